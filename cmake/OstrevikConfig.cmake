@@ -1,0 +1,28 @@
+# One place for the language level, the warnings and the sanitizers of every target.
+add_library(ostrevik_config INTERFACE)
+target_compile_features(ostrevik_config INTERFACE cxx_std_20)
+if(MSVC)
+  target_compile_options(ostrevik_config INTERFACE /W4 /utf-8 /permissive-)
+else()
+  target_compile_options(ostrevik_config INTERFACE -Wall -Wextra -Wpedantic)
+  target_compile_definitions(ostrevik_config INTERFACE $<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS>)
+endif()
+if(OSTREVIK_SANITIZE)
+  target_compile_options(ostrevik_config INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(ostrevik_config INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Qt targets add the strictness macros on top.
+add_library(ostrevik_qt_config INTERFACE)
+target_link_libraries(ostrevik_qt_config INTERFACE ostrevik_config)
+target_compile_definitions(ostrevik_qt_config INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CONTEXTLESS_CONNECT
+  QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER)
+
+# Folders land one by one; a folder that is not there yet is skipped.
+function(ostrevik_add_folder name)
+  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/CMakeLists.txt")
+    add_subdirectory(${name})
+  endif()
+endfunction()

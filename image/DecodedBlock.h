@@ -1,0 +1,32 @@
+#pragma once
+
+#include "KeyImage.h"
+#include "WinchScale.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace ostrevik {
+
+inline constexpr int kBlockRows = 10;
+
+// The ten display texts of one record, in the row order of the block grid.
+struct DecodedBlock {
+    enum Row { Block, Date, Winch, Load, Period, Sensor, Control, Lock, Inputs, Relay };
+
+    std::array<std::string, kBlockRows> texts;
+    std::int32_t LoadPercent = 0;
+
+    const std::string &text(Row row) const { return texts[row]; }
+    static const std::array<const char *, kBlockRows> &labels();
+};
+
+// Throws FloatingPointError for a zero divisor and std::out_of_range for an index
+// outside 0..5451; no text is built when the load cannot be computed.
+DecodedBlock DecodeBlock(const KeyImage &image, const WinchScales &scales, int index);
+
+// The line of the block-range report: the ten texts joined by two spaces.
+std::string JoinBlockLine(const std::array<std::string, kBlockRows> &texts);
+
+} // namespace ostrevik

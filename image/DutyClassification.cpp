@@ -1,0 +1,89 @@
+#include "DutyClassification.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace ostrevik {
+
+namespace {
+
+// Lower bounds of the classes, lowest class first. A value on a bound takes the class
+// above it, the top class included.
+constexpr std::uint32_t kCycleBounds[] = {16000,  32000,   63000,   125000, 250000,
+                                          500000, 1000000, 2000000, 4000000};
+constexpr std::uint32_t kMinuteBounds[] = {12000,  24000,  48000,   96000,  192000,
+                                           378000, 750000, 1500000, 3000000};
+
+int UseDigit(std::uint32_t total, const std::uint32_t (&bounds)[9])
+{
+    int digit = 0;
+    while (digit < 9 && total >= bounds[digit])
+        ++digit;
+    return digit;
+}
+
+// Q0..Q4 for the crane; the lowest bound 0.063 is a double, compared with Kp widened.
+int CraneSpectrumDigit(std::optional<float> kp)
+{
+    if (!kp)
+        return 0; // no cycles: the lowest class
+    const float k = *kp;
+    if (k >= 0.5f)
+        return 4;
+    if (k >= 0.25f)
+        return 3;
+    if (k >= 0.125f)
+        return 2;
+    if (static_cast<double>(k) >= 0.063)
+        return 1;
+    return 0;
+}
+
+// L1..L4 for the mechanism.
+int MechSpectrumDigit(std::optional<float> km)
+{
+    if (!km)
+        return 1;
+    const float k = *km;
+    if (k >= 0.5f)
+        return 4;
+    if (k >= 0.25f)
+        return 3;
+    if (k >= 0.125f)
+        return 2;
+    return 1;
+}
+
+std::string Digit(char prefix, int digit) { return std::string{prefix, static_cast<char>('0' + digit)}; }
+
+} // namespace
+
+std::array<DutyClassification, 2> ClassifyDuty(const LongTermSummary &summary)
+{
+    std::array<DutyClassification, 2> duty;
+    for (int w = 0; w < 2; ++w) {
+        const WinchSummary &s = summary.winch[w];
+        DutyClassification &d = duty[w];
+
+        const int q = CraneSpectrumDigit(s.Kp);
+        const int c = UseDigit(s.TotalCycles, kCycleBounds);
+        d.CraneSpectrumClass = Digit('Q', q);
+        d.CraneUseClass = Digit('C', c);
+        const int sc = q + c - 2;
+        d.CraneGroupK = sc >= 1 && sc <= 8 ? std::to_string(sc) + "K"
+                        : sc == 0          ? "1K"
+                        : sc == 9          ? "8K"
+                                           : "--";
+        d.CraneGroupA = q != 0 && sc >= 1 && sc <= 8 ? Digit('A', sc) : "--";
+
+        const int l = MechSpectrumDigit(s.Km);
+        const int t = UseDigit(s.TotalLoadMinutes, kMinuteBounds);
+        d.MechSpectrumClass = Digit('L', l);
+        d.MechUseClass = Digit('T', t);
+        const int sm = l + t - 2;
+        d.MechGroup = sm >= 1 && sm <= 8 ? Digit('M', sm) : "--";
+    }
+    return duty;
+}
+
+} // namespace ostrevik
