@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the normal build,
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# decoding library built alone with nothing but the standard library.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup-deps.sh test
+
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+chmod 700 "$XDG_RUNTIME_DIR"
+jobs=$(nproc)
+
+run_suite() { # name, cmake options...
+  local dir="build/$1"; shift
+  echo "=== $dir"
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+}
+
+run_suite check -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DOSTREVIK_SANITIZE=ON -DOSTREVIK_BENCH=OFF
+run_suite image-only -DOSTREVIK_IMAGE_ONLY=ON -DOSTREVIK_BENCH=OFF
+echo "All suites passed."

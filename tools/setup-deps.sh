@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Ostrevik needs to build and test, when they are missing.
+# Usage: tools/setup-deps.sh [build|test]
+set -euo pipefail
+
+build_packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev
+                qt6-gtk-platformtheme fonts-liberation2 fonts-dejavu-core)
+test_packages=(libgtest-dev googletest libgmock-dev libbenchmark-dev socat xvfb xauth
+               libreoffice-writer-nogui unzip python3 clang libclang-rt-14-dev)
+
+packages=("${build_packages[@]}")
+[ "${1:-build}" = test ] && packages+=("${test_packages[@]}")
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
