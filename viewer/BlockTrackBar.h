@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSlider>
+#include <QStyle>
 
 #include <functional>
 
@@ -35,6 +36,10 @@ public:
     void setTickFrequency(int frequency) { setTickInterval(frequency); }
     int tickFrequency() const { return tickInterval(); }
 
+    // Where the style draws the thumb and the channel, in widget pixels.
+    QRect thumbRect() const;
+    QRect channelRect() const;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -51,6 +56,7 @@ private:
     void userAction(const std::function<void()> &input);
     void notifyUser();
     void notify();
+    QRect subControl(QStyle::SubControl part) const;
 
     const ErrorDisplay &m_errors;
     std::function<void()> m_onChange;

@@ -415,7 +415,6 @@ void MainWindowTest::singleBlockImage()
     QCOMPARE(f.main->TrackBar_Sel->tickFrequency(), 0);
     QVERIFY(f.main->TrackBar_Sel->isEnabled());
     for (Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_Right, Qt::Key_Left}) {
-        CellText(*f.main->StringGrid_O, 0, 1);
         SetCellText(*f.main->StringGrid_O, 0, 1, QStringLiteral("stale"));
         QTest::keyPress(f.main->TrackBar_Sel, key);
         QCOMPARE(f.shownBlock(), MainWindowFixture::expectedBlock(image, 0));
