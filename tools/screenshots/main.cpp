@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 
 #include <cstdio>
@@ -100,6 +101,12 @@ int main(int argc, char *argv[])
     ok = Save(main, folder, QStringLiteral("main-loaded.png")) && ok;
     // Twice the size, for a close look at the grid lines and the track bar.
     ok = main.grab().scaled(main.size() * 2).save(folder.filePath(u"main-loaded-2x.png"_qs)) && ok;
+
+    // The rows and the winch-2 column beyond the grid's area, reached with the keyboard.
+    main.StringGrid_D->setFocus();
+    main.StringGrid_D->setCurrentCell(27, 2);
+    ok = Save(main, folder, QStringLiteral("main-scrolled.png")) && ok;
+    main.StringGrid_D->setCurrentCell(0, 0);
 
     PlaceBelow(calibration, main);
     calibration.showCalibration(main.keyImage());
