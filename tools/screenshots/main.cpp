@@ -102,6 +102,11 @@ int main(int argc, char *argv[])
     // Twice the size, for a close look at the grid lines and the track bar.
     ok = main.grab().scaled(main.size() * 2).save(folder.filePath(u"main-loaded-2x.png"_qs)) && ok;
 
+    // The thumb on the last block must stay inside the window.
+    QTest::keyClick(main.TrackBar_Sel, Qt::Key_End);
+    ok = Save(main, folder, QStringLiteral("main-last-block.png")) && ok;
+    QTest::keyClick(main.TrackBar_Sel, Qt::Key_Home);
+
     // The rows and the winch-2 column beyond the grid's area, reached with the keyboard.
     main.StringGrid_D->setFocus();
     main.StringGrid_D->setCurrentCell(27, 2);
