@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace
@@ -50,6 +51,25 @@ double PeakMegabytes()
             return std::stod(line.substr(6)) / 1024.0;
     }
     return 0.0;
+}
+
+// How long the process has lived, loading of the libraries included, where the system
+// tells it (in its clock ticks of 10 ms); negative where it does not.
+double ProcessAgeMilliseconds()
+{
+    std::ifstream stat("/proc/self/stat");
+    std::ifstream uptime("/proc/uptime");
+    std::string text;
+    double upSeconds = 0.0;
+    if (!std::getline(stat, text) || !(uptime >> upSeconds))
+        return -1.0;
+    // Field 22, counted after the parenthesised command name, is the start in ticks.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    constexpr double kTicksPerSecond = 100.0;
+    return (upSeconds - std::stod(field) / kTicksPerSecond) * 1000.0;
 }
 
 // The main and calibration windows as start-up creates them, shown.
@@ -112,6 +132,8 @@ int main(int argc, char **argv)
         const Windows first;
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
         benchmark::AddCustomContext("cold_startup_ms", std::to_string(ms));
+        benchmark::AddCustomContext("process_age_at_shown_ms",
+                                    std::to_string(ProcessAgeMilliseconds()));
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
