@@ -10,13 +10,6 @@ namespace ostrevik {
 
 namespace {
 
-constexpr std::uint8_t kWinch2 = 0x40;
-constexpr std::uint8_t kSensorFault = 0x20;
-constexpr std::uint8_t kControlOccurred = 0x10;
-constexpr std::uint8_t kLockOccurred = 0x08;
-constexpr std::uint8_t kRelay2Protect = 0x04;
-constexpr std::uint8_t kRelay1Protect = 0x01;
-
 // PadNumber(value, 2) of a record byte, written at out: the date and period texts of
 // every block of a report are made of these.
 char *PutPaddedByte(char *out, std::uint8_t value)

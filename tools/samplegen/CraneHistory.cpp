@@ -16,13 +16,6 @@ namespace
 
 using namespace std::chrono;
 
-constexpr std::uint8_t kWinch2 = 0x40;
-constexpr std::uint8_t kSensorFault = 0x20;
-constexpr std::uint8_t kControlOccurred = 0x10;
-constexpr std::uint8_t kLockOccurred = 0x08;
-constexpr std::uint8_t kRelay2Protect = 0x04;
-constexpr std::uint8_t kRelay1Protect = 0x01;
-
 // The limiter stops the hoist above this load and keeps the relay in protection.
 constexpr int kTripPercent = 105;
 // Above this load the operator is warned: the control signal.
