@@ -99,6 +99,8 @@ void TForm_Key::refreshPortTips()
 
 void TForm_Key::Button_KeyClick()
 {
+    // The frame's width is known once the window has its native window, not before.
+    winId();
     PlaceBelow(*this, m_main);
     exec();
 }
