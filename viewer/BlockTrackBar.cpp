@@ -9,6 +9,16 @@
 
 #include <algorithm>
 
+namespace
+{
+
+// The channel keeps clear of the control's ends, as the native track bar's does: the
+// browser's track bar reaches past the window's edge, and the thumb of the last block
+// must stay in sight.
+constexpr int kChannelInset = 8;
+
+} // namespace
+
 BlockTrackBar::BlockTrackBar(const ErrorDisplay &errors, QWidget *parent)
     : QSlider(Qt::Horizontal, parent), m_errors(errors)
 {
@@ -70,6 +80,12 @@ void BlockTrackBar::setSelectionRange(int start, int end)
     m_selectionStart = start;
     m_selectionEnd = end;
     update();
+}
+
+void BlockTrackBar::initStyleOption(QStyleOptionSlider *option) const
+{
+    QSlider::initStyleOption(option);
+    option->rect.adjust(kChannelInset, 0, -kChannelInset, 0);
 }
 
 bool BlockTrackBar::isNavigationKey(int key)
@@ -196,6 +212,23 @@ void BlockTrackBar::notify()
         m_onChange();
 }
 
+QRect BlockTrackBar::subControl(QStyle::SubControl part) const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_Slider, &option, part, this);
+}
+
+QRect BlockTrackBar::thumbRect() const
+{
+    return subControl(QStyle::SC_SliderHandle);
+}
+
+QRect BlockTrackBar::channelRect() const
+{
+    return subControl(QStyle::SC_SliderGroove);
+}
+
 void BlockTrackBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -205,16 +238,15 @@ void BlockTrackBar::paintEvent(QPaintEvent *)
     option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderTickmarks;
     style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
 
+    // The slider has no selection range of its own: it is drawn inside the channel.
     const int start = std::clamp(m_selectionStart, minimum(), maximum());
     const int end = std::clamp(m_selectionEnd, minimum(), maximum());
     if (end > start) {
-        const QRect groove =
-            style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-        const QRect handle =
-            style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-        const int span = groove.width() - handle.width();
+        const QRect groove = channelRect();
+        const int thumb = thumbRect().width();
+        const int span = groove.width() - thumb;
         const auto x = [&](int v) {
-            return groove.left() + handle.width() / 2 +
+            return groove.left() + thumb / 2 +
                    QStyle::sliderPositionFromValue(minimum(), maximum(), v, span);
         };
         const int height = std::max(2, groove.height() / 2);

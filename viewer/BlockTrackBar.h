@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSlider>
+#include <QStyle>
 
 #include <functional>
 
@@ -35,7 +36,12 @@ public:
     void setTickFrequency(int frequency) { setTickInterval(frequency); }
     int tickFrequency() const { return tickInterval(); }
 
+    // Where the style draws the thumb and the channel, in widget pixels.
+    QRect thumbRect() const;
+    QRect channelRect() const;
+
 protected:
+    void initStyleOption(QStyleOptionSlider *option) const override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -51,6 +57,7 @@ private:
     void userAction(const std::function<void()> &input);
     void notifyUser();
     void notify();
+    QRect subControl(QStyle::SubControl part) const;
 
     const ErrorDisplay &m_errors;
     std::function<void()> m_onChange;
