@@ -4,7 +4,10 @@
 #include "QtFileDialogService.h"
 #include "QtMessageService.h"
 #include "TForm_Main.h"
+#include "TForm_Report.h"
 #include "TForm_SInfo.h"
+
+#include <QPushButton>
 
 int main(int argc, char *argv[])
 {
@@ -16,9 +19,12 @@ int main(int argc, char *argv[])
     try {
         // The windows live for the whole run, created in this order.
         TForm_Main Form_Main(messages, dialogs, errors);
-        // The key window (TForm_Key) and the report window (TForm_Report) come here.
+        // The key window (TForm_Key) comes here.
+        TForm_Report Form_Report(Form_Main, messages, dialogs, errors);
         TForm_SInfo Form_SInfo;
         Form_Main.attachCalibrationWindow(Form_SInfo);
+        QObject::connect(Form_Main.Button_Rp, &QPushButton::clicked, &Form_Report,
+                         [&] { errors.run([&] { Form_Report.Button_RpClick(); }); });
 
         Form_Main.show();
         return app.exec();

@@ -1,5 +1,8 @@
 #include "BlockRangeReport.h"
 
+#include "KeyImage.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -24,7 +27,8 @@ bool BlockRangeAccepted(int begin, int end, std::string_view countText)
     if (begin == end || begin < 0 || end <= 0 || begin > end || countText.empty())
         return false;
     const std::optional<int> count = wholeNumber(countText);
-    return count && *count > end;
+    // A stored count beyond the records that fit cannot be walked past the last of them.
+    return count && std::min(*count, ostrevik::kMaxRecords) > end;
 }
 
 void AppendBlockRangeBody(ReportDocument &document, int begin, int end,

@@ -15,8 +15,9 @@ inline constexpr std::string_view kRefusedRangeMessage = "Неверные па�
 inline constexpr std::string_view kBlockTableHeader =
     "Блок  Дата  Время     Л   %   Период    Датчик  Упр   Блкр  Контр.вх  Реле";
 
-// Exactly 0 <= begin < end < count; countText is the block count of the summary grid.
-// A range of one block is never taken. A count text that is not a whole number refuses.
+// Exactly 0 <= begin < end < count; countText is the block count of the summary grid,
+// bounded to the 5452 records a key holds. A range of one block is never taken. A count
+// text that is not a whole number refuses.
 bool BlockRangeAccepted(int begin, int end, std::string_view countText);
 
 // The ten display texts of block `index`, as the block grid shows them; may throw, which

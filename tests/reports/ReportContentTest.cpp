@@ -217,16 +217,24 @@ TEST(BlockRangeReport, RangeCheckAcceptsExactlyBeginBelowEndBelowCount)
         bool accepted;
     } cases[] = {
         {0, 11, "0012", true}, // the default range of the window
-        {3, 5, "0012", true},    {10, 11, "0012", true},
-        {5, 5, "0012", false},                           // begin equals end
-        {0, 0, "0012", false},   {-1, 5, "0012", false}, // begin below 0
-        {0, -3, "0012", false},  {6, 5, "0012", false},  // begin above end
-        {0, 12, "0012", false},                          // end equals the count
-        {0, 13, "0012", false},  {0, 0, "0001", false},  // a stored count of one: end preset to 0
-        {0, 1, "0001", false},   {0, 5, "", false},      // no count in the grid
-        {0, 5, "abc", false},                            // a count that is not a number
-        {0, 5, "12x", false},    {INT_MIN, INT_MAX, "5452", false},
+        {3, 5, "0012", true},
+        {10, 11, "0012", true},
+        {5, 5, "0012", false}, // begin equals end
+        {0, 0, "0012", false},
+        {-1, 5, "0012", false}, // begin below 0
+        {0, -3, "0012", false},
+        {6, 5, "0012", false},  // begin above end
+        {0, 12, "0012", false}, // end equals the count
+        {0, 13, "0012", false},
+        {0, 0, "0001", false}, // a stored count of one: end preset to 0
+        {0, 1, "0001", false},
+        {0, 5, "", false},    // no count in the grid
+        {0, 5, "abc", false}, // a count that is not a number
+        {0, 5, "12x", false},
+        {INT_MIN, INT_MAX, "5452", false},
         {0, 5451, "5452", true},
+        {0, 5451, "6000", true}, // a stored count beyond the records that fit
+        {0, 5452, "6000", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(BlockRangeAccepted(c.begin, c.end, c.count), c.accepted)
