@@ -2,6 +2,8 @@
 
 #include "BlocksCommand.h"
 #include "CalibrationCommand.h"
+#include "Report1Command.h"
+#include "Report2Command.h"
 #include "SummaryCommand.h"
 
 namespace ostrevik::dump
@@ -14,6 +16,8 @@ std::span<const DumpCommand> DumpCommands()
         SummaryCommand(),
         BlocksCommand(),
         CalibrationCommand(),
+        Report1Command(),
+        Report2Command(),
     };
     return commands;
 }
