@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -134,6 +135,22 @@ private:
     void (*m_handler)(int) = nullptr;
 };
 
+// Counts the paint and key events that reach the widgets it watches.
+class EventCounter : public QObject
+{
+public:
+    int paints = 0;
+    int keys = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        keys += event->type() == QEvent::KeyPress;
+        return false;
+    }
+};
+
 const QString kRefused = QStringLiteral("Неверные параметры !");
 
 } // namespace
@@ -157,6 +174,7 @@ private slots:
     void refusedRangeChangesNothing();
     void blockRangeWalkLeavesTheBrowserOnTheLastBlock();
     void rangeStartingAtTheShownBlockListsItToo();
+    void walkNeitherRepaintsNorTakesInput();
     void decodeErrorStopsTheReportWithoutASaveDialog();
 };
 
@@ -500,6 +518,31 @@ void ReportWindowTest::rangeStartingAtTheShownBlockListsItToo()
              (QStringList{blockLine(image, 3), blockLine(image, 4), blockLine(image, 5)}));
     QCOMPARE(f.main->TrackBar_Sel->position(), 5);
     QCOMPARE(f.main->blockCell(0), QStringLiteral("0005"));
+}
+
+void ReportWindowTest::walkNeitherRepaintsNorTakesInput()
+{
+    ReportFixture f;
+    f.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    EventCounter counter;
+    for (QWidget *widget : f.main->findChildren<QWidget *>())
+        widget->installEventFilter(&counter);
+    f.main->installEventFilter(&counter);
+    // A key press that waits in the queue must still be waiting after the report.
+    QCoreApplication::postEvent(f.main->TrackBar_Sel,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier));
+    f.report->CSpinEdit_Begin->setValue(0);
+    f.report->CSpinEdit_End->setValue(11);
+    f.dialogs.saveAnswers.push_back(std::nullopt);
+    f.report->Button_Go2->click();
+
+    QCOMPARE(f.lines().size(), 7 + 3 + 12 + 4);
+    QCOMPARE(counter.paints, 0);
+    QCOMPARE(counter.keys, 0);
+    QCOMPARE(f.main->TrackBar_Sel->position(), 11);
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.keys, 1);
 }
 
 void ReportWindowTest::decodeErrorStopsTheReportWithoutASaveDialog()
