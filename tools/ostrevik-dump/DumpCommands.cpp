@@ -11,13 +11,9 @@ namespace ostrevik::dump
 
 std::span<const DumpCommand> DumpCommands()
 {
-    // A new subcommand is one file with its DumpCommand and one line here.
+    // A new subcommand is one file with its DumpCommand and one entry here.
     static const DumpCommand commands[] = {
-        SummaryCommand(),
-        BlocksCommand(),
-        CalibrationCommand(),
-        Report1Command(),
-        Report2Command(),
+        SummaryCommand(), BlocksCommand(), CalibrationCommand(), Report1Command(), Report2Command(),
     };
     return commands;
 }
