@@ -7,7 +7,12 @@ else()
   target_compile_options(ostrevik_config INTERFACE -Wall -Wextra -Wpedantic)
   target_compile_definitions(ostrevik_config INTERFACE $<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS>)
 endif()
-if(OSTREVIK_SANITIZE)
+if(OSTREVIK_FUZZ)
+  # Every library the fuzzers link is instrumented for coverage and checked.
+  target_compile_options(ostrevik_config INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(ostrevik_config INTERFACE -fsanitize=address,undefined)
+elseif(OSTREVIK_SANITIZE)
   target_compile_options(ostrevik_config INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(ostrevik_config INTERFACE -fsanitize=address,undefined)

@@ -34,6 +34,11 @@ public:
         calibration(1, {}).calibration(2, {});
     }
 
+    ImageBuilder &bytes(const KeyImage &image)
+    {
+        m_image = image;
+        return *this;
+    }
     ImageBuilder &u8(std::size_t offset, std::uint8_t v)
     {
         m_image.bytes()[offset] = v;
