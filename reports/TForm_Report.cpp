@@ -2,7 +2,7 @@
 
 #include "AppMessages.h"
 #include "BlockRangeReport.h"
-#include "InterfaceFont.h"
+#include "FixedDialog.h"
 #include "LongTermReport.h"
 #include "Placement.h"
 #include "RtfWriter.h"
@@ -47,12 +47,7 @@ TForm_Report::TForm_Report(TForm_Main &main, MessageService &messages, FileDialo
     : QDialog(parent), m_main(main), m_messages(messages), m_dialogs(dialogs), m_errors(errors)
 {
     setObjectName(QStringLiteral("Form_Report"));
-    setWindowTitle(QStringLiteral(" Отчеты"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFont(InterfaceFont());
-    setFixedSize(398, 122);
+    SetUpFixedDialog(*this, QStringLiteral(" Отчеты"), {398, 122});
     setModal(true);
     createControls();
     RichEdit_Rprt.appendLine("Report");
