@@ -12,8 +12,8 @@ using ostrevik::testing::Record;
 
 // Twelve blocks and summary values chosen so that every row of the summary grid differs
 // from its neighbours and from the other winch. Calibration: winch 1 keeps the builder's
-// (raw 1000 is 0 %, every 20 counts one percent), winch 2 is scaled like it with its own
-// nominal capacity and reeving ratio.
+// (raw 1000 is 0 %, 20 counts a percent), winch 2 has its own nominal capacity and reeving
+// ratio (raw 1000 is 0 %, 40 counts a percent).
 inline ImageBuilder sampleImage()
 {
     ImageBuilder b;
