@@ -1,0 +1,64 @@
+#include "CommandArguments.h"
+
+#include "CommandError.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace ostrevik::dump
+{
+
+CommandArguments::CommandArguments(const std::vector<std::string> &arguments,
+                                   std::initializer_list<std::string_view> optionNames)
+{
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string &argument = arguments[i];
+        if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
+            files.push_back(argument);
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        if (std::find(optionNames.begin(), optionNames.end(), name) == optionNames.end())
+            throw CommandError::usage("unknown option " + name);
+        std::string value;
+        if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else {
+            if (i + 1 == arguments.size())
+                throw CommandError::usage("option " + name + " needs a value");
+            value = arguments[++i];
+        }
+        if (!m_options.emplace(name, value).second)
+            throw CommandError::usage("option " + name + " given twice");
+    }
+    if (files.size() != 1)
+        throw CommandError::usage(files.empty() ? "no key file given"
+                                                : "more than one key file given");
+    m_file = files.front();
+}
+
+std::optional<std::string> CommandArguments::option(std::string_view name) const
+{
+    const auto it = m_options.find(name);
+    if (it == m_options.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::optional<int> CommandArguments::intOption(std::string_view name) const
+{
+    const std::optional<std::string> text = option(name);
+    if (!text)
+        return std::nullopt;
+    int value = 0;
+    const char *end = text->data() + text->size();
+    const auto [ptr, ec] = std::from_chars(text->data(), end, value);
+    if (text->empty() || ec != std::errc{} || ptr != end)
+        throw CommandError::usage("option " + std::string(name) + " needs a whole number, not \"" +
+                                  *text + "\"");
+    return value;
+}
+
+} // namespace ostrevik::dump

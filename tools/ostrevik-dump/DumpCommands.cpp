@@ -1,0 +1,45 @@
+#include "DumpCommand.h"
+
+#include "BlocksCommand.h"
+#include "CalibrationCommand.h"
+#include "SummaryCommand.h"
+
+namespace ostrevik::dump
+{
+
+std::span<const DumpCommand> DumpCommands()
+{
+    // A new subcommand is one file with its DumpCommand and one line here.
+    static const DumpCommand commands[] = {
+        SummaryCommand(),
+        BlocksCommand(),
+        CalibrationCommand(),
+    };
+    return commands;
+}
+
+const DumpCommand *FindCommand(std::string_view name)
+{
+    for (const DumpCommand &command : DumpCommands()) {
+        if (command.name == name)
+            return &command;
+    }
+    return nullptr;
+}
+
+std::string UsageText(const DumpCommand *command)
+{
+    std::string text = "usage:\n";
+    for (const DumpCommand &c : DumpCommands()) {
+        if (command == nullptr || command == &c) {
+            text += "  ostrevik-dump ";
+            text += c.name;
+            text += ' ';
+            text += c.usage;
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+} // namespace ostrevik::dump
