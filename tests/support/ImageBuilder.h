@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-namespace ostrevik::testing {
+namespace ostrevik::testing
+{
 
 // A block record as the tests write it into an image.
 struct Record {
@@ -24,7 +25,8 @@ struct Calibration {
 
 // Builds key images field by field for the tests: a valid header (AA 55 04), the
 // calibration above for both winches and an empty record area.
-class ImageBuilder {
+class ImageBuilder
+{
 public:
     ImageBuilder()
     {
@@ -56,7 +58,7 @@ public:
     ImageBuilder &calibration(int winch, const Calibration &c)
     {
         const std::size_t base = winch == 1 ? 11 : 29;
-        const std::uint16_t v[] = {c.tNull, c.tTwo, c.tKor, c.gTwo, c.gMin,
+        const std::uint16_t v[] = {c.tNull, c.tTwo, c.tKor,     c.gTwo,    c.gMin,
                                    c.gNom,  c.gMax, c.krPlspst, c.pointPoz};
         for (std::size_t i = 0; i < 9; ++i)
             u16(base + 2 * i, v[i]);

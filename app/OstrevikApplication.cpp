@@ -1,0 +1,27 @@
+#include "OstrevikApplication.h"
+
+#include <stdexcept>
+
+OstrevikApplication::OstrevikApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Ostrevik"));
+}
+
+void OstrevikApplication::setErrorReporter(std::function<void(const std::exception &)> reporter)
+{
+    m_reporter = std::move(reporter);
+}
+
+bool OstrevikApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        if (m_reporter)
+            m_reporter(e);
+    } catch (...) {
+        if (m_reporter)
+            m_reporter(std::runtime_error("Unknown error"));
+    }
+    return false;
+}

@@ -1,0 +1,102 @@
+#include "FakeMessageService.h"
+
+#include "AppMessages.h"
+#include "ErrorDisplay.h"
+#include "Placement.h"
+
+#include "FloatingPointError.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <stdexcept>
+
+class ErrorDisplayTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void errorTextEndsInAFullStop_data();
+    void errorTextEndsInAFullStop();
+    void messagesHaveTheApplicationCaption();
+    void escapingErrorEndsTheHandlerAndIsShown();
+    void placedBelowWithRightEdgesAligned_data();
+    void placedBelowWithRightEdgesAligned();
+};
+
+void ErrorDisplayTest::errorTextEndsInAFullStop_data()
+{
+    QTest::addColumn<QByteArray>("what");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no full stop") << QByteArray("Floating point division by zero")
+                                  << QStringLiteral("Floating point division by zero.");
+    QTest::newRow("has one") << QByteArray("Cannot create file.")
+                             << QStringLiteral("Cannot create file.");
+    QTest::newRow("UTF-8") << QByteArray("Ошибка записи") << QStringLiteral("Ошибка записи.");
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral(".");
+}
+
+void ErrorDisplayTest::errorTextEndsInAFullStop()
+{
+    QFETCH(QByteArray, what);
+    QFETCH(QString, text);
+    QCOMPARE(ErrorText(std::runtime_error(what.toStdString())), text);
+}
+
+void ErrorDisplayTest::messagesHaveTheApplicationCaption()
+{
+    FakeMessageService messages;
+    ShowMessage(messages, QStringLiteral("Файл не верный !"));
+    QCOMPARE(messages.messages.size(), std::size_t{1});
+    QCOMPARE(messages.messages[0].caption, QStringLiteral("Ostrevik"));
+    QCOMPARE(messages.messages[0].text, QStringLiteral("Файл не верный !"));
+    QCOMPARE(messages.messages[0].icon, MessageService::Icon::None);
+}
+
+void ErrorDisplayTest::escapingErrorEndsTheHandlerAndIsShown()
+{
+    FakeMessageService messages;
+    const ErrorDisplay errors(messages);
+    int steps = 0;
+    errors.run([&] {
+        ++steps;
+        ostrevik::CheckedDivide(0.0L, 0.0L);
+        ++steps;
+    });
+    QCOMPARE(steps, 1);
+    QCOMPARE(messages.messages.size(), std::size_t{1});
+    QCOMPARE(messages.messages[0].caption, QStringLiteral("Ostrevik"));
+    QCOMPARE(messages.messages[0].text, QStringLiteral("Invalid floating point operation."));
+    QCOMPARE(messages.messages[0].icon, MessageService::Icon::Stop);
+
+    errors.run([&] { ++steps; });
+    QCOMPARE(steps, 2);
+    QCOMPARE(messages.messages.size(), std::size_t{1});
+}
+
+void ErrorDisplayTest::placedBelowWithRightEdgesAligned_data()
+{
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("designed place")
+        << QRect(195, 119, 526, 265) << QSize(206, 156) << QPoint(195 + 526 - 206, 119 + 265);
+    QTest::newRow("moved") << QRect(10, 20, 526, 265) << QSize(300, 100)
+                           << QPoint(10 + 526 - 300, 20 + 265);
+}
+
+void ErrorDisplayTest::placedBelowWithRightEdgesAligned()
+{
+    QFETCH(QRect, main);
+    QFETCH(QSize, window);
+    QFETCH(QPoint, expected);
+    QWidget mainWindow;
+    mainWindow.setGeometry(main);
+    QWidget secondary;
+    secondary.resize(window);
+    PlaceBelow(secondary, mainWindow);
+    // Offscreen windows have no frame, so frame and client coincide here.
+    QCOMPARE(secondary.frameGeometry().topLeft(), expected);
+}
+
+QTEST_MAIN(ErrorDisplayTest)
+#include "ErrorDisplayTest.moc"

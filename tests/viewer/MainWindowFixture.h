@@ -1,0 +1,75 @@
+#pragma once
+
+#include "FakeFileDialogService.h"
+#include "FakeMessageService.h"
+#include "ImageFiles.h"
+
+#include "ErrorDisplay.h"
+#include "TForm_Main.h"
+#include "TForm_SInfo.h"
+
+#include "DecodedBlock.h"
+#include "RingOrder.h"
+#include "SummaryTable.h"
+#include "WinchScale.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The main window and the calibration window as start-up wires them, with every box and
+// dialog answered by the doubles.
+struct MainWindowFixture {
+    FakeMessageService messages;
+    FakeFileDialogService dialogs;
+    ErrorDisplay errors{messages};
+    QTemporaryDir folder;
+    std::unique_ptr<TForm_Main> main = std::make_unique<TForm_Main>(messages, dialogs, errors);
+    std::unique_ptr<TForm_SInfo> calibration = std::make_unique<TForm_SInfo>();
+    int files = 0;
+
+    MainWindowFixture()
+    {
+        main->setNumberLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        main->attachCalibrationWindow(*calibration);
+    }
+
+    // Presses "Файл" and picks a file holding the image, as the user would.
+    void load(const ostrevik::KeyImage &image)
+    {
+        openPath(
+            WriteImageFile(QDir(folder.path()), QStringLiteral("key%1.512").arg(++files), image));
+    }
+    void openPath(const QString &path)
+    {
+        dialogs.openAnswers.push_back(path);
+        main->Button_LFile->click();
+    }
+
+    // The ten value texts the browser must show for a block of a loaded file.
+    static QStringList expectedBlock(const ostrevik::KeyImage &file, int index)
+    {
+        const auto block = ostrevik::DecodeBlock(ostrevik::UnrollRing(file),
+                                                 ostrevik::DeriveWinchScales(file), index);
+        QStringList texts;
+        for (const std::string &t : block.texts)
+            texts << QString::fromStdString(t);
+        return texts;
+    }
+    QStringList shownBlock() const
+    {
+        QStringList texts;
+        for (int r = 0; r < ostrevik::kBlockRows; ++r)
+            texts << main->blockCell(r);
+        return texts;
+    }
+    QStringList summaryColumn(int column) const
+    {
+        QStringList texts;
+        for (int r = 0; r < ostrevik::kSummaryRows; ++r)
+            texts << main->summaryCell(r, column);
+        return texts;
+    }
+};

@@ -1,0 +1,14 @@
+#include "AppMessages.h"
+
+void ShowMessage(MessageService &messages, const QString &text)
+{
+    messages.show(QStringLiteral("Ostrevik"), text, MessageService::Icon::None);
+}
+
+QString ErrorText(const std::exception &e)
+{
+    QString text = QString::fromUtf8(e.what());
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    return text;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+struct FileDialogRequest {
+    QString filter;        // Qt form, e.g. "Образ Key (*.512)"
+    QString defaultSuffix; // a name typed without extension gets it
+    QString presetPath;    // file name (or full path) proposed; may be empty
+};
+
+// Every file dialog of the program goes through this, so that tests can answer them.
+class FileDialogService
+{
+public:
+    virtual ~FileDialogService() = default;
+
+    // The chosen file need not exist: a missing one is reported by the caller.
+    // Empty when the user cancelled.
+    virtual std::optional<QString> openFile(const FileDialogRequest &request) = 0;
+    // Never asks before replacing a file.
+    virtual std::optional<QString> saveFile(const FileDialogRequest &request) = 0;
+};

@@ -1,0 +1,262 @@
+#include "TForm_Main.h"
+
+#include "AppMessages.h"
+#include "InterfaceFont.h"
+#include "Placement.h"
+#include "TForm_SInfo.h"
+#include "TextGrid.h"
+
+#include "DecodedBlock.h"
+#include "FloatingPointError.h"
+#include "RingOrder.h"
+#include "SummaryTable.h"
+
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <filesystem>
+
+namespace
+{
+
+constexpr int kTicksPerRange = 20;
+
+QString Text(const std::string &utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+} // namespace
+
+TForm_Main::TForm_Main(MessageService &messages, FileDialogService &dialogs,
+                       const ErrorDisplay &errors, QWidget *parent)
+    : QDialog(parent), m_messages(messages), m_dialogs(dialogs), m_errors(errors)
+{
+    setObjectName(QStringLiteral("Form_Main"));
+    setWindowTitle(QStringLiteral(" Дешифратор  ВЕКСАР  v.4"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFont(InterfaceFont());
+    setFixedSize(526, 265);
+    move(195, 119);
+    createControls();
+}
+
+void TForm_Main::createControls()
+{
+    // The bevel first, so that the buttons lie on top of it.
+    Bevel3 = new QFrame(this);
+    Bevel3->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel3->setGeometry(323, 229, 201, 34);
+
+    StringGrid_D = new QTableWidget(this);
+    StringGrid_D->setObjectName(QStringLiteral("StringGrid_D"));
+    StringGrid_D->setGeometry(2, 5, 316, 258);
+    SetUpTextGrid(*StringGrid_D, ostrevik::kSummaryRows, {185, 63, 184}, 16);
+
+    Button_LFile = new QPushButton(QStringLiteral("Файл"), this);
+    Button_LFile->setGeometry(330, 234, 55, 25);
+    Button_Key = new QPushButton(QStringLiteral("Ключ"), this);
+    Button_Key->setGeometry(394, 234, 59, 25);
+    Button_Rp = new QPushButton(QStringLiteral("Отчет"), this);
+    Button_Rp->setGeometry(461, 234, 57, 25);
+    Button_Rp->setEnabled(false);
+
+    StringGrid_O = new QTableWidget(this);
+    StringGrid_O->setObjectName(QStringLiteral("StringGrid_O"));
+    StringGrid_O->setGeometry(322, 5, 202, 173);
+    SetUpTextGrid(*StringGrid_O, ostrevik::kBlockRows, {116, 116}, 16);
+
+    TrackBar_Sel = new BlockTrackBar(m_errors, this);
+    TrackBar_Sel->setObjectName(QStringLiteral("TrackBar_Sel"));
+    TrackBar_Sel->setGeometry(316, 181, 215, 24);
+    TrackBar_Sel->setEnabled(false);
+    TrackBar_Sel->setOnChange([this] { TrackBar_SelChange(); });
+
+    StaticText_SelT = new QLabel(QStringLiteral("Навигация ( Home / End / Pg / Cur ) :"), this);
+    StaticText_SelT->setGeometry(323, 207, 201, 17);
+    StaticText_SelT->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StaticText_SelT->setAlignment(Qt::AlignCenter);
+
+    setGridBackgrounds(palette().color(QPalette::Button));
+
+    setTabOrder(Button_LFile, TrackBar_Sel);
+    setTabOrder(TrackBar_Sel, StringGrid_D);
+    setTabOrder(StringGrid_D, Button_Key);
+    setTabOrder(Button_Key, Button_Rp);
+    setTabOrder(Button_Rp, StringGrid_O);
+
+    PopupMenu_Sys = new QMenu(this);
+    N1 = PopupMenu_Sys->addAction(QStringLiteral("Данные юстировки"));
+    N1->setEnabled(false);
+
+    connect(Button_LFile, &QPushButton::clicked, this,
+            [this] { m_errors.run([this] { Button_LFileClick(); }); });
+    connect(N1, &QAction::triggered, this, [this] { m_errors.run([this] { N1Click(); }); });
+    Button_LFile->setFocus();
+}
+
+void TForm_Main::Button_LFileClick()
+{
+    const std::optional<QString> path =
+        m_dialogs.openFile({QStringLiteral("Образ Key (*.512)"), QStringLiteral("512"), QString()});
+    if (!path)
+        return;
+    // The file is read beside the loaded image: a refused file must not replace what
+    // the browser, the calibration window and a save work on.
+    const std::optional<ostrevik::KeyImage> read =
+        ostrevik::ReadImageFile(std::filesystem::path(path->toStdU16String()));
+    if (!read) {
+        ShowMessage(m_messages, QStringLiteral("Файл не удается открыть !"));
+        return;
+    }
+    if (!ostrevik::CheckImage(*read)) {
+        ShowMessage(m_messages, QStringLiteral("Файл не верный !"));
+        return;
+    }
+    m_keyImage = *read;
+    m_winchScales = ostrevik::DeriveWinchScales(m_keyImage);
+    fillSummary();
+    // Only the decoding copy is put in recording order: a save writes the file as read.
+    m_decodingImage = ostrevik::UnrollRing(m_keyImage);
+    m_lastBlockIndex = ostrevik::LastBlockIndex(m_keyImage);
+    showFirstBlock();
+    takeBlockRange();
+    Button_Rp->setEnabled(true);
+    emit imageLoaded();
+    setGridBackgrounds(Qt::white);
+    N1->setEnabled(true);
+}
+
+void TForm_Main::fillSummary()
+{
+    const std::string separator = m_numberLocale.decimalPoint().toStdString();
+    const ostrevik::SummaryTable table = ostrevik::BuildSummaryTable(m_keyImage, separator);
+    for (int r = 0; r < ostrevik::kSummaryRows; ++r) {
+        const ostrevik::SummaryRow &row = table[static_cast<std::size_t>(r)];
+        SetCellText(*StringGrid_D, r, 0, Text(row.label));
+        SetCellText(*StringGrid_D, r, 1, Text(row.winch1));
+        SetCellText(*StringGrid_D, r, 2, Text(row.winch2));
+    }
+}
+
+void TForm_Main::showFirstBlock()
+{
+    if (m_lastBlockIndex < 0) {
+        // An empty record area: nothing to decode, nothing of the previous key on show.
+        ClearColumn(*StringGrid_O, 1);
+        return;
+    }
+    try {
+        ShowBlock(0);
+    } catch (const ostrevik::FloatingPointError &e) {
+        // The summary is good and stays usable: the browser and the report still take
+        // the new image, only this block has no texts.
+        m_errors.show(e);
+        for (int r = 0; r < ostrevik::kBlockRows; ++r)
+            SetCellText(*StringGrid_O, r, 0, Text(ostrevik::DecodedBlock::labels()[r]));
+        ClearColumn(*StringGrid_O, 1);
+    }
+}
+
+void TForm_Main::takeBlockRange()
+{
+    if (m_lastBlockIndex < 0) {
+        TrackBar_Sel->setEmptyRange();
+        TrackBar_Sel->setEnabled(false);
+        return;
+    }
+    try {
+        // A thumb beyond the new range lands on the last block, which is shown.
+        TrackBar_Sel->setRangeMaximum(m_lastBlockIndex);
+    } catch (const ostrevik::FloatingPointError &e) {
+        m_errors.show(e);
+    }
+    TrackBar_Sel->setSelectionRange(0, m_lastBlockIndex);
+    TrackBar_Sel->setTickFrequency(m_lastBlockIndex / kTicksPerRange);
+    TrackBar_Sel->setEnabled(true);
+}
+
+void TForm_Main::ShowBlock(int index)
+{
+    const ostrevik::DecodedBlock block =
+        ostrevik::DecodeBlock(m_decodingImage, m_winchScales, index);
+    for (int r = 0; r < ostrevik::kBlockRows; ++r) {
+        SetCellText(*StringGrid_O, r, 0, Text(ostrevik::DecodedBlock::labels()[r]));
+        SetCellText(*StringGrid_O, r, 1, Text(block.texts[static_cast<std::size_t>(r)]));
+    }
+}
+
+void TForm_Main::TrackBar_SelChange()
+{
+    ShowBlock(TrackBar_Sel->position());
+}
+
+void TForm_Main::ClearView()
+{
+    // Both winches' values go: the labels are all that stays of the previous file.
+    ClearColumn(*StringGrid_D, 1);
+    ClearColumn(*StringGrid_D, 2);
+    ClearColumn(*StringGrid_O, 1);
+    // No block of the new key is decoded with the calibration of the previous file.
+    TrackBar_Sel->setPositionQuietly(0);
+    TrackBar_Sel->setEnabled(false);
+    Button_Rp->setEnabled(false);
+}
+
+void TForm_Main::N1Click()
+{
+    if (!m_calibrationWindow)
+        return;
+    PlaceBelow(*m_calibrationWindow, *this);
+    m_calibrationWindow->showCalibration(m_keyImage);
+    m_calibrationWindow->exec();
+}
+
+void TForm_Main::attachCalibrationWindow(TForm_SInfo &window)
+{
+    m_calibrationWindow = &window;
+}
+
+void TForm_Main::setKeyImage(const ostrevik::KeyImage &image)
+{
+    m_keyImage = image;
+    m_decodingImage = image;
+}
+
+QString TForm_Main::summaryCell(int row, int column) const
+{
+    return CellText(*StringGrid_D, row, column);
+}
+
+QString TForm_Main::blockCell(int row) const
+{
+    return CellText(*StringGrid_O, row, 1);
+}
+
+void TForm_Main::setGridBackgrounds(const QColor &color)
+{
+    SetGridBackground(*StringGrid_D, color);
+    SetGridBackground(*StringGrid_O, color);
+}
+
+void TForm_Main::keyPressEvent(QKeyEvent *event)
+{
+    // The main window is a dialog, but Esc must not close the program.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm_Main::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The controls leave the right click to the window, so the menu opens anywhere.
+    PopupMenu_Sys->exec(event->globalPos());
+}
