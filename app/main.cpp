@@ -3,8 +3,11 @@
 #include "ErrorDisplay.h"
 #include "QtFileDialogService.h"
 #include "QtMessageService.h"
+#include "TForm_Key.h"
 #include "TForm_Main.h"
 #include "TForm_SInfo.h"
+
+#include <QPushButton>
 
 int main(int argc, char *argv[])
 {
@@ -16,9 +19,12 @@ int main(int argc, char *argv[])
     try {
         // The windows live for the whole run, created in this order.
         TForm_Main Form_Main(messages, dialogs, errors);
-        // The key window (TForm_Key) and the report window (TForm_Report) come here.
+        TForm_Key Form_Key(Form_Main, messages, dialogs, errors);
+        // The report window (TForm_Report) comes here.
         TForm_SInfo Form_SInfo;
         Form_Main.attachCalibrationWindow(Form_SInfo);
+        QObject::connect(Form_Main.Button_Key, &QPushButton::clicked, &Form_Key,
+                         [&] { errors.run([&] { Form_Key.Button_KeyClick(); }); });
 
         Form_Main.show();
         return app.exec();

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "KeyImage.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+
+class TCommPort;
+
+// The exchange with the reading device ("УСИ") that copies a key into an image: probe,
+// first page, identification, then the pages the block count calls for. Every wait allows
+// about 1.1 s from its request and sleeps in a nested event loop until something happens.
+class ReaderLink : public QObject
+{
+    Q_OBJECT
+public:
+    struct Outcome {
+        // The key as read; empty when the read failed.
+        std::optional<ostrevik::KeyImage> image;
+        // The text to show when it failed.
+        QString failure;
+    };
+
+    explicit ReaderLink(TCommPort &port, QObject *parent = nullptr);
+
+    // Reads a key into a copy of `current`: pages that the key's block count does not call
+    // for keep the content they have there. Leaves the port open; the caller closes it once
+    // it has dealt with the outcome.
+    Outcome read(const ostrevik::KeyImage &current);
+
+    // The number of pages after the first that cover the header and `blockCount` records.
+    static int FurtherPages(std::uint16_t blockCount);
+
+    void Timer_TOTimer();
+    void CommPort1DataReceived(int count);
+    void CommPort1Open(int index);
+    void CommPort1Close();
+
+    // The read state: a wait's tick count-down and its flags.
+    std::uint32_t TOCount = 0;
+    bool WaitAnswer = false;
+    bool WaitOpen = true;
+    bool WaitPage = false;
+    bool InTime = false;
+    QTimer Timer_TO;
+
+signals:
+    // The bar's range for the pages after the first, then its position, as the read goes.
+    void progressRangeSet(int minimum, int maximum);
+    void progressPositionSet(int position);
+
+private:
+    void beginWait(bool &flag);
+    // true when the flag was cleared before the time ran out
+    bool endWait(const bool &flag);
+    void requestPage(std::initializer_list<std::uint8_t> request);
+    void takePage(ostrevik::KeyImage &image, int page);
+
+    TCommPort &m_port;
+};

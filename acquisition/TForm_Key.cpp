@@ -1,0 +1,213 @@
+#include "TForm_Key.h"
+
+#include "AppMessages.h"
+#include "InterfaceFont.h"
+#include "Placement.h"
+#include "TForm_Main.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const FileDialogRequest SaveDialog1{u"Образ Key (*.512)"_s, u"512"_s, {}};
+}
+
+TForm_Key::TForm_Key(TForm_Main &main, MessageService &messages, FileDialogService &dialogs,
+                     const ErrorDisplay &errors, QWidget *parent)
+    : QDialog(parent), m_main(main), m_messages(messages), m_dialogs(dialogs), m_errors(errors)
+{
+    setObjectName(u"Form_Key"_s);
+    setWindowTitle(u" Считывание ключа"_s);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFont(InterfaceFont());
+    setFixedSize(240, 51);
+    setModal(true);
+
+    CommPort1 = new TCommPort(messages, this);
+    Link = new ReaderLink(*CommPort1, this);
+    createControls();
+
+    ComboBox_Com->setCurrentIndex(0);
+    CommPort1->SetComNumber(1);
+    refreshPortTips();
+
+    const auto handled = [this](void (TForm_Key::*handler)()) {
+        return [this, handler] { m_errors.run([this, handler] { (this->*handler)(); }); };
+    };
+    connect(ComboBox_Com, &QComboBox::currentIndexChanged, this,
+            handled(&TForm_Key::ComboBox_ComChange));
+    connect(Button_Ld, &QPushButton::clicked, this, handled(&TForm_Key::Button_LdClick));
+    connect(Button_Fl, &QPushButton::clicked, this, handled(&TForm_Key::Button_FlClick));
+    connect(CommPort1, &TCommPort::OnOpen, this, &TForm_Key::CommPort1Open);
+    connect(CommPort1, &TCommPort::OnClose, this, &TForm_Key::CommPort1Close);
+    connect(Link, &ReaderLink::progressRangeSet, ProgressBar_Ld, &QProgressBar::setRange);
+    connect(Link, &ReaderLink::progressPositionSet, this, &TForm_Key::setProgressPosition);
+    connect(&m_main, &TForm_Main::imageLoaded, Button_Fl, [this] { Button_Fl->setEnabled(true); });
+}
+
+void TForm_Key::createControls()
+{
+    Bevel1 = new QFrame(this);
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(3, 2, 235, 33);
+
+    ComboBox_Com = new QComboBox(this);
+    ComboBox_Com->setObjectName(u"ComboBox_Com"_s);
+    ComboBox_Com->setGeometry(9, 8, 54, 21);
+    ComboBox_Com->addItems({u"Com1"_s, u"Com2"_s});
+
+    Button_Ld = new QPushButton(u"Считать ключ"_s, this);
+    Button_Ld->setObjectName(u"Button_Ld"_s);
+    Button_Ld->setGeometry(71, 6, 81, 25);
+    Button_Ld->setAutoDefault(false);
+
+    Button_Fl = new QPushButton(u"Файл"_s, this);
+    Button_Fl->setObjectName(u"Button_Fl"_s);
+    Button_Fl->setGeometry(159, 6, 73, 25);
+    Button_Fl->setAutoDefault(false);
+    Button_Fl->setEnabled(false);
+
+    ProgressBar_Ld = new QProgressBar(this);
+    ProgressBar_Ld->setObjectName(u"ProgressBar_Ld"_s);
+    ProgressBar_Ld->setGeometry(3, 40, 235, 9);
+    ProgressBar_Ld->setRange(0, 100);
+    ProgressBar_Ld->setValue(0);
+    ProgressBar_Ld->setTextVisible(false);
+
+    setTabOrder(ComboBox_Com, Button_Ld);
+    setTabOrder(Button_Ld, Button_Fl);
+}
+
+void TForm_Key::refreshPortTips()
+{
+    for (int i = 0; i < ComboBox_Com->count(); ++i)
+        ComboBox_Com->setItemData(i, CommPort1->deviceName(i + 1), Qt::ToolTipRole);
+    ComboBox_Com->setToolTip(CommPort1->deviceName(CommPort1->ComNumber()));
+}
+
+void TForm_Key::Button_KeyClick()
+{
+    // The frame's width is known once the window has its native window, not before.
+    winId();
+    PlaceBelow(*this, m_main);
+    exec();
+}
+
+void TForm_Key::ComboBox_ComChange()
+{
+    CommPort1->SetComNumber(ComboBox_Com->currentIndex() + 1);
+    ComboBox_Com->setToolTip(CommPort1->deviceName(CommPort1->ComNumber()));
+}
+
+void TForm_Key::Button_LdClick()
+{
+    if (m_reading)
+        return;
+    m_reading = true;
+    const auto ended = qScopeGuard([this] { finishRead(); });
+
+    Button_Fl->setEnabled(false);
+    const ReaderLink::Outcome outcome = Link->read(m_main.keyImage());
+    if (!outcome.image) {
+        ShowMessage(m_messages, outcome.failure);
+        CommPort1->SetOpen(false);
+        return;
+    }
+    m_main.setKeyImage(*outcome.image);
+    Button_Fl->setEnabled(true);
+    CommPort1->SetOpen(false);
+    m_main.ClearView();
+}
+
+void TForm_Key::finishRead()
+{
+    m_reading = false;
+    if (m_closeRequested) {
+        m_closeRequested = false;
+        QDialog::done(QDialog::Rejected);
+    }
+}
+
+void TForm_Key::Button_FlClick()
+{
+    const std::optional<QString> path = m_dialogs.saveFile(SaveDialog1);
+    if (!path)
+        return;
+    // The image goes to a temporary file beside the target, which replaces the target only
+    // once it is complete: a failed save leaves an earlier image as it was.
+    QSaveFile file(*path);
+    const auto &bytes = m_main.keyImage().bytes();
+    const auto size = static_cast<qint64>(bytes.size());
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.write(reinterpret_cast<const char *>(bytes.data()), size) == size &&
+                       file.commit();
+    if (!saved)
+        ShowMessage(m_messages, u"Не удается создать файл !"_s);
+}
+
+void TForm_Key::CommPort1Open(int)
+{
+    Button_Ld->setEnabled(false);
+    ComboBox_Com->setEnabled(false);
+}
+
+void TForm_Key::CommPort1Close()
+{
+    Button_Ld->setEnabled(true);
+    ComboBox_Com->setEnabled(true);
+}
+
+void TForm_Key::FormDeactivate()
+{
+    // During a read the read itself closes the port when it ends; closing it under the read
+    // would only turn the user's switch to another window into a failed read.
+    if (!m_reading)
+        CommPort1->SetOpen(false);
+}
+
+void TForm_Key::setProgressPosition(int position)
+{
+    // The last page sets a position beyond the maximum, which must show a full bar.
+    ProgressBar_Ld->setValue(
+        std::clamp(position, ProgressBar_Ld->minimum(), ProgressBar_Ld->maximum()));
+}
+
+void TForm_Key::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        FormDeactivate();
+}
+
+void TForm_Key::showEvent(QShowEvent *event)
+{
+    refreshPortTips();
+    QDialog::showEvent(event);
+}
+
+void TForm_Key::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    FormDeactivate();
+}
+
+void TForm_Key::done(int result)
+{
+    if (m_reading) {
+        m_closeRequested = true;
+        return;
+    }
+    QDialog::done(result);
+}

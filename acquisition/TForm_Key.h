@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ErrorDisplay.h"
+#include "FileDialogService.h"
+#include "MessageService.h"
+#include "ReaderLink.h"
+#include "TCommPort.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QFrame;
+class QProgressBar;
+class QPushButton;
+class TForm_Main;
+
+// The key window: the port of the reading device, the read of a key into the main window's
+// image and the saving of that image as a .512 file. Created once; its controls keep their
+// state from one showing to the next.
+class TForm_Key : public QDialog
+{
+    Q_OBJECT
+public:
+    TForm_Key(TForm_Main &main, MessageService &messages, FileDialogService &dialogs,
+              const ErrorDisplay &errors, QWidget *parent = nullptr);
+
+    QFrame *Bevel1;
+    QComboBox *ComboBox_Com;
+    QPushButton *Button_Ld;
+    QPushButton *Button_Fl;
+    QProgressBar *ProgressBar_Ld;
+    TCommPort *CommPort1;
+    ReaderLink *Link;
+
+    // The main window's "Ключ": below the main window, shown modally.
+    void Button_KeyClick();
+    void ComboBox_ComChange();
+    void Button_LdClick();
+    void Button_FlClick();
+    void CommPort1Open(int index);
+    void CommPort1Close();
+    void FormDeactivate();
+
+    // Names the device behind each port item again (adapters come and go).
+    void refreshPortTips();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    // A request to close the window while a key is being read waits for the read's end.
+    void done(int result) override;
+
+private:
+    void createControls();
+    void setProgressPosition(int position);
+    void finishRead();
+
+    TForm_Main &m_main;
+    MessageService &m_messages;
+    FileDialogService &m_dialogs;
+    const ErrorDisplay &m_errors;
+    bool m_reading = false;
+    bool m_closeRequested = false;
+};

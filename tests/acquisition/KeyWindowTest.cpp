@@ -1,0 +1,463 @@
+// The key window reading keys from usi-sim over a real pseudo-terminal, and saving images.
+#include "FakeFileDialogService.h"
+#include "FakeMessageService.h"
+#include "ImageFiles.h"
+#include "UsiSimulator.h"
+
+#include "ErrorDisplay.h"
+#include "TForm_Key.h"
+#include "TForm_Main.h"
+
+#include "ImageBuilder.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+using ostrevik::KeyImage;
+
+namespace
+{
+
+// A loadable key whose every byte after the header tells the key (`seed`) and its offset
+// apart, so that a page in the wrong place or from the wrong key shows.
+KeyImage PatternedKey(int blockCount, int seed, std::uint8_t version = 4)
+{
+    ostrevik::testing::ImageBuilder builder;
+    for (std::size_t i = ostrevik::kHeaderSize; i < ostrevik::kImageSize; ++i)
+        builder.u8(i, static_cast<std::uint8_t>(i * 7 + static_cast<std::size_t>(seed) * 13));
+    builder.blockCount(static_cast<std::uint16_t>(blockCount)).u8(2, version);
+    builder.cycles(1, {11, 22, 33, 44, 55}).cycles(2, {5, 4, 3, 2, 1});
+    builder.record(0, ostrevik::testing::Record{});
+    return builder.image();
+}
+
+// What a read of `pages` pages of `key` leaves over `earlier`.
+KeyImage PagesOver(const KeyImage &earlier, const KeyImage &key, int pages)
+{
+    KeyImage image = earlier;
+    std::copy_n(key.bytes().begin(), pages * 128, image.bytes().begin());
+    return image;
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray ImageBytes(const KeyImage &image)
+{
+    return QByteArray(reinterpret_cast<const char *>(image.bytes().data()),
+                      static_cast<qsizetype>(image.bytes().size()));
+}
+
+QList<int> Positions(const QSignalSpy &spy)
+{
+    QList<int> positions;
+    for (const QList<QVariant> &call : spy)
+        positions << call.at(0).toInt();
+    return positions;
+}
+
+QList<int> Range(int first, int last)
+{
+    QList<int> values;
+    for (int v = first; v <= last; ++v)
+        values << v;
+    return values;
+}
+
+} // namespace
+
+// The windows as start-up creates them, the seams answered by doubles, port 1 pointing at
+// whatever device a test names.
+struct KeyWindowFixture {
+    FakeMessageService messages;
+    FakeFileDialogService dialogs;
+    ErrorDisplay errors{messages};
+    QTemporaryDir folder;
+    TForm_Main main{messages, dialogs, errors};
+    TForm_Key key{main, messages, dialogs, errors};
+    QSignalSpy ranges{key.Link, &ReaderLink::progressRangeSet};
+    QSignalSpy positions{key.Link, &ReaderLink::progressPositionSet};
+    int files = 0;
+
+    void pointAt(const QString &device)
+    {
+        key.CommPort1->setDeviceMapping([device](int) { return device; });
+        key.refreshPortTips();
+    }
+    QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
+    void load(const KeyImage &image)
+    {
+        dialogs.openAnswers.push_back(
+            WriteImageFile(QDir(folder.path()), u"loaded%1.512"_s.arg(++files), image));
+        main.Button_LFile->click();
+    }
+    void save(const QString &target)
+    {
+        dialogs.saveAnswers.push_back(target);
+        key.Button_Fl->click();
+    }
+    void read() { key.Button_Ld->click(); }
+    // Ready for the next read: the controls as every ended read must leave them.
+    bool portClosedAndIdle() const
+    {
+        return !key.CommPort1->Open() && key.Button_Ld->isEnabled() &&
+               key.ComboBox_Com->isEnabled();
+    }
+};
+
+class KeyWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsWithPortOneAndNothingToSave()
+    {
+        KeyWindowFixture f;
+        f.key.CommPort1->setDeviceMapping([](int n) { return u"/dev/test%1"_s.arg(n); });
+        f.key.refreshPortTips();
+        QCOMPARE(f.key.windowTitle(), u" Считывание ключа"_s);
+        QCOMPARE(f.key.size(), QSize(240, 51));
+        QCOMPARE(f.key.ComboBox_Com->currentText(), u"Com1"_s);
+        QCOMPARE(f.key.CommPort1->ComNumber(), 1);
+        QVERIFY(f.key.ComboBox_Com->isEnabled());
+        QVERIFY(f.key.Button_Ld->isEnabled());
+        QVERIFY(!f.key.Button_Fl->isEnabled());
+        QCOMPARE(f.key.ProgressBar_Ld->minimum(), 0);
+        QCOMPARE(f.key.ProgressBar_Ld->maximum(), 100);
+        QCOMPARE(f.key.ComboBox_Com->itemData(0, Qt::ToolTipRole).toString(), u"/dev/test1"_s);
+        QCOMPARE(f.key.ComboBox_Com->itemData(1, Qt::ToolTipRole).toString(), u"/dev/test2"_s);
+
+        f.key.ComboBox_Com->setCurrentIndex(1);
+        QCOMPARE(f.key.CommPort1->ComNumber(), 2);
+        QCOMPARE(f.key.ComboBox_Com->toolTip(), u"/dev/test2"_s);
+    }
+
+    void opensBelowTheMainWindowRightEdgesAligned()
+    {
+        KeyWindowFixture f;
+        f.main.move(300, 200);
+        f.main.show();
+        bool shown = false;
+        QRect placed;
+        QTimer::singleShot(0, &f.key, [&] {
+            shown = f.key.isVisible();
+            placed = f.key.frameGeometry();
+            f.key.reject();
+        });
+        f.key.Button_KeyClick();
+        QVERIFY(shown);
+        QCOMPARE(placed.top(), f.main.frameGeometry().bottom() + 1);
+        QCOMPARE(placed.right(), f.main.frameGeometry().right());
+    }
+
+    void fullKeyIsReadWholeSavedAndOpened()
+    {
+        KeyWindowFixture f;
+        const KeyImage earlier = PatternedKey(3, 1);
+        const KeyImage key = PatternedKey(ostrevik::kMaxRecords, 2);
+        f.load(earlier);
+        QCOMPARE(f.main.summaryCell(2, 1), u"0003"_s);
+        UsiSimulator sim(key);
+        f.pointAt(sim.device());
+        QList<bool> enabledWhileReading;
+        connect(f.key.Link, &ReaderLink::progressPositionSet, &f.key, [&](int position) {
+            if (position == 1)
+                enabledWhileReading = {f.key.ComboBox_Com->isEnabled(),
+                                       f.key.Button_Ld->isEnabled(), f.key.Button_Fl->isEnabled()};
+        });
+
+        f.read();
+
+        QVERIFY(f.messages.messages.empty());
+        QVERIFY(f.main.keyImage() == key);
+        QCOMPARE(enabledWhileReading, QList<bool>({false, false, false}));
+        QCOMPARE(f.ranges.count(), 1);
+        QCOMPARE(f.ranges.at(0), QList<QVariant>({1, 511}));
+        QCOMPARE(Positions(f.positions), Range(1, 512));
+        QCOMPARE(f.key.ProgressBar_Ld->value(), f.key.ProgressBar_Ld->maximum());
+        QVERIFY(f.key.Button_Fl->isEnabled());
+        QVERIFY(f.portClosedAndIdle());
+        // The display is cleared, nothing of the new key decoded.
+        QCOMPARE(f.main.summaryCell(2, 1), QString());
+        QVERIFY(!f.main.TrackBar_Sel->isEnabled());
+
+        // A later showing finds the window as the read left it.
+        f.key.show();
+        f.key.hide();
+        QVERIFY(f.key.Button_Fl->isEnabled());
+        QCOMPARE(f.key.ProgressBar_Ld->value(), 511);
+
+        const QString saved = f.path(u"read.512"_s);
+        f.save(saved);
+        QCOMPARE(FileBytes(saved), ImageBytes(key));
+        f.dialogs.openAnswers.push_back(saved);
+        f.main.Button_LFile->click();
+        QVERIFY(f.messages.messages.empty());
+        QCOMPARE(f.main.summaryCell(2, 1), u"5452"_s);
+        QVERIFY(f.main.keyImage() == key);
+    }
+
+    // Pages the block count does not call for keep what the image held before the read.
+    void partialKeyKeepsTheEarlierPagesBeyond_data()
+    {
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<int>("version");
+        QTest::newRow("plain") << QStringList{} << 4;
+        QTest::newRow("first page in slow pieces") << QStringList{u"first:pieces=4/250"_s} << 4;
+        QTest::newRow("page in many pieces") << QStringList{u"page3:pieces=16/40"_s} << 4;
+        QTest::newRow("reply just inside the wait") << QStringList{u"page2:delay=850"_s} << 4;
+        QTest::newRow("format version not checked") << QStringList{} << 7;
+    }
+    void partialKeyKeepsTheEarlierPagesBeyond()
+    {
+        QFETCH(QStringList, faults);
+        QFETCH(int, version);
+        KeyWindowFixture f;
+        const KeyImage earlier = PatternedKey(3, 1);
+        const KeyImage key = PatternedKey(100, 2, static_cast<std::uint8_t>(version));
+        f.load(earlier);
+        UsiSimulator sim(key, faults);
+        f.pointAt(sim.device());
+
+        f.read();
+
+        QVERIFY(f.messages.messages.empty());
+        QVERIFY(f.main.keyImage() == PagesOver(earlier, key, 11));
+        QCOMPARE(f.ranges.at(0), QList<QVariant>({1, 10}));
+        QCOMPARE(Positions(f.positions), Range(1, 11));
+        QCOMPARE(f.key.ProgressBar_Ld->value(), 10);
+        QVERIFY(f.key.Button_Fl->isEnabled());
+        QVERIFY(f.portClosedAndIdle());
+
+        const QString saved = f.path(u"partial.512"_s);
+        f.save(saved);
+        QCOMPARE(FileBytes(saved), ImageBytes(PagesOver(earlier, key, 11)));
+    }
+
+    // Every failure shows its text, closes the port, leaves the image as it was and nothing
+    // to save; the next read then succeeds.
+    void failedReadLeavesTheImageUnchanged_data()
+    {
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lastPosition"); // 0: the paging never began
+        QTest::addColumn<bool>("retry");
+        const QString noLink = u"Нет связи с УСИ !"_s;
+        const QString notInserted = u"Ключ не вставлен в УСИ !"_s;
+        const QString linkError = u"Ошибка связи с УСИ !"_s;
+        const auto row = [](const char *name, const QString &fault, const QString &text,
+                            int position, bool retry = true) {
+            QTest::newRow(name) << QStringList{fault} << text << position << retry;
+        };
+        row("no reply to the probe", u"probe:silent"_s, noLink, 0);
+        row("probe reply too late", u"probe:delay=1300"_s, noLink, 0);
+        row("probe reply 00", u"probe:status=00"_s, notInserted, 0);
+        row("probe reply 02", u"probe:status=02"_s, notInserted, 0);
+        row("no first page", u"first:silent"_s, linkError, 0);
+        row("first page cut short", u"first:short=100"_s, linkError, 0);
+        row("first page over-long", u"first:long=1"_s, linkError, 0);
+        row("first page too late", u"first:delay=1300"_s, linkError, 0);
+        row("first page without signature", u"first:nosig"_s, u"Ключ не идентифицирован !"_s, 0);
+        row("no page 1", u"page1:silent"_s, linkError, 2);
+        row("page 4 cut short", u"page4:short=50"_s, linkError, 5);
+        row("last page over-long", u"page10:long=5"_s, linkError, 11);
+        row("page 7 too late", u"page7:delay=1300"_s, linkError, 8);
+        row("device gone at the probe", u"probe:hangup"_s, noLink, 0, false);
+        row("device gone mid-read", u"page5:hangup"_s, linkError, 6, false);
+    }
+    void failedReadLeavesTheImageUnchanged()
+    {
+        QFETCH(QStringList, faults);
+        QFETCH(QString, text);
+        QFETCH(int, lastPosition);
+        QFETCH(bool, retry);
+        KeyWindowFixture f;
+        const KeyImage earlier = PatternedKey(3, 1);
+        const KeyImage key = PatternedKey(100, 2);
+        f.load(earlier);
+        QVERIFY(f.key.Button_Fl->isEnabled());
+        UsiSimulator sim(key, faults);
+        f.pointAt(sim.device());
+
+        f.read();
+
+        QCOMPARE(f.messages.messages.size(), std::size_t{1});
+        QCOMPARE(f.messages.messages[0].caption, u"Ostrevik"_s);
+        QCOMPARE(f.messages.messages[0].text, text);
+        QCOMPARE(f.messages.messages[0].icon, MessageService::Icon::None);
+        QVERIFY(f.main.keyImage() == earlier);
+        QVERIFY(!f.key.Button_Fl->isEnabled());
+        QVERIFY(f.portClosedAndIdle());
+        QCOMPARE(f.positions.isEmpty() ? 0 : f.positions.last().at(0).toInt(), lastPosition);
+        // The display still shows the loaded file.
+        QCOMPARE(f.main.summaryCell(2, 1), u"0003"_s);
+        if (!retry)
+            return;
+
+        // A late reply still on its way must not be taken for the next read's answers.
+        QTest::qWait(400);
+        f.messages.messages.clear();
+        f.read();
+        QVERIFY(f.messages.messages.empty());
+        QVERIFY(f.main.keyImage() == PagesOver(earlier, key, 11));
+        QVERIFY(f.key.Button_Fl->isEnabled());
+        QVERIFY(f.portClosedAndIdle());
+    }
+
+    void portThatCannotBeOpenedEndsTheReadAfterTheWait()
+    {
+        KeyWindowFixture f;
+        const KeyImage earlier = PatternedKey(3, 1);
+        f.load(earlier);
+        f.pointAt(u"/nonexistent/usi"_s);
+        QElapsedTimer clock;
+        clock.start();
+
+        f.read();
+
+        QVERIFY(clock.elapsed() >= 1000);
+        QCOMPARE(f.messages.messages.size(), std::size_t{2});
+        QCOMPARE(f.messages.messages[0].caption, u"COM port error"_s);
+        QCOMPARE(f.messages.messages[0].text, u"Can't open COM port"_s);
+        QCOMPARE(f.messages.messages[0].icon, MessageService::Icon::Error);
+        QCOMPARE(f.messages.messages[1].caption, u"Ostrevik"_s);
+        QCOMPARE(f.messages.messages[1].text, u"Не могу открыть выбранный порт !"_s);
+        QVERIFY(f.main.keyImage() == earlier);
+        QVERIFY(!f.key.Button_Fl->isEnabled());
+        QVERIFY(f.portClosedAndIdle());
+        QVERIFY(f.positions.isEmpty());
+    }
+
+    void closingTheWindowDuringAReadWaitsForItsEnd()
+    {
+        KeyWindowFixture f;
+        const KeyImage key = PatternedKey(100, 2);
+        UsiSimulator sim(key);
+        f.pointAt(sim.device());
+        f.key.show();
+        bool visibleAfterRequest = false;
+        connect(f.key.Link, &ReaderLink::progressPositionSet, &f.key, [&](int position) {
+            if (position == 3) {
+                f.key.reject();
+                visibleAfterRequest = f.key.isVisible();
+            }
+        });
+
+        f.read();
+
+        QVERIFY(visibleAfterRequest);
+        QVERIFY(!f.key.isVisible());
+        QVERIFY(f.messages.messages.empty());
+        QVERIFY(f.main.keyImage() == PagesOver(KeyImage{}, key, 11));
+        QVERIFY(f.portClosedAndIdle());
+    }
+
+    void hidingTheWindowClosesThePort()
+    {
+        KeyWindowFixture f;
+        UsiSimulator sim(PatternedKey(3, 2));
+        f.pointAt(sim.device());
+        f.key.show();
+        f.key.CommPort1->SetOpen(true);
+        QVERIFY(!f.key.Button_Ld->isEnabled());
+        f.key.hide();
+        QVERIFY(f.portClosedAndIdle());
+    }
+
+    void saveWritesTheImageAsLoaded()
+    {
+        KeyWindowFixture f;
+        const KeyImage loaded = PatternedKey(40, 3);
+        f.load(loaded);
+        const QString target = f.path(u"copy.512"_s);
+        f.save(target);
+        QVERIFY(f.messages.messages.empty());
+        QCOMPARE(FileBytes(target), FileBytes(f.path(u"loaded1.512"_s)));
+        QCOMPARE(f.dialogs.saveRequests.size(), std::size_t{1});
+        QCOMPARE(f.dialogs.saveRequests[0].filter, u"Образ Key (*.512)"_s);
+        QCOMPARE(f.dialogs.saveRequests[0].defaultSuffix, u"512"_s);
+    }
+
+    void saveReplacesALongerFileWholly()
+    {
+        KeyWindowFixture f;
+        const KeyImage loaded = PatternedKey(40, 3);
+        f.load(loaded);
+        const QString target = f.path(u"old.512"_s);
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, '\x11'));
+        old.close();
+        f.save(target);
+        QVERIFY(f.messages.messages.empty());
+        QCOMPARE(FileBytes(target), ImageBytes(loaded));
+    }
+
+    void cancelledSaveWritesNothing()
+    {
+        KeyWindowFixture f;
+        f.load(PatternedKey(40, 3));
+        f.dialogs.saveAnswers.push_back(std::nullopt);
+        f.key.Button_Fl->click();
+        QVERIFY(f.messages.messages.empty());
+        QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), QStringList{u"loaded1.512"_s});
+    }
+
+    void saveThatCannotCreateTheFileSaysSo()
+    {
+        KeyWindowFixture f;
+        f.load(PatternedKey(40, 3));
+        const QString target = f.path(u"missing/key.512"_s);
+        f.save(target);
+        QCOMPARE(f.messages.messages.size(), std::size_t{1});
+        QCOMPARE(f.messages.messages[0].text, u"Не удается создать файл !"_s);
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(f.key.Button_Fl->isEnabled());
+    }
+
+    // A write that fails half-way (here the file size limit) is reported and leaves the
+    // image that was there before intact, with no temporary left behind.
+    void failedWriteKeepsTheExistingImage()
+    {
+        KeyWindowFixture f;
+        f.load(PatternedKey(40, 3));
+        const QString target = f.path(u"existing.512"_s);
+        const QByteArray before = ImageBytes(PatternedKey(7, 4));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(before);
+        old.close();
+
+        rlimit limit{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit saved = limit;
+        limit.rlim_cur = 4096;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        f.save(target);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(f.messages.messages.size(), std::size_t{1});
+        QCOMPARE(f.messages.messages[0].text, u"Не удается создать файл !"_s);
+        QCOMPARE(FileBytes(target), before);
+        QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files),
+                 QStringList({u"existing.512"_s, u"loaded1.512"_s}));
+    }
+};
+
+QTEST_MAIN(KeyWindowTest)
+#include "KeyWindowTest.moc"

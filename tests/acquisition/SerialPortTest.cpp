@@ -1,0 +1,206 @@
+// The serial port layer against a real pseudo-terminal with usi-sim at the far end, the
+// mapping of port numbers to devices, and the page count of a key read.
+#include "FakeMessageService.h"
+#include "ReaderLink.h"
+#include "SerialPortDevice.h"
+#include "TCommPort.h"
+#include "UsiSimulator.h"
+
+#include "ImageBuilder.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class SerialPortTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A port whose number 1 opens the given device.
+    static void pointAt(TCommPort &port, const QString &device)
+    {
+        port.setDeviceMapping([device](int) { return device; });
+    }
+
+private slots:
+    void portNumberChoosesDevice_data()
+    {
+        QTest::addColumn<QStringList>("devices");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("expected");
+        const QStringList laptop{u"/dev/ttyS0"_s, u"/dev/ttyUSB1"_s, u"/dev/ttyS1"_s,
+                                 u"/dev/ttyUSB0"_s, u"/dev/ttyACM0"_s};
+        QTest::newRow("USB adapters first") << laptop << 1 << u"/dev/ttyACM0"_s;
+        QTest::newRow("then in name order") << laptop << 2 << u"/dev/ttyUSB0"_s;
+        QTest::newRow("built-in ports after adapters") << laptop << 4 << u"/dev/ttyS0"_s;
+        QTest::newRow("numbers compared as numbers")
+            << QStringList{u"/dev/ttyUSB10"_s, u"/dev/ttyUSB2"_s} << 1 << u"/dev/ttyUSB2"_s;
+        QTest::newRow("fewer ports than the number") << laptop << 7 << u"/dev/ttyS6"_s;
+        QTest::newRow("no ports at all") << QStringList{} << 2 << u"/dev/ttyS1"_s;
+    }
+    void portNumberChoosesDevice()
+    {
+        QFETCH(QStringList, devices);
+        QFETCH(int, port);
+        QFETCH(QString, expected);
+        QCOMPARE(SerialPortDeviceAmong(port, devices), expected);
+    }
+
+    // The pages after the first must cover the header and the records, and never reach
+    // beyond the 512 pages of the key.
+    void furtherPagesCoverTheRecords_data()
+    {
+        QTest::addColumn<int>("blockCount");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("0: chosen") << 0 << 1;
+        QTest::newRow("1: chosen") << 1 << 1;
+        QTest::newRow("2") << 2 << 1;
+        QTest::newRow("10") << 10 << 1;
+        QTest::newRow("11: still within two pages") << 11 << 1;
+        QTest::newRow("13") << 13 << 2;
+        QTest::newRow("100") << 100 << 10;
+        QTest::newRow("1000") << 1000 << 94;
+        QTest::newRow("5451") << 5451 << 511;
+        QTest::newRow("5452: full record area") << 5452 << 511;
+        QTest::newRow("65535") << 65535 << 511;
+    }
+    void furtherPagesCoverTheRecords()
+    {
+        QFETCH(int, blockCount);
+        QFETCH(int, pages);
+        QCOMPARE(ReaderLink::FurtherPages(static_cast<std::uint16_t>(blockCount)), pages);
+    }
+
+    void furtherPagesAreExactlyWhatTheRecordsNeed()
+    {
+        for (int n = 2; n <= 5451; ++n) {
+            const int needed =
+                (static_cast<int>(ostrevik::kHeaderSize +
+                                  ostrevik::kRecordSize * static_cast<std::size_t>(n)) +
+                 127) /
+                    128 -
+                1;
+            QCOMPARE(ReaderLink::FurtherPages(static_cast<std::uint16_t>(n)), needed);
+        }
+    }
+
+    void openAndCloseNotifyBeforeReturning()
+    {
+        UsiSimulator sim(ostrevik::testing::ImageBuilder{}.image());
+        FakeMessageService messages;
+        TCommPort port(messages);
+        pointAt(port, sim.device());
+        QSignalSpy opened(&port, &TCommPort::OnOpen);
+        QSignalSpy closed(&port, &TCommPort::OnClose);
+
+        port.SetOpen(true);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.at(0).at(0).toInt(), 0);
+        QVERIFY(port.Open());
+        port.SetOpen(true);
+        QCOMPARE(opened.count(), 1);
+
+        port.SetOpen(false);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!port.Open());
+        port.SetOpen(false);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(messages.messages.empty());
+    }
+
+    void bytesGoOutInOrderAndComeBackBuffered()
+    {
+        ostrevik::testing::ImageBuilder key;
+        key.u8(127, 0x77);
+        UsiSimulator sim(key, {}, 0);
+        FakeMessageService messages;
+        TCommPort port(messages);
+        pointAt(port, sim.device());
+        QSignalSpy received(&port, &TCommPort::OnDataReceived);
+        port.SetOpen(true);
+
+        port.PutChar(0x00);
+        QVERIFY(received.wait(2000));
+        QCOMPARE(port.GetInBuffUsed(), 1);
+        QCOMPARE(port.GetChar(), std::uint8_t{0x01});
+        QCOMPARE(port.GetInBuffUsed(), 0);
+        QCOMPARE(port.GetChar(), std::uint8_t{0});
+
+        for (const std::uint8_t byte : {0x01, 0x00, 0x00, 0x80, 0x00})
+            port.PutChar(byte);
+        QTRY_COMPARE_WITH_TIMEOUT(port.GetInBuffUsed(), 128, 2000);
+        QCOMPARE(received.last().at(0).toInt(), 128);
+        QCOMPARE(port.GetChar(), std::uint8_t{0xAA});
+        QCOMPARE(port.GetChar(), std::uint8_t{0x55});
+        port.FlushInBuffer();
+        QCOMPARE(port.GetInBuffUsed(), 0);
+    }
+
+    void deviceThatCannotBeOpenedGetsThePortsOwnBox()
+    {
+        FakeMessageService messages;
+        TCommPort port(messages);
+        pointAt(port, u"/nonexistent/usi"_s);
+        QSignalSpy opened(&port, &TCommPort::OnOpen);
+
+        port.SetOpen(true);
+        QVERIFY(!port.Open());
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(messages.messages.size(), std::size_t{1});
+        QCOMPARE(messages.messages[0].caption, u"COM port error"_s);
+        QCOMPARE(messages.messages[0].text, u"Can't open COM port"_s);
+        QCOMPARE(messages.messages[0].icon, MessageService::Icon::Error);
+    }
+
+    void portInUseCannotBeOpenedAgain()
+    {
+        UsiSimulator sim(ostrevik::testing::ImageBuilder{}.image());
+        FakeMessageService messages;
+        TCommPort first(messages);
+        TCommPort second(messages);
+        pointAt(first, sim.device());
+        pointAt(second, sim.device());
+        first.SetOpen(true);
+        QVERIFY(first.Open());
+        second.SetOpen(true);
+        QVERIFY(!second.Open());
+        QCOMPARE(messages.messages.size(), std::size_t{1});
+        QCOMPARE(messages.messages[0].text, u"Can't open COM port"_s);
+    }
+
+    void newPortNumberClosesTheOpenPort()
+    {
+        UsiSimulator sim(ostrevik::testing::ImageBuilder{}.image());
+        FakeMessageService messages;
+        TCommPort port(messages);
+        pointAt(port, sim.device());
+        QSignalSpy closed(&port, &TCommPort::OnClose);
+        port.SetOpen(true);
+        port.SetComNumber(2);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!port.Open());
+        QCOMPARE(port.ComNumber(), 2);
+    }
+
+    // A pseudo-terminal whose far side is gone reports a read error for as long as it is
+    // open; the port must close itself instead of spinning on it.
+    void vanishedDeviceClosesThePort()
+    {
+        UsiSimulator sim(ostrevik::testing::ImageBuilder{}.image(), {u"probe:hangup"_s});
+        FakeMessageService messages;
+        TCommPort port(messages);
+        pointAt(port, sim.device());
+        QSignalSpy closed(&port, &TCommPort::OnClose);
+        port.SetOpen(true);
+        port.PutChar(0x00);
+        QVERIFY(closed.wait(3000));
+        QVERIFY(!port.Open());
+        QTRY_VERIFY_WITH_TIMEOUT(!sim.running(), 2000);
+        QCOMPARE(closed.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(SerialPortTest)
+#include "SerialPortTest.moc"
