@@ -12,7 +12,8 @@ endforeach()
 
 file(GLOB sample_keys ${CMAKE_SOURCE_DIR}/samples/*.512)
 if(sample_keys)
-  install(FILES ${sample_keys} DESTINATION ${CMAKE_INSTALL_DATADIR}/ostrevik/samples)
+  install(FILES ${sample_keys} ${CMAKE_SOURCE_DIR}/samples/README.md
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/ostrevik/samples)
 endif()
 
 if(WIN32)

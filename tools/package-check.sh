@@ -2,7 +2,7 @@
 # Builds the Debian package (Release), unpacks it into a scratch root and checks what a
 # service engineer gets: the programs start from their installed place with the system's
 # Qt, ostrevik-dump decodes an installed sample, the desktop entry validates and its icon
-# and program are there. Exits non-zero on the first failure.
+# and program are there; usi-sim answers a probe. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh test
@@ -57,6 +57,7 @@ fi
 shopt -s nullglob
 samples=(samples/*.512)
 installed_samples=("$root"/usr/share/ostrevik/samples/*.512)
+[ ${#samples[@]} -gt 0 ] || fail "no sample keys in samples/"
 [ ${#installed_samples[@]} -eq ${#samples[@]} ] ||
   fail "${#samples[@]} sample keys, ${#installed_samples[@]} installed"
 for sample in "${installed_samples[@]}"; do
@@ -66,6 +67,23 @@ for sample in "${installed_samples[@]}"; do
   [ -n "$summary" ] || fail "installed ostrevik-dump summary wrote nothing for $sample"
 done
 echo "ostrevik-dump decoded ${#installed_samples[@]} installed sample keys"
+
+if [[ " ${programs[*]} " == *" usi-sim "* ]]; then
+  # The installed simulator answers the reading device's probe (00) with 01.
+  coproc SIM { exec env -u LD_LIBRARY_PATH "$root/usr/bin/usi-sim" \
+                 --image "${installed_samples[0]}" --baud 0; }
+  sim_pid=$SIM_PID
+  read -r -t 5 pty <&"${SIM[0]}" || fail "installed usi-sim named no pseudo-terminal"
+  stty -F "$pty" raw -echo
+  exec 3<>"$pty"
+  printf '\000' >&3
+  reply=$(timeout 5 head -c 1 <&3 | od -An -tx1 | tr -d ' \n')
+  exec 3>&-
+  kill "$sim_pid"
+  wait "$sim_pid" || true
+  [ "$reply" = 01 ] || fail "installed usi-sim answered the probe with '$reply'"
+  echo "usi-sim answered the probe on $pty"
+fi
 
 if [[ " ${programs[*]} " == *" ostrevik "* ]]; then
   export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Proves the decoder on Windows: cross-builds image/, ostrevik-dump and the library's tests
 # with MinGW-w64, runs the tests under wine, and checks that ostrevik-dump.exe writes, byte
-# for byte, what the Linux build writes for every sample key (output, errors, exit code).
-# Exits non-zero on any failure or difference.
+# for byte, what the Linux build writes for every sample key (output, errors, exit code),
+# and that ostrevik-samplegen.exe writes the committed sample keys. Exits non-zero on any failure or difference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh windows
@@ -70,10 +70,29 @@ for key in "${samples[@]}" "$out/not-a-key.512"; do
     done
   done
 done
+
+echo "=== ostrevik-samplegen.exe: the sample keys from their seeds"
+# samples/README.md gives the command of every sample; Windows must write the same bytes.
+regenerated=0
+while read -r -a words; do
+  sample=${words[-1]}
+  "$wine" "$windows/tools/samplegen/ostrevik-samplegen.exe" "${words[@]:1:${#words[@]}-2}" \
+    "$out/$(basename "$sample")"
+  if ! cmp -s "$sample" "$out/$(basename "$sample")"; then
+    echo "DIFFERENT: ${words[*]} under wine" >&2
+    differences=$((differences + 1))
+  fi
+  run=$((run + 1))
+  regenerated=$((regenerated + 1))
+done < <(grep -o 'ostrevik-samplegen --kind [^`]*' samples/README.md)
 "$wineserver" -w
+if [ $regenerated -ne ${#samples[@]} ]; then
+  echo "samples/README.md gives the command of $regenerated of ${#samples[@]} sample keys." >&2
+  differences=$((differences + 1))
+fi
 
 if [ $differences -ne 0 ]; then
-  echo "$differences differences between the Windows and the Linux ostrevik-dump." >&2
+  echo "$differences differences between the Windows and the Linux output." >&2
   exit 1
 fi
-echo "Windows build passed its tests; ostrevik-dump output identical on $run runs."
+echo "Windows build passed its tests; output identical to Linux on $run runs."
