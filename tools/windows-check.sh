@@ -2,7 +2,8 @@
 # Proves the decoder on Windows: cross-builds image/, ostrevik-dump and the library's tests
 # with MinGW-w64, runs the tests under wine, and checks that ostrevik-dump.exe writes, byte
 # for byte, what the Linux build writes for every sample key (output, errors, exit code),
-# and that ostrevik-samplegen.exe writes the committed sample keys. Exits non-zero on any failure or difference.
+# and that ostrevik-samplegen.exe writes the committed sample keys. Exits non-zero on any
+# failure or difference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh windows
