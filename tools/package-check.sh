@@ -36,14 +36,19 @@ dpkg -x "$deb" "$root"
 targets=$(cmake --build "$build" --target help)
 programs=()
 for program in ostrevik ostrevik-dump usi-sim; do
-  grep -q "^$program:" <<<"$targets" || { echo "($program is not a target on this branch yet)"; continue; }
+  if ! grep -q "^$program:" <<<"$targets"; then
+    echo "($program is not a target on this branch yet)"
+    continue
+  fi
   installed="$root/usr/bin/$program"
   [ -x "$installed" ] || fail "$program is not installed"
-  if readelf -d "$installed" | grep -Eq 'RPATH|RUNPATH'; then
+  dynamic=$(readelf -d "$installed")
+  if grep -Eq 'RPATH|RUNPATH' <<<"$dynamic"; then
     fail "$program keeps a library search path into the build"
   fi
-  if env -u LD_LIBRARY_PATH ldd "$installed" | grep -q 'not found'; then
-    fail "$program misses libraries: $(ldd "$installed" | grep 'not found')"
+  libraries=$(env -u LD_LIBRARY_PATH ldd "$installed")
+  if grep -q 'not found' <<<"$libraries"; then
+    fail "$program misses libraries: $(grep 'not found' <<<"$libraries")"
   fi
   programs+=("$program")
 done
