@@ -36,25 +36,16 @@ public:
     // The number of pages after the first that cover the header and `blockCount` records.
     static int FurtherPages(std::uint16_t blockCount);
 
-    void Timer_TOTimer();
-    void CommPort1DataReceived(int count);
-    void CommPort1Open(int index);
-    void CommPort1Close();
-
-    // The read state: a wait's tick count-down and its flags.
-    std::uint32_t TOCount = 0;
-    bool WaitAnswer = false;
-    bool WaitOpen = true;
-    bool WaitPage = false;
-    bool InTime = false;
-    QTimer Timer_TO;
-
 signals:
     // The bar's range for the pages after the first, then its position, as the read goes.
     void progressRangeSet(int minimum, int maximum);
     void progressPositionSet(int position);
 
 private:
+    void Timer_TOTimer();
+    void CommPort1DataReceived(int count);
+    void CommPort1Open(int index);
+    void CommPort1Close();
     void beginWait(bool &flag);
     // true when the flag was cleared before the time ran out
     bool endWait(const bool &flag);
@@ -62,4 +53,12 @@ private:
     void takePage(ostrevik::KeyImage &image, int page);
 
     TCommPort &m_port;
+    // The read state: the count-down of a wait's ticks and its flags. Written only by the
+    // read and the handlers above, all on the thread of the read's nested event loop.
+    std::uint32_t TOCount = 0;
+    bool WaitAnswer = false;
+    bool WaitOpen = true;
+    bool WaitPage = false;
+    bool InTime = false;
+    QTimer Timer_TO;
 };

@@ -53,8 +53,11 @@ void TCommPort::FlushInBuffer()
 
 void TCommPort::PutChar(std::uint8_t byte)
 {
-    if (m_port.isOpen())
-        m_port.putChar(static_cast<char>(byte));
+    if (!m_port.isOpen())
+        return;
+    m_port.putChar(static_cast<char>(byte));
+    // On its way now, not at the event loop's next turn: every request waits for its reply.
+    m_port.flush();
 }
 
 std::uint8_t TCommPort::GetChar()

@@ -1,7 +1,7 @@
 #include "TForm_Key.h"
 
 #include "AppMessages.h"
-#include "InterfaceFont.h"
+#include "FixedDialog.h"
 #include "Placement.h"
 #include "TForm_Main.h"
 
@@ -27,16 +27,11 @@ TForm_Key::TForm_Key(TForm_Main &main, MessageService &messages, FileDialogServi
     : QDialog(parent), m_main(main), m_messages(messages), m_dialogs(dialogs), m_errors(errors)
 {
     setObjectName(u"Form_Key"_s);
-    setWindowTitle(u" Считывание ключа"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFont(InterfaceFont());
-    setFixedSize(240, 51);
+    SetUpFixedDialog(*this, u" Считывание ключа"_s, QSize(240, 51));
     setModal(true);
 
     CommPort1 = new TCommPort(messages, this);
-    Link = new ReaderLink(*CommPort1, this);
+    readerLink = new ReaderLink(*CommPort1, this);
     createControls();
 
     ComboBox_Com->setCurrentIndex(0);
@@ -52,8 +47,8 @@ TForm_Key::TForm_Key(TForm_Main &main, MessageService &messages, FileDialogServi
     connect(Button_Fl, &QPushButton::clicked, this, handled(&TForm_Key::Button_FlClick));
     connect(CommPort1, &TCommPort::OnOpen, this, &TForm_Key::CommPort1Open);
     connect(CommPort1, &TCommPort::OnClose, this, &TForm_Key::CommPort1Close);
-    connect(Link, &ReaderLink::progressRangeSet, ProgressBar_Ld, &QProgressBar::setRange);
-    connect(Link, &ReaderLink::progressPositionSet, this, &TForm_Key::setProgressPosition);
+    connect(readerLink, &ReaderLink::progressRangeSet, ProgressBar_Ld, &QProgressBar::setRange);
+    connect(readerLink, &ReaderLink::progressPositionSet, this, &TForm_Key::setProgressPosition);
     connect(&m_main, &TForm_Main::imageLoaded, Button_Fl, [this] { Button_Fl->setEnabled(true); });
 }
 
@@ -119,7 +114,7 @@ void TForm_Key::Button_LdClick()
     const auto ended = qScopeGuard([this] { finishRead(); });
 
     Button_Fl->setEnabled(false);
-    const ReaderLink::Outcome outcome = Link->read(m_main.keyImage());
+    const ReaderLink::Outcome outcome = readerLink->read(m_main.keyImage());
     if (!outcome.image) {
         ShowMessage(m_messages, outcome.failure);
         CommPort1->SetOpen(false);

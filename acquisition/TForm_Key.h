@@ -30,7 +30,7 @@ public:
     QPushButton *Button_Fl;
     QProgressBar *ProgressBar_Ld;
     TCommPort *CommPort1;
-    ReaderLink *Link;
+    ReaderLink *readerLink;
 
     // The main window's "Ключ": below the main window, shown modally.
     void Button_KeyClick();

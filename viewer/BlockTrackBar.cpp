@@ -9,6 +9,16 @@
 
 #include <algorithm>
 
+namespace
+{
+
+// The channel keeps clear of the control's ends, as the native track bar's does: the
+// browser's track bar reaches past the window's edge, and the thumb of the last block
+// must stay in sight.
+constexpr int kChannelInset = 8;
+
+} // namespace
+
 BlockTrackBar::BlockTrackBar(const ErrorDisplay &errors, QWidget *parent)
     : QSlider(Qt::Horizontal, parent), m_errors(errors)
 {
@@ -70,6 +80,12 @@ void BlockTrackBar::setSelectionRange(int start, int end)
     m_selectionStart = start;
     m_selectionEnd = end;
     update();
+}
+
+void BlockTrackBar::initStyleOption(QStyleOptionSlider *option) const
+{
+    QSlider::initStyleOption(option);
+    option->rect.adjust(kChannelInset, 0, -kChannelInset, 0);
 }
 
 bool BlockTrackBar::isNavigationKey(int key)

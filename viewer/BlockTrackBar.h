@@ -41,6 +41,7 @@ public:
     QRect channelRect() const;
 
 protected:
+    void initStyleOption(QStyleOptionSlider *option) const override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,7 +1,7 @@
 #include "TForm_Main.h"
 
 #include "AppMessages.h"
-#include "InterfaceFont.h"
+#include "FixedDialog.h"
 #include "Placement.h"
 #include "TForm_SInfo.h"
 #include "TextGrid.h"
@@ -37,12 +37,7 @@ TForm_Main::TForm_Main(MessageService &messages, FileDialogService &dialogs,
     : QDialog(parent), m_messages(messages), m_dialogs(dialogs), m_errors(errors)
 {
     setObjectName(QStringLiteral("Form_Main"));
-    setWindowTitle(QStringLiteral(" Дешифратор  ВЕКСАР  v.4"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFont(InterfaceFont());
-    setFixedSize(526, 265);
+    SetUpFixedDialog(*this, QStringLiteral(" Дешифратор  ВЕКСАР  v.4"), {526, 265});
     move(195, 119);
     createControls();
 }

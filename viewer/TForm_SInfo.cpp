@@ -1,6 +1,6 @@
 #include "TForm_SInfo.h"
 
-#include "InterfaceFont.h"
+#include "FixedDialog.h"
 #include "TextGrid.h"
 
 #include "WinchCalibration.h"
@@ -10,12 +10,7 @@
 TForm_SInfo::TForm_SInfo(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form_SInfo"));
-    setWindowTitle(QStringLiteral(" Данные юстировки"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFont(InterfaceFont());
-    setFixedSize(206, 156);
+    SetUpFixedDialog(*this, QStringLiteral(" Данные юстировки"), {206, 156});
     setModal(true);
 
     StringGrid_S = new QTableWidget(this);

@@ -88,8 +88,8 @@ struct KeyWindowFixture {
     QTemporaryDir folder;
     TForm_Main main{messages, dialogs, errors};
     TForm_Key key{main, messages, dialogs, errors};
-    QSignalSpy ranges{key.Link, &ReaderLink::progressRangeSet};
-    QSignalSpy positions{key.Link, &ReaderLink::progressPositionSet};
+    QSignalSpy ranges{key.readerLink, &ReaderLink::progressRangeSet};
+    QSignalSpy positions{key.readerLink, &ReaderLink::progressPositionSet};
     int files = 0;
 
     void pointAt(const QString &device)
@@ -173,7 +173,7 @@ private slots:
         UsiSimulator sim(key);
         f.pointAt(sim.device());
         QList<bool> enabledWhileReading;
-        connect(f.key.Link, &ReaderLink::progressPositionSet, &f.key, [&](int position) {
+        connect(f.key.readerLink, &ReaderLink::progressPositionSet, &f.key, [&](int position) {
             if (position == 1)
                 enabledWhileReading = {f.key.ComboBox_Com->isEnabled(),
                                        f.key.Button_Ld->isEnabled(), f.key.Button_Fl->isEnabled()};
@@ -349,7 +349,7 @@ private slots:
         f.pointAt(sim.device());
         f.key.show();
         bool visibleAfterRequest = false;
-        connect(f.key.Link, &ReaderLink::progressPositionSet, &f.key, [&](int position) {
+        connect(f.key.readerLink, &ReaderLink::progressPositionSet, &f.key, [&](int position) {
             if (position == 3) {
                 f.key.reject();
                 visibleAfterRequest = f.key.isVisible();

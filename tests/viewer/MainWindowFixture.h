@@ -42,6 +42,18 @@ struct MainWindowFixture {
         openPath(
             WriteImageFile(QDir(folder.path()), QStringLiteral("key%1.512").arg(++files), image));
     }
+    // Picks a file holding these bytes; a null array picks a file that does not exist.
+    void openBytes(const QByteArray &content)
+    {
+        const QString path =
+            QDir(folder.path()).filePath(QStringLiteral("picked%1.512").arg(++files));
+        if (!content.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        openPath(path);
+    }
     void openPath(const QString &path)
     {
         dialogs.openAnswers.push_back(path);

@@ -249,13 +249,7 @@ void MainWindowTest::openFileOutcomes()
 
     MainWindowFixture f;
     QSignalSpy imageLoaded(f.main.get(), &TForm_Main::imageLoaded);
-    const QString path = QDir(f.folder.path()).filePath(QStringLiteral("picked.512"));
-    if (!content.isNull()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    f.openPath(path);
+    f.openBytes(content);
 
     if (message.isEmpty()) {
         QVERIFY(f.messages.messages.empty());
@@ -309,13 +303,7 @@ void MainWindowTest::refusedFileAfterAGoodOneChangesNothing()
     f.main->TrackBar_Sel->setPosition(17);
     const WindowState before = WindowState::of(f);
 
-    const QString path = QDir(f.folder.path()).filePath(QStringLiteral("refused.512"));
-    if (!content.isNull()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    f.openPath(path);
+    f.openBytes(content);
     QCOMPARE(f.messages.messages.size(), std::size_t{1});
     WindowState::of(f).compare(before);
     // The browser still decodes the good file after the refusal.

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 
@@ -108,6 +111,10 @@ int main(int argc, char **argv)
         }
         g_link = options.linkPath.c_str();
     }
+#ifdef __linux__
+    // The pacing sleeps are short; the default 50 us of slack would show in the timing.
+    prctl(PR_SET_TIMERSLACK, 1UL);
+#endif
     std::signal(SIGTERM, stop);
     std::signal(SIGINT, stop);
     std::signal(SIGHUP, stop);

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the program and takes pictures of its windows on a virtual X display:
+# the main window before and after loading a key, the calibration window and the boxes.
+# Usage: tools/screenshots.sh [KEY.512]   (default: the first samples/*.512, else a crafted key)
+# The pictures land in build/screenshots/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup-deps.sh test
+
+build=build/screenshots-build
+out=build/screenshots
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREVIK_BENCH=OFF >/dev/null
+cmake --build "$build" -j "${JOBS:-8}" --target ostrevik-screenshots
+
+key=${1:-$(ls samples/*.512 2>/dev/null | head -n 1 || true)}
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+rm -rf "$out"
+xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
+  "$build/tools/screenshots/ostrevik-screenshots" "$out" ${key:+"$key"}

@@ -1,0 +1,132 @@
+// Takes pictures of the windows on a real display, so that their looks can be checked:
+// the main window with a key loaded, the calibration window below it and an error box.
+// Usage: ostrevik-screenshots OUTPUT_FOLDER [KEY.512]
+#include "FakeFileDialogService.h"
+#include "FakeMessageService.h"
+#include "ImageBuilder.h"
+#include "ImageFiles.h"
+
+#include "AppMessages.h"
+#include "ErrorDisplay.h"
+#include "Placement.h"
+#include "QtMessageService.h"
+#include "TForm_Main.h"
+#include "TForm_SInfo.h"
+
+#include "FloatingPointError.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cstdio>
+
+namespace
+{
+
+// A key as a crane might bring it: both winches worked, a few hundred blocks.
+ostrevik::KeyImage SampleKey()
+{
+    ostrevik::testing::ImageBuilder key;
+    key.u8(3, 14).u8(4, 5).u8(5, 9).u8(6, 41).u16(7, 1742).u16(9, 1203);
+    key.calibration(1, {.tNull = 812, .tTwo = 2950, .gTwo = 400, .gNom = 800, .krPlspst = 2});
+    key.calibration(2, {.tNull = 790, .tTwo = 3010, .gTwo = 250, .gNom = 500, .krPlspst = 4});
+    key.cycles(1, {4123, 2210, 987, 312, 17}).cycles(2, {1502, 811, 240, 66, 3});
+    key.loadTime(1, 1, 1021, 17).loadTime(1, 2, 640, 5).loadTime(1, 3, 233, 48);
+    key.loadTime(1, 4, 71, 2).loadTime(1, 5, 3, 30).loadTime(2, 1, 402, 11);
+    key.loadTime(2, 2, 198, 40).loadTime(2, 3, 61, 9).loadTime(2, 4, 12, 55);
+    key.hoursMinutes(51, 4321, 17).hoursMinutes(54, 4102, 3).blockCount(345);
+    for (int i = 0; i < 345; ++i) {
+        key.record(i, {.date0 = static_cast<std::uint8_t>(1 + i % 28),
+                       .date1 = static_cast<std::uint8_t>(1 + i / 28 % 12),
+                       .hour = static_cast<std::uint8_t>(i % 24),
+                       .minute = static_cast<std::uint8_t>(i * 7 % 60),
+                       .second = static_cast<std::uint8_t>(i * 13 % 60),
+                       .periodMinutes = static_cast<std::uint8_t>(i % 5),
+                       .periodSeconds = static_cast<std::uint8_t>(i * 11 % 60),
+                       .rawLoad = static_cast<std::uint16_t>(900 + i * 37 % 3000),
+                       .inputs = static_cast<std::uint8_t>(i * 29),
+                       .flags = static_cast<std::uint8_t>(i % 3 ? 0x40 | (i % 4 ? 0x04 : 0x10)
+                                                                : 0x01 | (i % 5 ? 0 : 0x20))});
+    }
+    return key.image();
+}
+
+bool Save(QWidget &window, const QDir &folder, const QString &name)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    QTest::qWait(200);
+    const QString path = folder.filePath(name);
+    const bool saved = window.grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: ostrevik-screenshots OUTPUT_FOLDER [KEY.512]\n");
+        return 2;
+    }
+    QDir folder(args[1]);
+    folder.mkpath(QStringLiteral("."));
+    const QString key = args.size() > 2
+                            ? args[2]
+                            : WriteImageFile(folder, QStringLiteral("crafted.512"), SampleKey());
+
+    FakeMessageService messages;
+    FakeFileDialogService dialogs;
+    const ErrorDisplay errors(messages);
+    TForm_Main main(messages, dialogs, errors);
+    TForm_SInfo calibration;
+    main.attachCalibrationWindow(calibration);
+
+    bool ok = Save(main, folder, QStringLiteral("main-empty.png"));
+    dialogs.openAnswers.push_back(key);
+    main.Button_LFile->click();
+    for (const auto &m : messages.messages)
+        std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
+    main.TrackBar_Sel->setFocus();
+    ok = Save(main, folder, QStringLiteral("main-loaded.png")) && ok;
+    // Twice the size, for a close look at the grid lines and the track bar.
+    ok = main.grab().scaled(main.size() * 2).save(folder.filePath(u"main-loaded-2x.png"_qs)) && ok;
+
+    // The thumb on the last block must stay inside the window.
+    QTest::keyClick(main.TrackBar_Sel, Qt::Key_End);
+    ok = Save(main, folder, QStringLiteral("main-last-block.png")) && ok;
+    QTest::keyClick(main.TrackBar_Sel, Qt::Key_Home);
+
+    // The rows and the winch-2 column beyond the grid's area, reached with the keyboard.
+    main.StringGrid_D->setFocus();
+    main.StringGrid_D->setCurrentCell(27, 2);
+    ok = Save(main, folder, QStringLiteral("main-scrolled.png")) && ok;
+    main.StringGrid_D->setCurrentCell(0, 0);
+
+    PlaceBelow(calibration, main);
+    calibration.showCalibration(main.keyImage());
+    ok = Save(calibration, folder, QStringLiteral("calibration.png")) && ok;
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    ok = screen.save(folder.filePath(QStringLiteral("screen.png"))) && ok;
+    calibration.hide();
+
+    const auto error = QtMessageService::createBox(
+        QStringLiteral("Ostrevik"), ErrorText(ostrevik::FloatingPointError::divisionByZero()),
+        MessageService::Icon::Stop);
+    ok = Save(*error, folder, QStringLiteral("error.png")) && ok;
+    error->hide();
+    const auto message = QtMessageService::createBox(
+        QStringLiteral("Ostrevik"), QStringLiteral("Файл не верный !"), MessageService::Icon::None);
+    ok = Save(*message, folder, QStringLiteral("message.png")) && ok;
+    return ok ? 0 : 1;
+}
