@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Ostrevik needs to build and test, when they are missing.
-# Usage: tools/setup-deps.sh [build|test]
+# Usage: tools/setup-deps.sh [build|test|windows]
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev
                 qt6-gtk-platformtheme fonts-liberation2 fonts-dejavu-core)
 test_packages=(libgtest-dev googletest libgmock-dev libbenchmark-dev socat xvfb xauth
-               libreoffice-writer-nogui unzip python3 clang libclang-rt-14-dev)
+               libreoffice-writer-nogui unzip python3 clang libclang-rt-14-dev
+               desktop-file-utils librsvg2-bin dpkg-dev fakeroot)
+# The decoder's Windows cross-build, run under wine (tools/windows-check.sh).
+windows_packages=(g++-mingw-w64-x86-64 wine64 googletest)
 
 packages=("${build_packages[@]}")
-[ "${1:-build}" = test ] && packages+=("${test_packages[@]}")
+case "${1:-build}" in
+  test) packages+=("${test_packages[@]}") ;;
+  windows) packages+=("${windows_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
