@@ -2,11 +2,11 @@
 add_library(ostrevik_config INTERFACE)
 target_compile_features(ostrevik_config INTERFACE cxx_std_20)
 if(MSVC)
-  target_compile_options(ostrevik_config INTERFACE /W4 /utf-8 /permissive-)
-else()
-  target_compile_options(ostrevik_config INTERFACE -Wall -Wextra -Wpedantic)
-  target_compile_definitions(ostrevik_config INTERFACE $<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS>)
+  # Its long double is a plain double: the decoder's figures would differ.
+  message(FATAL_ERROR "Ostrevik is built with g++ or MinGW-w64; MSVC is not supported")
 endif()
+target_compile_options(ostrevik_config INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_definitions(ostrevik_config INTERFACE $<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS>)
 if(OSTREVIK_FUZZ)
   # Every library the fuzzers link is instrumented for coverage and checked.
   target_compile_options(ostrevik_config INTERFACE

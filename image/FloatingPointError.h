@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <stdexcept>
 
 namespace ostrevik {
@@ -13,6 +14,11 @@ public:
     static FloatingPointError divisionByZero();
     static FloatingPointError invalidOperation();
 };
+
+// The recorder software computed in the x87 extended format; its figures are reproduced
+// only where long double keeps that 64-bit mantissa (g++ and MinGW-w64, not MSVC).
+static_assert(std::numeric_limits<long double>::digits >= 64,
+              "long double must have a 64-bit mantissa");
 
 // dividend ÷ divisor in extended precision; throws on a zero divisor.
 long double CheckedDivide(long double dividend, long double divisor);

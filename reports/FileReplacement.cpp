@@ -28,7 +28,9 @@ std::filesystem::path temporaryPathBeside(const std::filesystem::path &target)
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path candidate = target;
-        candidate += "." + std::to_string(random() % 1000000000u) + ".tmp";
+        candidate += ".";
+        candidate += std::to_string(random() % 1000000000u);
+        candidate += ".tmp";
         std::error_code error;
         if (!std::filesystem::exists(candidate, error) && !error)
             return candidate;
