@@ -5,6 +5,8 @@
 OstrevikApplication::OstrevikApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Ostrevik"));
+    // Desktops match the running program to its menu entry and icon by this name.
+    setDesktopFileName(QStringLiteral("ostrevik"));
 }
 
 void OstrevikApplication::setErrorReporter(std::function<void(const std::exception &)> reporter)

@@ -22,29 +22,9 @@ int UseDigit(std::uint32_t total, const std::uint32_t (&bounds)[9])
     return digit;
 }
 
-// Q0..Q4 for the crane; the lowest bound 0.063 is a double, compared with Kp widened.
-int CraneSpectrumDigit(std::optional<float> kp)
+// 4, 3 or 2 for a factor at or above 0.5, 0.25 or 0.125; 1 below.
+int SpectrumDigit(float k)
 {
-    if (!kp)
-        return 0; // no cycles: the lowest class
-    const float k = *kp;
-    if (k >= 0.5f)
-        return 4;
-    if (k >= 0.25f)
-        return 3;
-    if (k >= 0.125f)
-        return 2;
-    if (static_cast<double>(k) >= 0.063)
-        return 1;
-    return 0;
-}
-
-// L1..L4 for the mechanism.
-int MechSpectrumDigit(std::optional<float> km)
-{
-    if (!km)
-        return 1;
-    const float k = *km;
     if (k >= 0.5f)
         return 4;
     if (k >= 0.25f)
@@ -53,6 +33,19 @@ int MechSpectrumDigit(std::optional<float> km)
         return 2;
     return 1;
 }
+
+// Q0..Q4 for the crane, which has a class below Q1: its bound 0.063 is a double,
+// compared with Kp widened. A winch without cycles takes the lowest class.
+int CraneSpectrumDigit(std::optional<float> kp)
+{
+    if (!kp)
+        return 0;
+    const int digit = SpectrumDigit(*kp);
+    return digit == 1 && static_cast<double>(*kp) < 0.063 ? 0 : digit;
+}
+
+// L1..L4 for the mechanism; no load time gives L1.
+int MechSpectrumDigit(std::optional<float> km) { return km ? SpectrumDigit(*km) : 1; }
 
 std::string Digit(char prefix, int digit) { return std::string{prefix, static_cast<char>('0' + digit)}; }
 

@@ -7,9 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh test
 
-export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-chmod 700 "$XDG_RUNTIME_DIR"
+. tools/test-env.sh
 jobs=$(nproc)
 
 run_suite() { # name, cmake options...

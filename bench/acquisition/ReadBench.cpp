@@ -4,7 +4,6 @@
 #include "TForm_Key.h"
 #include "TForm_Main.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -105,14 +104,3 @@ void BM_FullKeyRead(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_FullKeyRead)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
