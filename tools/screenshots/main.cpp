@@ -1,5 +1,6 @@
 // Takes pictures of the windows on a real display, so that their looks can be checked:
-// the main window with a key loaded, the calibration window below it and an error box.
+// the main window with a key loaded, the calibration, key and report windows below it
+// and the boxes.
 // Usage: ostrevik-screenshots OUTPUT_FOLDER [KEY.512]
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
@@ -10,8 +11,11 @@
 #include "ErrorDisplay.h"
 #include "Placement.h"
 #include "QtMessageService.h"
+#include "TForm_Key.h"
 #include "TForm_Main.h"
+#include "TForm_Report.h"
 #include "TForm_SInfo.h"
+#include "WholeNumberSpinBox.h"
 
 #include "FloatingPointError.h"
 
@@ -89,6 +93,8 @@ int main(int argc, char *argv[])
     FakeFileDialogService dialogs;
     const ErrorDisplay errors(messages);
     TForm_Main main(messages, dialogs, errors);
+    TForm_Key keyWindow(main, messages, dialogs, errors);
+    TForm_Report reportWindow(main, messages, dialogs, errors);
     TForm_SInfo calibration;
     main.attachCalibrationWindow(calibration);
 
@@ -119,6 +125,14 @@ int main(int argc, char *argv[])
     const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
     ok = screen.save(folder.filePath(QStringLiteral("screen.png"))) && ok;
     calibration.hide();
+
+    PlaceBelow(keyWindow, main);
+    ok = Save(keyWindow, folder, QStringLiteral("key.png")) && ok;
+    keyWindow.hide();
+    PlaceBelow(reportWindow, main);
+    reportWindow.CSpinEdit_End->setValue(main.LastBlockIndex());
+    ok = Save(reportWindow, folder, QStringLiteral("report.png")) && ok;
+    reportWindow.hide();
 
     const auto error = QtMessageService::createBox(
         QStringLiteral("Ostrevik"), ErrorText(ostrevik::FloatingPointError::divisionByZero()),
