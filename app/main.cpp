@@ -5,6 +5,7 @@
 #include "QtMessageService.h"
 #include "TForm_Key.h"
 #include "TForm_Main.h"
+#include "TForm_Report.h"
 #include "TForm_SInfo.h"
 
 #include <QPushButton>
@@ -20,11 +21,13 @@ int main(int argc, char *argv[])
         // The windows live for the whole run, created in this order.
         TForm_Main Form_Main(messages, dialogs, errors);
         TForm_Key Form_Key(Form_Main, messages, dialogs, errors);
-        // The report window (TForm_Report) comes here.
+        TForm_Report Form_Report(Form_Main, messages, dialogs, errors);
         TForm_SInfo Form_SInfo;
         Form_Main.attachCalibrationWindow(Form_SInfo);
         QObject::connect(Form_Main.Button_Key, &QPushButton::clicked, &Form_Key,
                          [&] { errors.run([&] { Form_Key.Button_KeyClick(); }); });
+        QObject::connect(Form_Main.Button_Rp, &QPushButton::clicked, &Form_Report,
+                         [&] { errors.run([&] { Form_Report.Button_RpClick(); }); });
 
         Form_Main.show();
         return app.exec();

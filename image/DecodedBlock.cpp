@@ -10,12 +10,28 @@ namespace ostrevik {
 
 namespace {
 
-constexpr std::uint8_t kWinch2 = 0x40;
-constexpr std::uint8_t kSensorFault = 0x20;
-constexpr std::uint8_t kControlOccurred = 0x10;
-constexpr std::uint8_t kLockOccurred = 0x08;
-constexpr std::uint8_t kRelay2Protect = 0x04;
-constexpr std::uint8_t kRelay1Protect = 0x01;
+// PadNumber(value, 2) of a record byte, written at out: the date and period texts of
+// every block of a report are made of these.
+char *PutPaddedByte(char *out, std::uint8_t value)
+{
+    if (value >= 100)
+        *out++ = static_cast<char>('0' + value / 100);
+    *out++ = static_cast<char>('0' + value / 10 % 10);
+    *out++ = static_cast<char>('0' + value % 10);
+    return out;
+}
+
+// The bytes from `first` on, each as PadNumber(byte, 2), with the separators between.
+std::string JoinPaddedBytes(const KeyImage &image, std::size_t first, std::string_view separators)
+{
+    char buffer[32];
+    char *out = PutPaddedByte(buffer, image.byteAt(first));
+    for (std::size_t i = 0; i < separators.size(); ++i) {
+        *out++ = separators[i];
+        out = PutPaddedByte(out, image.byteAt(first + 1 + i));
+    }
+    return std::string(buffer, out);
+}
 
 std::int32_t ComputeLoadPercent(const KeyImage &image, const WinchScale &scale, int winch,
                                 std::uint16_t rawLoad)
@@ -52,25 +68,24 @@ DecodedBlock DecodeBlock(const KeyImage &image, const WinchScales &scales, int i
     DecodedBlock block;
     block.LoadPercent = ComputeLoadPercent(image, scales[winch - 1], winch, image.u16At(p + 8));
 
-    std::string inputs(8, '0');
+    // Each text is built in place: the decoder runs for every block of a report.
+    auto &texts = block.texts;
+    AppendPadNumber(texts[DecodedBlock::Block], index, 4);
+    texts[DecodedBlock::Date] = JoinPaddedBytes(image, p, "- ::");
+    texts[DecodedBlock::Winch] += winch == 2 ? '2' : '1';
+    AppendPadNumber(texts[DecodedBlock::Load], block.LoadPercent, 3);
+    texts[DecodedBlock::Period] = JoinPaddedBytes(image, p + 5, "::");
+    texts[DecodedBlock::Sensor] = (flags & kSensorFault) ? "Ошибка" : "Норма ";
+    texts[DecodedBlock::Control] = (flags & kControlOccurred) ? "Было" : "Нет ";
+    texts[DecodedBlock::Lock] = (flags & kLockOccurred) ? "Было" : "Нет ";
+    std::string &inputs = texts[DecodedBlock::Inputs];
+    inputs.assign(8, '0');
     for (int bit = 7; bit >= 0; --bit) {
         if (at(10) & (1u << bit))
             inputs[7 - bit] = '1';
     }
     const bool protect = flags & (winch == 2 ? kRelay2Protect : kRelay1Protect);
-    block.texts = {
-        PadNumber(index, 4),
-        PadNumber(at(0), 2) + "-" + PadNumber(at(1), 2) + " " + PadNumber(at(2), 2) + ":" +
-            PadNumber(at(3), 2) + ":" + PadNumber(at(4), 2),
-        std::to_string(winch),
-        PadNumber(block.LoadPercent, 3),
-        PadNumber(at(5), 2) + ":" + PadNumber(at(6), 2) + ":" + PadNumber(at(7), 2),
-        (flags & kSensorFault) ? "Ошибка" : "Норма ",
-        (flags & kControlOccurred) ? "Было" : "Нет ",
-        (flags & kLockOccurred) ? "Было" : "Нет ",
-        inputs,
-        protect ? "Защита" : "Работа",
-    };
+    texts[DecodedBlock::Relay] = protect ? "Защита" : "Работа";
     return block;
 }
 

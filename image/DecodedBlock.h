@@ -11,6 +11,14 @@ namespace ostrevik {
 
 inline constexpr int kBlockRows = 10;
 
+// The bits of a record's StatusFlags byte.
+inline constexpr std::uint8_t kWinch2 = 0x40;
+inline constexpr std::uint8_t kSensorFault = 0x20;
+inline constexpr std::uint8_t kControlOccurred = 0x10;
+inline constexpr std::uint8_t kLockOccurred = 0x08;
+inline constexpr std::uint8_t kRelay2Protect = 0x04;
+inline constexpr std::uint8_t kRelay1Protect = 0x01;
+
 // The ten display texts of one record, in the row order of the block grid.
 struct DecodedBlock {
     enum Row { Block, Date, Winch, Load, Period, Sensor, Control, Lock, Inputs, Relay };

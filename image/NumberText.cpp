@@ -7,17 +7,30 @@ namespace ostrevik {
 
 std::string PadNumber(std::int64_t value, int width)
 {
-    const auto bits = static_cast<std::uint32_t>(value);
     std::string text;
-    std::uint64_t power = 1;
-    for (int k = 1; k < width; ++k)
-        power *= 10;
-    for (int k = width - 1; k >= 1; --k, power /= 10) {
-        if (bits < power)
-            text += '0';
-    }
-    text += std::to_string(static_cast<std::int32_t>(bits));
+    AppendPadNumber(text, value, width);
     return text;
+}
+
+void AppendPadNumber(std::string &text, std::int64_t value, int width)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    std::size_t zeros = 0;
+    std::uint64_t power = 10;
+    for (int k = 1; k < width; ++k, power *= 10) {
+        if (bits < power)
+            ++zeros;
+    }
+    // One append of the whole text: the block decoder calls this nine times a block.
+    char buffer[32];
+    if (zeros > 16) {
+        text.append(zeros, '0');
+        zeros = 0;
+    }
+    std::fill_n(buffer, zeros, '0');
+    const auto result = std::to_chars(buffer + zeros, buffer + sizeof buffer,
+                                      static_cast<std::int32_t>(bits));
+    text.append(buffer, result.ptr);
 }
 
 std::string FactorText(float value, std::string_view decimalSeparator)

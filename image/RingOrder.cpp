@@ -23,12 +23,12 @@ KeyImage UnrollRing(const KeyImage &image)
     auto &dst = unrolled.bytes();
     // The ring continues at the first record byte after the last byte of the key; a
     // start inside the header is taken as the recorder wrote it.
-    std::size_t s = image.RingStart();
-    for (std::size_t k = kHeaderSize; k < kImageSize; ++k) {
-        dst[k] = src[s];
-        if (++s == kImageSize)
-            s = kHeaderSize;
-    }
+    const std::size_t start = image.RingStart();
+    const std::size_t ringBytes = kImageSize - kHeaderSize;
+    const std::size_t head = std::min(kImageSize - start, ringBytes);
+    const auto out = std::copy_n(src.begin() + static_cast<std::ptrdiff_t>(start), head,
+                                 dst.begin() + static_cast<std::ptrdiff_t>(kHeaderSize));
+    std::copy_n(src.begin() + static_cast<std::ptrdiff_t>(kHeaderSize), ringBytes - head, out);
     return unrolled;
 }
 

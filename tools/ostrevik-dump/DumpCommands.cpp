@@ -2,6 +2,8 @@
 
 #include "BlocksCommand.h"
 #include "CalibrationCommand.h"
+#include "Report1Command.h"
+#include "Report2Command.h"
 #include "SummaryCommand.h"
 
 namespace ostrevik::dump
@@ -9,11 +11,9 @@ namespace ostrevik::dump
 
 std::span<const DumpCommand> DumpCommands()
 {
-    // A new subcommand is one file with its DumpCommand and one line here.
+    // A new subcommand is one file with its DumpCommand and one entry here.
     static const DumpCommand commands[] = {
-        SummaryCommand(),
-        BlocksCommand(),
-        CalibrationCommand(),
+        SummaryCommand(), BlocksCommand(), CalibrationCommand(), Report1Command(), Report2Command(),
     };
     return commands;
 }

@@ -16,16 +16,9 @@ namespace
 
 using namespace std::chrono;
 
-constexpr std::uint8_t kWinch2 = 0x40;
-constexpr std::uint8_t kSensorFault = 0x20;
-constexpr std::uint8_t kControlOccurred = 0x10;
-constexpr std::uint8_t kLockOccurred = 0x08;
-constexpr std::uint8_t kRelay2Protect = 0x04;
-constexpr std::uint8_t kRelay1Protect = 0x01;
-
-// The limiter stops the hoist above this load and keeps the relay in protection.
+// From this load on the limiter stops the hoist and puts its relay into protection.
 constexpr int kTripPercent = 105;
-// Above this load the operator is warned: the control signal.
+// From this load on the operator is warned: the control signal.
 constexpr int kControlPercent = 90;
 
 struct KindProfile {
@@ -183,8 +176,8 @@ CraneHistory::CraneHistory(SampleKind kind, std::uint32_t seed)
                 lift.rawLoad = gauge.rawLoad(
                     lift.winch, random.between(bandLow[band] * 10, bandHigh[band] * 10 + 9));
             }
-            const int percent = gauge.percent(lift);
             if (!fault) {
+                const int percent = gauge.percent(lift);
                 if ((percent >= kControlPercent && random.chance(60)) || random.chance(1))
                     lift.flags |= kControlOccurred;
                 if (percent >= kTripPercent) {

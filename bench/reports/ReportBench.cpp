@@ -1,0 +1,65 @@
+// Report 2 over a full ring as the user makes it: the block browser of a real main window
+// walked through blocks 0 to 5451 and the RTF file written.
+#include "FakeFileDialogService.h"
+#include "FakeMessageService.h"
+
+#include "ErrorDisplay.h"
+#include "TForm_Main.h"
+#include "TForm_Report.h"
+#include "WholeNumberSpinBox.h"
+
+#include "KeyImage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+void BM_BlockRangeReportFullRing(benchmark::State &state)
+{
+    FakeMessageService messages;
+    FakeFileDialogService dialogs;
+    const ErrorDisplay errors(messages);
+    TForm_Main main(messages, dialogs, errors);
+    TForm_Report report(main, messages, dialogs, errors);
+    QTemporaryDir folder;
+    dialogs.openAnswers.push_back(QStringLiteral(OSTREVIK_FULL_RING_SAMPLE));
+    main.Button_LFile->click();
+    if (main.LastBlockIndex() != ostrevik::kMaxRecords - 1 || !messages.messages.empty()) {
+        state.SkipWithError("the full-ring sample key cannot be loaded");
+        return;
+    }
+    main.show();
+    report.CSpinEdit_Begin->setValue(0);
+    report.CSpinEdit_End->setValue(main.LastBlockIndex());
+    const QString target = QDir(folder.path()).filePath(QStringLiteral("range.rtf"));
+
+    for (auto _ : state) {
+        // The walk starts from the first block each time, as after a fresh load.
+        main.TrackBar_Sel->setPosition(0);
+        dialogs.saveAnswers.push_back(target);
+        report.Button_Go2->click();
+    }
+    if (!messages.messages.empty() || !QFile::exists(target))
+        state.SkipWithError("the report was not written");
+    state.counters["lines"] = static_cast<double>(report.RichEdit_Rprt.lines().size());
+}
+BENCHMARK(BM_BlockRangeReportFullRing)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,20 @@
+#include "ReportDocument.h"
+
+#include <utility>
+
+void ReportDocument::clear()
+{
+    m_lines.clear();
+    m_bold = false;
+}
+
+void ReportDocument::appendLine(std::string text)
+{
+    m_lines.push_back({std::move(text), m_bold});
+}
+
+void ReportDocument::appendEmptyLines(int count)
+{
+    for (int i = 0; i < count; ++i)
+        appendLine({});
+}

@@ -1,0 +1,147 @@
+#include "TForm_Report.h"
+
+#include "AppMessages.h"
+#include "BlockRangeReport.h"
+#include "FixedDialog.h"
+#include "LongTermReport.h"
+#include "Placement.h"
+#include "RtfWriter.h"
+#include "TForm_Main.h"
+#include "WholeNumberSpinBox.h"
+
+#include "DecodedBlock.h"
+#include "SummaryTable.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
+
+namespace
+{
+
+QLabel *SunkenLabel(const QString &caption, const QRect &geometry, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setGeometry(geometry);
+    label->setFixedSize(geometry.size());
+    return label;
+}
+
+QPushButton *ReportButton(const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setGeometry(8, 88, 177, 25);
+    // Enter in an edit must not start a report.
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TForm_Report::TForm_Report(TForm_Main &main, MessageService &messages, FileDialogService &dialogs,
+                           const ErrorDisplay &errors, QWidget *parent)
+    : QDialog(parent), m_main(main), m_messages(messages), m_dialogs(dialogs), m_errors(errors)
+{
+    setObjectName(QStringLiteral("Form_Report"));
+    SetUpFixedDialog(*this, QStringLiteral(" Отчеты"), {398, 122});
+    setModal(true);
+    createControls();
+    RichEdit_Rprt.appendLine("Report");
+}
+
+void TForm_Report::createControls()
+{
+    GroupBox_1 = new QGroupBox(QStringLiteral("Долговременная информация "), this);
+    GroupBox_1->setGeometry(0, 0, 193, 121);
+    Edit_name = new QLineEdit(QStringLiteral("Наименование крана, его номер"), GroupBox_1);
+    Edit_name->setGeometry(8, 20, 177, 21);
+    Edit_fio = new QLineEdit(QStringLiteral("Подпись (ФИО)"), GroupBox_1);
+    Edit_fio->setGeometry(8, 52, 177, 21);
+    Button_Go1 = ReportButton(QStringLiteral("Сформировать отчет 1"), GroupBox_1);
+
+    GroupBox_2 = new QGroupBox(QStringLiteral("Оперативная информация "), this);
+    GroupBox_2->setGeometry(200, 0, 193, 121);
+    CSpinEdit_Begin = new WholeNumberSpinBox(GroupBox_2);
+    CSpinEdit_Begin->setGeometry(11, 19, 54, 22);
+    CSpinEdit_End = new WholeNumberSpinBox(GroupBox_2);
+    CSpinEdit_End->setGeometry(11, 51, 54, 22);
+    StaticText_Begin =
+        SunkenLabel(QStringLiteral("    Начальный блок"), QRect(72, 21, 113, 18), GroupBox_2);
+    StaticText_End =
+        SunkenLabel(QStringLiteral("   Конечный блок"), QRect(74, 53, 111, 18), GroupBox_2);
+    Button_Go2 = ReportButton(QStringLiteral("Сформировать отчет 2"), GroupBox_2);
+
+    setTabOrder(Edit_name, Edit_fio);
+    setTabOrder(Edit_fio, Button_Go1);
+    setTabOrder(Button_Go1, CSpinEdit_Begin);
+    setTabOrder(CSpinEdit_Begin, CSpinEdit_End);
+    setTabOrder(CSpinEdit_End, Button_Go2);
+    Edit_name->setFocus();
+
+    connect(Button_Go1, &QPushButton::clicked, this,
+            [this] { m_errors.run([this] { Button_Go1Click(); }); });
+    connect(Button_Go2, &QPushButton::clicked, this,
+            [this] { m_errors.run([this] { Button_Go2Click(); }); });
+}
+
+void TForm_Report::Button_RpClick()
+{
+    PlaceBelow(*this, m_main);
+    CSpinEdit_End->setValue(m_main.LastBlockIndex());
+    exec();
+}
+
+ReportTexts TForm_Report::texts() const
+{
+    return {Edit_name->text().toStdString(), Edit_fio->text().toStdString()};
+}
+
+void TForm_Report::Button_Go1Click()
+{
+    ostrevik::SummaryTable summary;
+    for (int r = 0; r < ostrevik::kSummaryRows; ++r) {
+        summary[static_cast<std::size_t>(r)] = {m_main.summaryCell(r, 0).toStdString(),
+                                                m_main.summaryCell(r, 1).toStdString(),
+                                                m_main.summaryCell(r, 2).toStdString()};
+    }
+    WriteLongTermReport(RichEdit_Rprt, texts(), LocalDate(), summary, m_main.keyImage());
+    saveReport();
+}
+
+void TForm_Report::Button_Go2Click()
+{
+    const int begin = CSpinEdit_Begin->currentValue();
+    const int end = CSpinEdit_End->currentValue();
+    if (!BlockRangeAccepted(begin, end, m_main.summaryCell(2, 1).toStdString())) {
+        ShowMessage(m_messages,
+                    QString::fromUtf8(kRefusedRangeMessage.data(),
+                                      static_cast<qsizetype>(kRefusedRangeMessage.size())));
+        return;
+    }
+    // The browser shows each block; the line is what its grid then holds.
+    const auto shownBlock = [this](int index) {
+        m_main.TrackBar_Sel->setPosition(index);
+        m_main.ShowBlock(index);
+        std::array<std::string, ostrevik::kBlockRows> texts;
+        for (int r = 0; r < ostrevik::kBlockRows; ++r)
+            texts[static_cast<std::size_t>(r)] = m_main.blockCell(r).toStdString();
+        return texts;
+    };
+    WriteBlockRangeReport(RichEdit_Rprt, texts(), LocalDate(), begin, end, shownBlock);
+    saveReport();
+}
+
+void TForm_Report::saveReport()
+{
+    const std::optional<QString> path =
+        m_dialogs.saveFile({QStringLiteral("Документ (*.rtf)"), QStringLiteral("rtf"),
+                            m_lastPath.isEmpty() ? QStringLiteral("Отчет N") : m_lastPath});
+    if (!path)
+        return;
+    m_lastPath = *path;
+    RtfWriter::save(RichEdit_Rprt, std::filesystem::path(path->toStdU16String()));
+}

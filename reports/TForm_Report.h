@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ErrorDisplay.h"
+#include "FileDialogService.h"
+#include "MessageService.h"
+#include "ReportDocument.h"
+#include "ReportFrame.h"
+
+#include <QDialog>
+#include <QString>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TForm_Main;
+class WholeNumberSpinBox;
+
+// The report window: the crane's name and the signature that both reports carry, the block
+// range of the block-range report, and one button per report. It is created once for the
+// run, so whatever the user leaves in it is there at the next opening.
+class TForm_Report : public QDialog
+{
+    Q_OBJECT
+public:
+    TForm_Report(TForm_Main &main, MessageService &messages, FileDialogService &dialogs,
+                 const ErrorDisplay &errors, QWidget *parent = nullptr);
+
+    QGroupBox *GroupBox_1;
+    QLineEdit *Edit_name;
+    QLineEdit *Edit_fio;
+    QPushButton *Button_Go1;
+    QGroupBox *GroupBox_2;
+    WholeNumberSpinBox *CSpinEdit_Begin;
+    WholeNumberSpinBox *CSpinEdit_End;
+    QLabel *StaticText_Begin;
+    QLabel *StaticText_End;
+    QPushButton *Button_Go2;
+    // The report being made; never shown. It starts with the one line "Report".
+    ReportDocument RichEdit_Rprt;
+
+    // The main window's "Отчет": below the main window, the last block preset, modal.
+    void Button_RpClick();
+    // The long-term report from the summary grid as it stands.
+    void Button_Go1Click();
+    // The block-range report: walks the main window's block browser through the range.
+    // A block that cannot be decoded ends it with the error, before any save dialog.
+    void Button_Go2Click();
+
+private:
+    void createControls();
+    ReportTexts texts() const;
+    void saveReport();
+
+    TForm_Main &m_main;
+    MessageService &m_messages;
+    FileDialogService &m_dialogs;
+    const ErrorDisplay &m_errors;
+    QString m_lastPath;
+};

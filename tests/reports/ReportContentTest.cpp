@@ -1,0 +1,322 @@
+#include "BlockRangeReport.h"
+#include "LongTermReport.h"
+#include "ReportSample.h"
+
+#include "DecodedBlock.h"
+#include "FloatingPointError.h"
+#include "NumberText.h"
+#include "SummaryTable.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace std::string_literals;
+
+std::vector<std::string> texts(const ReportDocument &document)
+{
+    std::vector<std::string> out;
+    for (const ReportLine &line : document.lines())
+        out.push_back(line.text);
+    return out;
+}
+
+std::vector<std::string> headLines(const std::string &name)
+{
+    return {"", "", "\t\t" + name, "", "\t\tОтчет за 2003-05-14", "", ""};
+}
+
+std::vector<std::string> tailLines(const std::string &signature)
+{
+    return {"", "", "", "\t\t" + signature};
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void expectOnlyTitleBold(const ReportDocument &document)
+{
+    for (std::size_t i = 0; i < document.lines().size(); ++i)
+        EXPECT_EQ(document.lines()[i].bold, i == 2) << "line " << i;
+}
+
+// Characters counted as code points, a tab advancing to the next multiple of six: the
+// columns the lines take in the report's monospaced font.
+std::size_t column(const std::string &utf8)
+{
+    std::size_t col = 0;
+    for (unsigned char c : utf8) {
+        if (c == '\t')
+            col = (col / 6 + 1) * 6;
+        else if ((c & 0xC0) != 0x80)
+            ++col;
+    }
+    return col;
+}
+
+std::size_t codePoints(const std::string &utf8)
+{
+    std::size_t n = 0;
+    for (unsigned char c : utf8)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+const std::vector<std::string> kSampleLongTermBody = {
+    "Дата установки ограничителя:\t\t\t\t2021-05",
+    "Дата считывания информации:\t\t\t\t14-05 08:30",
+    "Версия формата данных:\t\t\t\t\t4",
+    "Идентификационный номер ограничителя:\t\t12345",
+    "Количество блоков информации:\t\t\t\t0012",
+    "Циклов с загрузкой  Q1 = 05 - 24%:\t\t\t00064\t\t00000",
+    "Циклов с загрузкой  Q2 = 25 - 49%:\t\t\t00000\t\t00000",
+    "Циклов с загрузкой  Q3 = 50 - 74%:\t\t\t00000\t\t00000",
+    "Циклов с загрузкой  Q4 = 75 - 99%:\t\t\t00000\t\t00008",
+    "Циклов с загрузкой  Q5   >   100%:\t\t\t00000\t\t00000",
+    "Суммарное число рабочих циклов:\t\t\t00064\t\t00008",
+    "Характеристическое число:\t\t\t\t1\t8",
+    "Коэффициент распределения нагрузки 'Kp':\t\t0,0156\t1",
+    "Класс использования крана:\t\t\t\tC0\t\tC0",
+    "Режим нагружения крана:\t\t\t\t\tQ0\t\tQ4",
+    "Группа режима крана:\t\t\t\t\t--(--)\t2K(A2)",
+    "Суммарное время загрузки Q1:\t\t\t\t00200:00\t00000:00",
+    "Суммарное время загрузки Q2:\t\t\t\t00000:00\t00000:00",
+    "Суммарное время загрузки Q3:\t\t\t\t00000:00\t00000:00",
+    "Суммарное время загрузки Q4:\t\t\t\t00000:00\t00010:30",
+    "Суммарное время загрузки Q5:\t\t\t\t00000:00\t00000:00",
+    "Общее время загрузки:\t\t\t\t\t00200:00\t00010:30",
+    "Коэффициент распределения нагрузки 'Km':\t\t0,0156\t1",
+    "Класс использования механизма:\t\t\tT1\t\tT0",
+    "Режим нагружения механизма:\t\t\t\tL1\t\tL4",
+    "Группа режима механизма:\t\t\t\t--\t\tM2",
+    "Кратность полиспаста лебёдки:\t\t\t\t2\t\t4",
+    "Грузоподъемность при лебёдке:\t\t\t\t1000\t\t2000",
+    "Количество моточасов:\t\t\t\t\t01234:05",
+    "Моточас последней перегрузки:\t\t\t\t01000:30",
+};
+
+TEST(LongTermReport, SampleKeyGivesTheFortyOneLines)
+{
+    const auto image = reportsample::sampleImage();
+    ReportDocument document;
+    document.appendLine("Report");
+    WriteLongTermReport(document, {}, reportsample::kReportDate,
+                        ostrevik::BuildSummaryTable(image, ","), image);
+
+    const std::vector<std::string> expected =
+        joined(joined(headLines("Наименование крана, его номер"), kSampleLongTermBody),
+               tailLines("Подпись (ФИО)"));
+    ASSERT_EQ(expected.size(), 41u);
+    EXPECT_EQ(texts(document), expected);
+    expectOnlyTitleBold(document);
+}
+
+// Every cell carries its own position, so a line that reads a wrong row or column, or a
+// winch-2 cell that must stay out, shows in the text.
+TEST(LongTermReport, EachLineTakesItsOwnCellsAndStartsItsValueAtColumn48)
+{
+    ostrevik::SummaryTable table;
+    for (int r = 0; r < ostrevik::kSummaryRows; ++r)
+        table[r] = {"label" + std::to_string(r), "r" + std::to_string(r) + "a",
+                    "r" + std::to_string(r) + "b"};
+    ReportDocument document;
+    AppendLongTermBody(document, table, reportsample::sampleImage());
+
+    const std::vector<std::string> values = {"r0a",          "r1a",          "4",
+                                             "12345",        "r2a",          "r3a\t\tr3b",
+                                             "r4a\t\tr4b",   "r5a\t\tr5b",   "r6a\t\tr6b",
+                                             "r7a\t\tr7b",   "r8a\t\tr8b",   "r9a\tr9b",
+                                             "r10a\tr10b",   "r11a\t\tr11b", "r12a\t\tr12b",
+                                             "r13a\tr13b",   "r14a\tr14b",   "r15a\tr15b",
+                                             "r16a\tr16b",   "r17a\tr17b",   "r18a\tr18b",
+                                             "r19a\tr19b",   "r20a\tr20b",   "r21a\t\tr21b",
+                                             "r22a\t\tr22b", "r23a\t\tr23b", "r24a\t\tr24b",
+                                             "r25a\t\tr25b", "r26a",         "r27a"};
+    ASSERT_EQ(document.lines().size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string &line = document.lines()[i].text;
+        ASSERT_GT(line.size(), values[i].size()) << "line " << i + 1;
+        const std::string label = line.substr(0, line.size() - values[i].size());
+        EXPECT_EQ(line.substr(label.size()), values[i]) << "line " << i + 1;
+        EXPECT_EQ(label.back(), '\t') << "line " << i + 1;
+        EXPECT_EQ(column(label), 48u) << "line " << i + 1;
+        EXPECT_EQ(line.find("label"), std::string::npos) << "grid labels are not copied";
+    }
+}
+
+TEST(LongTermReport, LimiterNumberIsTheLittleEndianHeaderWord)
+{
+    const struct {
+        std::uint8_t low, high;
+        const char *text;
+    } cases[] = {
+        {0x39, 0x30, "12345"}, {0xFF, 0xFF, "65535"}, {0x00, 0x00, "0"}, {0x01, 0x00, "1"}};
+    for (const auto &c : cases) {
+        auto image = reportsample::sampleImage();
+        image.u8(7, c.low).u8(8, c.high);
+        ReportDocument document;
+        AppendLongTermBody(document, ostrevik::BuildSummaryTable(image, ","), image);
+        EXPECT_EQ(document.lines()[3].text, "Идентификационный номер ограничителя:\t\t"s + c.text);
+    }
+}
+
+TEST(LongTermReport, EmptyCellsEndTheLineAfterTheTabs)
+{
+    ostrevik::SummaryTable table{};
+    ReportDocument document;
+    AppendLongTermBody(document, table, reportsample::sampleImage());
+    EXPECT_EQ(document.lines()[0].text, "Дата установки ограничителя:\t\t\t\t");
+    EXPECT_EQ(document.lines()[5].text, "Циклов с загрузкой  Q1 = 05 - 24%:\t\t\t\t\t");
+    EXPECT_EQ(document.lines()[11].text, "Характеристическое число:\t\t\t\t\t");
+}
+
+TEST(ReportFrame, DateLineIsYearMonthDayWhateverTheDate)
+{
+    using namespace std::chrono;
+    const struct {
+        year_month_day date;
+        const char *text;
+    } cases[] = {{2003y / 5 / 14, "2003-05-14"},
+                 {1999y / 12 / 31, "1999-12-31"},
+                 {2026y / 1 / 2, "2026-01-02"},
+                 {987y / 10 / 9, "0987-10-09"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ReportDateText(c.date), c.text);
+}
+
+TEST(ReportFrame, LocalDateIsAValidDateOfThisCentury)
+{
+    const std::chrono::year_month_day today = LocalDate();
+    EXPECT_TRUE(today.ok());
+    EXPECT_GE(today.year(), std::chrono::year{2000});
+}
+
+TEST(ReportFrame, EditTextsAreTakenUnchanged)
+{
+    ReportDocument document;
+    AppendReportHead(document, "  padded  ", reportsample::kReportDate);
+    AppendReportTail(document, "");
+    EXPECT_EQ(texts(document), joined(headLines("  padded  "), tailLines("")));
+    expectOnlyTitleBold(document);
+}
+
+TEST(BlockRangeReport, RangeCheckAcceptsExactlyBeginBelowEndBelowCount)
+{
+    const struct {
+        int begin, end;
+        const char *count;
+        bool accepted;
+    } cases[] = {
+        {0, 11, "0012", true}, // the default range of the window
+        {3, 5, "0012", true},
+        {10, 11, "0012", true},
+        {5, 5, "0012", false}, // begin equals end
+        {0, 0, "0012", false},
+        {-1, 5, "0012", false}, // begin below 0
+        {0, -3, "0012", false},
+        {6, 5, "0012", false},  // begin above end
+        {0, 12, "0012", false}, // end equals the count
+        {0, 13, "0012", false},
+        {0, 0, "0001", false}, // a stored count of one: end preset to 0
+        {0, 1, "0001", false},
+        {0, 5, "", false},    // no count in the grid
+        {0, 5, "abc", false}, // a count that is not a number
+        {0, 5, "12x", false},
+        {INT_MIN, INT_MAX, "5452", false},
+        {0, 5451, "5452", true},
+        {0, 5451, "6000", true}, // a stored count beyond the records that fit
+        {0, 5452, "6000", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BlockRangeAccepted(c.begin, c.end, c.count), c.accepted)
+            << c.begin << ".." << c.end << " of " << c.count;
+}
+
+class BlockRangeReportTest : public ::testing::Test
+{
+protected:
+    BlockTexts decoder()
+    {
+        return [this](int index) {
+            visited.push_back(index);
+            return ostrevik::DecodeBlock(image, scales, index).texts;
+        };
+    }
+
+    reportsample::ImageBuilder builder = reportsample::sampleImage();
+    const ostrevik::KeyImage &image = builder.image();
+    ostrevik::WinchScales scales = ostrevik::DeriveWinchScales(image);
+    std::vector<int> visited;
+};
+
+TEST_F(BlockRangeReportTest, BlocksThreeToFiveGiveSeventeenLines)
+{
+    ReportDocument document;
+    WriteBlockRangeReport(document, {"Кран", "Иванов"}, reportsample::kReportDate, 3, 5, decoder());
+    const std::string rule(76, '=');
+    const std::vector<std::string> expected = joined(
+        joined(headLines("Кран"),
+               {rule, "Блок  Дата  Время     Л   %   Период    Датчик  Упр   Блкр  Контр.вх  Реле",
+                rule,
+                "0003  21-05 08:03:30  1  073  00:01:42  Норма   Нет   Было  00010010  Работа",
+                "0004  22-06 23:59:58  2  150  02:03:04  Ошибка  Было  Нет   10100101  Защита",
+                "0005  21-05 08:05:30  1  075  00:01:42  Норма   Нет   Было  00010010  Работа"}),
+        tailLines("Иванов"));
+    ASSERT_EQ(expected.size(), 17u);
+    EXPECT_EQ(texts(document), expected);
+    EXPECT_EQ(visited, (std::vector<int>{3, 4, 5}));
+    expectOnlyTitleBold(document);
+}
+
+TEST_F(BlockRangeReportTest, HeaderWordsStandOverTheirColumns)
+{
+    const std::string header(kBlockTableHeader);
+    EXPECT_EQ(codePoints(header), 74u);
+    const struct {
+        const char *word;
+        std::size_t column;
+    } words[] = {{"Блок", 0},  {"Дата", 6},      {"Время", 12},  {"Л", 22},
+                 {"%", 26},    {"Период", 30},   {"Датчик", 40}, {"Упр", 48},
+                 {"Блкр", 54}, {"Контр.вх", 60}, {"Реле", 70}};
+    for (const auto &w : words) {
+        const std::size_t at = header.find(w.word);
+        ASSERT_NE(at, std::string::npos) << w.word;
+        EXPECT_EQ(codePoints(header.substr(0, at)), w.column) << w.word;
+    }
+}
+
+TEST_F(BlockRangeReportTest, DefaultRangeListsEveryBlockInOrder)
+{
+    ReportDocument document;
+    ASSERT_TRUE(BlockRangeAccepted(0, 11, "0012"));
+    WriteBlockRangeReport(document, {}, reportsample::kReportDate, 0, 11, decoder());
+    ASSERT_EQ(document.lines().size(), 7u + 3u + 12u + 4u);
+    for (int i = 0; i < 12; ++i) {
+        const std::string &line = document.lines()[10 + static_cast<std::size_t>(i)].text;
+        EXPECT_EQ(line.substr(0, 4), ostrevik::PadNumber(i, 4));
+        EXPECT_EQ(codePoints(line), 76u) << line;
+    }
+}
+
+TEST_F(BlockRangeReportTest, DecodeErrorStopsTheReportKeepingTheLinesSoFar)
+{
+    builder.calibration(2, {.gTwo = 0}); // block 4 is winch 2: nothing to divide by
+    scales = ostrevik::DeriveWinchScales(image);
+    ReportDocument document;
+    EXPECT_THROW(WriteBlockRangeReport(document, {}, reportsample::kReportDate, 2, 8, decoder()),
+                 ostrevik::FloatingPointError);
+    EXPECT_EQ(visited, (std::vector<int>{2, 3, 4}));
+    ASSERT_EQ(document.lines().size(), 7u + 3u + 2u);
+    EXPECT_EQ(document.lines().back().text.substr(0, 4), "0003");
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ImageBuilder.h"
+
+#include <chrono>
+
+namespace reportsample
+{
+
+using ostrevik::testing::ImageBuilder;
+using ostrevik::testing::Record;
+
+// Twelve blocks and summary values chosen so that every row of the summary grid differs
+// from its neighbours and from the other winch. Calibration: winch 1 keeps the builder's
+// (raw 1000 is 0 %, 20 counts a percent), winch 2 has its own nominal capacity and reeving
+// ratio (raw 1000 is 0 %, 40 counts a percent).
+inline ImageBuilder sampleImage()
+{
+    ImageBuilder b;
+    b.u8(7, 0x39)
+        .u8(8, 0x30) // limiter 12345
+        .u16(9, 2105)
+        .u8(3, 5)
+        .u8(4, 14)
+        .u8(5, 8)
+        .u8(6, 30)
+        .blockCount(12)
+        .hoursMinutes(51, 1234, 5)
+        .hoursMinutes(54, 1000, 30)
+        .cycles(1, {64, 0, 0, 0, 0})
+        .cycles(2, {0, 0, 0, 8, 0})
+        .loadTime(1, 1, 200, 0)
+        .loadTime(2, 4, 10, 30)
+        .calibration(2, {.tTwo = 5000, .gNom = 2000, .krPlspst = 4});
+    for (int i = 0; i < 12; ++i) {
+        Record r;
+        r.date0 = 21;
+        r.date1 = 5;
+        r.hour = 8;
+        r.minute = static_cast<std::uint8_t>(i);
+        r.second = 30;
+        r.periodMinutes = 1;
+        r.periodSeconds = 42;
+        r.rawLoad = static_cast<std::uint16_t>(1000 + 20 * (70 + i)); // 70 % + i
+        r.inputs = 0x12;
+        r.flags = 0x08; // lock occurred, winch 1
+        b.record(i, r);
+    }
+    // Block 4: winch 2, sensor fault, control occurred, relay 2 protecting, 150 %.
+    b.record(4, {.date0 = 22,
+                 .date1 = 6,
+                 .hour = 23,
+                 .minute = 59,
+                 .second = 58,
+                 .periodHours = 2,
+                 .periodMinutes = 3,
+                 .periodSeconds = 4,
+                 .rawLoad = 1000 + 40 * 150,
+                 .inputs = 0xA5,
+                 .flags = 0x40 | 0x20 | 0x10 | 0x04});
+    return b;
+}
+
+inline constexpr std::chrono::year_month_day kReportDate{
+    std::chrono::year{2003}, std::chrono::month{5}, std::chrono::day{14}};
+
+} // namespace reportsample

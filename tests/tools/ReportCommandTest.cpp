@@ -1,0 +1,178 @@
+#include "ImageBuilder.h"
+#include "ToolRun.h"
+
+#include "BlockRangeReport.h"
+#include "LongTermReport.h"
+#include "RtfWriter.h"
+
+#include "DecodedBlock.h"
+#include "RingOrder.h"
+#include "SummaryTable.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace ostrevik::testing
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+const std::string kDump = OSTREVIK_DUMP_PATH;
+
+// Twelve blocks on winch 1 and, at index 4, one on winch 2, whose calibration the
+// failure case takes away.
+ImageBuilder ReportImage()
+{
+    ImageBuilder b;
+    b.u8(7, 0x39).u8(8, 0x30).u16(9, 2105).blockCount(12);
+    b.cycles(1, {64, 0, 0, 0, 0}).cycles(2, {0, 0, 0, 8, 0}).loadTime(1, 1, 200, 0);
+    for (int i = 0; i < 12; ++i)
+        b.record(i, {21, 5, 8, static_cast<std::uint8_t>(i), 30, 0, 1, 42,
+                     static_cast<std::uint16_t>(1000 + 20 * (70 + i)), 0x12,
+                     static_cast<std::uint8_t>(i == 4 ? 0x40 : 0x08)});
+    return b;
+}
+
+std::string ReadFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class ReportCommandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_out = fs::path(::testing::TempDir()) /
+                (std::string("report-") +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rtf");
+        fs::remove(m_out);
+    }
+    void TearDown() override { fs::remove(m_out); }
+
+    ToolResult run(const KeyImage &image, std::vector<std::string> arguments)
+    {
+        const fs::path key =
+            WriteTempFile("report.512", image.bytes().data(), image.bytes().size());
+        arguments.insert(arguments.begin() + 1, key.string());
+        return RunTool(kDump, arguments);
+    }
+    // The file holds the report as the window writes it, dated the day of the run.
+    void
+    expectReport(const std::function<void(ReportDocument &, std::chrono::year_month_day)> &make,
+                 const std::vector<std::string> &arguments, const KeyImage &image)
+    {
+        const std::chrono::year_month_day before = LocalDate();
+        const ToolResult result = run(image, arguments);
+        const std::chrono::year_month_day after = LocalDate();
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "");
+        const std::string written = ReadFile(m_out);
+        ReportDocument expected;
+        make(expected, before);
+        if (written != RtfWriter::toRtf(expected))
+            make(expected, after);
+        EXPECT_EQ(written, RtfWriter::toRtf(expected));
+    }
+
+    fs::path m_out;
+};
+
+TEST_F(ReportCommandTest, Report1WritesTheLongTermReportWithTheWindowPresets)
+{
+    const ImageBuilder image = ReportImage();
+    expectReport(
+        [&](ReportDocument &d, std::chrono::year_month_day date) {
+            WriteLongTermReport(d, {}, date, BuildSummaryTable(image, "."), image);
+        },
+        {"report1", "--out", m_out.string()}, image);
+}
+
+TEST_F(ReportCommandTest, Report2WritesTheBlockRangeWithTheGivenTexts)
+{
+    const ImageBuilder image = ReportImage();
+    const ReportTexts texts{"Кран {КБ-403} \\ Ω", "Иванов И.И."};
+    const WinchScales scales = DeriveWinchScales(image);
+    expectReport(
+        [&](ReportDocument &d, std::chrono::year_month_day date) {
+            WriteBlockRangeReport(d, texts, date, 3, 5, [&](int i) {
+                return DecodeBlock(UnrollRing(image), scales, i).texts;
+            });
+        },
+        {"report2", "--from", "3", "--to", "5", "--out", m_out.string(), "--name", texts.name,
+         "--signature", texts.signature},
+        image);
+}
+
+TEST_F(ReportCommandTest, Report2WithoutARangeTakesEveryBlock)
+{
+    const ImageBuilder image = ReportImage();
+    const WinchScales scales = DeriveWinchScales(image);
+    expectReport(
+        [&](ReportDocument &d, std::chrono::year_month_day date) {
+            WriteBlockRangeReport(d, {}, date, 0, 11, [&](int i) {
+                return DecodeBlock(UnrollRing(image), scales, i).texts;
+            });
+        },
+        {"report2", "--out", m_out.string()}, image);
+}
+
+TEST_F(ReportCommandTest, RefusedRangesWriteNothing)
+{
+    const struct {
+        const char *from, *to;
+    } ranges[] = {{"4", "4"}, {"-1", "5"}, {"0", "0"}, {"6", "5"}, {"0", "12"}};
+    for (const auto &r : ranges) {
+        const ToolResult result = run(
+            ReportImage(), {"report2", "--from", r.from, "--to", r.to, "--out", m_out.string()});
+        EXPECT_EQ(result.exitCode, 1) << r.from << ".." << r.to;
+        EXPECT_EQ(result.err, "Неверные параметры !\n");
+        EXPECT_FALSE(fs::exists(m_out));
+    }
+    // A key of one block has no range at all.
+    const ToolResult single =
+        run(ImageBuilder(ReportImage()).blockCount(1), {"report2", "--out", m_out.string()});
+    EXPECT_EQ(single.exitCode, 1);
+    EXPECT_EQ(single.err, "Неверные параметры !\n");
+}
+
+TEST_F(ReportCommandTest, UndecodableBlockEndsTheReportBeforeTheFile)
+{
+    ImageBuilder image = ReportImage();
+    image.calibration(2, {.gTwo = 0});
+    const ToolResult result =
+        run(image, {"report2", "--from", "2", "--to", "8", "--out", m_out.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "Floating point division by zero\n");
+    EXPECT_FALSE(fs::exists(m_out));
+}
+
+TEST_F(ReportCommandTest, UnwritableReportFileKeepsTheExistingOne)
+{
+    const fs::path existing = WriteTempFile("existing.rtf", "old", 3);
+    const fs::path target = existing / "report.rtf"; // a folder that is a file
+    for (const char *command : {"report1", "report2"}) {
+        const ToolResult result = run(ReportImage(), {command, "--out", target.string()});
+        EXPECT_EQ(result.exitCode, 1) << command;
+        EXPECT_EQ(result.err, "Cannot create file " + fs::absolute(target).string() + "\n");
+        EXPECT_EQ(ReadFile(existing), "old");
+    }
+}
+
+TEST_F(ReportCommandTest, ReportWithoutOutputIsAUsageError)
+{
+    for (const char *command : {"report1", "report2"}) {
+        const ToolResult result = run(ReportImage(), {command});
+        EXPECT_EQ(result.exitCode, 2) << command;
+        EXPECT_EQ(SplitLines(result.err).at(0), "--out names the report file");
+    }
+}
+
+} // namespace
+} // namespace ostrevik::testing

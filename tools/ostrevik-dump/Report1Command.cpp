@@ -1,0 +1,33 @@
+#include "Report1Command.h"
+
+#include "LoadedKey.h"
+#include "LongTermReport.h"
+#include "NumericLocale.h"
+#include "ReportOptions.h"
+#include "RtfWriter.h"
+
+namespace ostrevik::dump
+{
+
+namespace
+{
+
+void RunReport1(const std::vector<std::string> &arguments, std::ostream &)
+{
+    const CommandArguments args(arguments, {"--out", "--name", "--signature"});
+    const std::filesystem::path out = ReportOutputPath(args);
+    const LoadedKey key = LoadKey(args.file(), LocaleDecimalSeparator());
+    ReportDocument document;
+    WriteLongTermReport(document, ReportTextsOf(args), LocalDate(), key.summary, key.image);
+    RtfWriter::save(document, out);
+}
+
+} // namespace
+
+DumpCommand Report1Command()
+{
+    static const std::string usage = "FILE " + std::string(kReportOptions);
+    return {"report1", usage, RunReport1};
+}
+
+} // namespace ostrevik::dump

@@ -1,0 +1,46 @@
+#include "Report2Command.h"
+
+#include "BlockRangeReport.h"
+#include "CommandError.h"
+#include "DecodedBlock.h"
+#include "LoadedKey.h"
+#include "NumericLocale.h"
+#include "ReportOptions.h"
+#include "RtfWriter.h"
+#include "SummaryTable.h"
+
+namespace ostrevik::dump
+{
+
+namespace
+{
+
+void RunReport2(const std::vector<std::string> &arguments, std::ostream &)
+{
+    const CommandArguments args(arguments, {"--from", "--to", "--out", "--name", "--signature"});
+    const std::filesystem::path out = ReportOutputPath(args);
+    const std::optional<int> from = args.intOption("--from");
+    const std::optional<int> to = args.intOption("--to");
+    const LoadedKey key = LoadKey(args.file(), LocaleDecimalSeparator());
+    // The report window's range: its presets where none is given, and its check.
+    const int begin = from.value_or(0);
+    const int end = to.value_or(key.lastBlockIndex);
+    if (!BlockRangeAccepted(begin, end, key.summary[2].winch1))
+        throw CommandError(CommandError::kFileFailure, std::string(kRefusedRangeMessage));
+    ReportDocument document;
+    // A block that cannot be decoded ends the command before anything is written.
+    WriteBlockRangeReport(
+        document, ReportTextsOf(args), LocalDate(), begin, end,
+        [&key](int index) { return DecodeBlock(key.records, key.scales, index).texts; });
+    RtfWriter::save(document, out);
+}
+
+} // namespace
+
+DumpCommand Report2Command()
+{
+    static const std::string usage = "FILE [--from N] [--to M] " + std::string(kReportOptions);
+    return {"report2", usage, RunReport2};
+}
+
+} // namespace ostrevik::dump
