@@ -13,16 +13,32 @@
 
 using namespace Qt::StringLiterals;
 
+namespace
+{
+
+// A port whose number 1 opens the given device.
+void PointAt(TCommPort &port, const QString &device)
+{
+    port.setDeviceMapping([device](int) { return device; });
+}
+
+// A port with usi-sim at the far end of its line.
+struct PortOnSimulator {
+    explicit PortOnSimulator(const QStringList &faults = {}, int baud = 115200)
+        : sim(ostrevik::testing::ImageBuilder{}.image(), faults, baud)
+    {
+        PointAt(port, sim.device());
+    }
+    UsiSimulator sim;
+    FakeMessageService messages;
+    TCommPort port{messages};
+};
+
+} // namespace
+
 class SerialPortTest : public QObject
 {
     Q_OBJECT
-
-private:
-    // A port whose number 1 opens the given device.
-    static void pointAt(TCommPort &port, const QString &device)
-    {
-        port.setDeviceMapping([device](int) { return device; });
-    }
 
 private slots:
     void portNumberChoosesDevice_data()
@@ -88,10 +104,8 @@ private slots:
 
     void openAndCloseNotifyBeforeReturning()
     {
-        UsiSimulator sim(ostrevik::testing::ImageBuilder{}.image());
-        FakeMessageService messages;
-        TCommPort port(messages);
-        pointAt(port, sim.device());
+        PortOnSimulator f;
+        TCommPort &port = f.port;
         QSignalSpy opened(&port, &TCommPort::OnOpen);
         QSignalSpy closed(&port, &TCommPort::OnClose);
 
@@ -107,17 +121,13 @@ private slots:
         QVERIFY(!port.Open());
         port.SetOpen(false);
         QCOMPARE(closed.count(), 1);
-        QVERIFY(messages.messages.empty());
+        QVERIFY(f.messages.messages.empty());
     }
 
     void bytesGoOutInOrderAndComeBackBuffered()
     {
-        ostrevik::testing::ImageBuilder key;
-        key.u8(127, 0x77);
-        UsiSimulator sim(key, {}, 0);
-        FakeMessageService messages;
-        TCommPort port(messages);
-        pointAt(port, sim.device());
+        PortOnSimulator f({}, 0);
+        TCommPort &port = f.port;
         QSignalSpy received(&port, &TCommPort::OnDataReceived);
         port.SetOpen(true);
 
@@ -142,7 +152,7 @@ private slots:
     {
         FakeMessageService messages;
         TCommPort port(messages);
-        pointAt(port, u"/nonexistent/usi"_s);
+        PointAt(port, u"/nonexistent/usi"_s);
         QSignalSpy opened(&port, &TCommPort::OnOpen);
 
         port.SetOpen(true);
@@ -156,26 +166,21 @@ private slots:
 
     void portInUseCannotBeOpenedAgain()
     {
-        UsiSimulator sim(ostrevik::testing::ImageBuilder{}.image());
-        FakeMessageService messages;
-        TCommPort first(messages);
-        TCommPort second(messages);
-        pointAt(first, sim.device());
-        pointAt(second, sim.device());
-        first.SetOpen(true);
-        QVERIFY(first.Open());
+        PortOnSimulator f;
+        TCommPort second(f.messages);
+        PointAt(second, f.sim.device());
+        f.port.SetOpen(true);
+        QVERIFY(f.port.Open());
         second.SetOpen(true);
         QVERIFY(!second.Open());
-        QCOMPARE(messages.messages.size(), std::size_t{1});
-        QCOMPARE(messages.messages[0].text, u"Can't open COM port"_s);
+        QCOMPARE(f.messages.messages.size(), std::size_t{1});
+        QCOMPARE(f.messages.messages[0].text, u"Can't open COM port"_s);
     }
 
     void newPortNumberClosesTheOpenPort()
     {
-        UsiSimulator sim(ostrevik::testing::ImageBuilder{}.image());
-        FakeMessageService messages;
-        TCommPort port(messages);
-        pointAt(port, sim.device());
+        PortOnSimulator f;
+        TCommPort &port = f.port;
         QSignalSpy closed(&port, &TCommPort::OnClose);
         port.SetOpen(true);
         port.SetComNumber(2);
@@ -188,16 +193,14 @@ private slots:
     // open; the port must close itself instead of spinning on it.
     void vanishedDeviceClosesThePort()
     {
-        UsiSimulator sim(ostrevik::testing::ImageBuilder{}.image(), {u"probe:hangup"_s});
-        FakeMessageService messages;
-        TCommPort port(messages);
-        pointAt(port, sim.device());
+        PortOnSimulator f({u"probe:hangup"_s});
+        TCommPort &port = f.port;
         QSignalSpy closed(&port, &TCommPort::OnClose);
         port.SetOpen(true);
         port.PutChar(0x00);
         QVERIFY(closed.wait(3000));
         QVERIFY(!port.Open());
-        QTRY_VERIFY_WITH_TIMEOUT(!sim.running(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.sim.running(), 2000);
         QCOMPARE(closed.count(), 1);
     }
 };
