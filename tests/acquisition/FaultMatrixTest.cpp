@@ -193,10 +193,7 @@ private slots:
             QVERIFY(f.key.Button_Fl->isEnabled());
             QCOMPARE(f.positions.last().at(0).toInt(), kPages);
         } else {
-            QCOMPARE(f.messages.messages.size(), std::size_t{1});
-            QCOMPARE(f.messages.messages[0].caption, u"Ostrevik"_s);
-            QCOMPARE(f.messages.messages[0].text, text);
-            QCOMPARE(f.messages.messages[0].icon, MessageService::Icon::None);
+            QCOMPARE(f.failureShown(), text);
             QVERIFY(f.main.keyImage() == earlier);
             QVERIFY(!f.key.Button_Fl->isEnabled());
             // The bar stops at the page that failed; the display still shows the file.

@@ -83,6 +83,16 @@ struct KeyWindowFixture {
         key.Button_Fl->click();
     }
     void read() { key.Button_Ld->click(); }
+    // The text of the one plain box a failed read shows; what was shown instead otherwise.
+    QString failureShown() const
+    {
+        if (messages.messages.size() != 1)
+            return QStringLiteral("%1 boxes").arg(messages.messages.size());
+        const FakeMessageService::Message &shown = messages.messages.front();
+        if (shown.caption != QStringLiteral("Ostrevik") || shown.icon != MessageService::Icon::None)
+            return QStringLiteral("a box captioned ") + shown.caption;
+        return shown.text;
+    }
     // Ready for the next read: the controls as every ended read must leave them.
     bool portClosedAndIdle() const
     {

@@ -210,10 +210,7 @@ private slots:
 
         f.read();
 
-        QCOMPARE(f.messages.messages.size(), std::size_t{1});
-        QCOMPARE(f.messages.messages[0].caption, u"Ostrevik"_s);
-        QCOMPARE(f.messages.messages[0].text, text);
-        QCOMPARE(f.messages.messages[0].icon, MessageService::Icon::None);
+        QCOMPARE(f.failureShown(), text);
         QVERIFY(f.main.keyImage() == earlier);
         QVERIFY(!f.key.Button_Fl->isEnabled());
         QVERIFY(f.portClosedAndIdle());
