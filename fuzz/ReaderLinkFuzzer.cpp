@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -86,5 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto unread = static_cast<std::ptrdiff_t>((further + 1) * kPageSize);
     FUZZ_CHECK(std::equal(image.bytes().begin() + unread, image.bytes().end(),
                           earlier.bytes().begin() + unread));
+    // The pages hold what the port gave after the probe's byte, in order, and nothing else.
+    const std::vector<std::uint8_t> &taken = port.taken();
+    FUZZ_CHECK(taken.size() == 1 + static_cast<std::size_t>(unread));
+    FUZZ_CHECK(std::equal(taken.begin() + 1, taken.end(), image.bytes().begin()));
     return 0;
 }

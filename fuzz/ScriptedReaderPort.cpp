@@ -21,10 +21,12 @@ void ScriptedReaderPort::SetOpen(bool open)
 
 std::uint8_t ScriptedReaderPort::GetChar()
 {
-    if (m_input.empty())
-        return 0;
-    const std::uint8_t byte = m_input.front();
-    m_input.pop_front();
+    std::uint8_t byte = 0;
+    if (!m_input.empty()) {
+        byte = m_input.front();
+        m_input.pop_front();
+    }
+    m_taken.push_back(byte);
     return byte;
 }
 

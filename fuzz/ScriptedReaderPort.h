@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 class ReaderLink;
 
@@ -31,6 +32,9 @@ public:
     std::uint8_t GetChar() override;
     int GetInBuffUsed() const override { return static_cast<int>(m_input.size()); }
 
+    // Every byte GetChar has returned, in order.
+    const std::vector<std::uint8_t> &taken() const { return m_taken; }
+
 private:
     void queueTurn();
     void takeTurn();
@@ -38,6 +42,7 @@ private:
     FuzzInput &m_script;
     ReaderLink *m_link = nullptr;
     std::deque<std::uint8_t> m_input;
+    std::vector<std::uint8_t> m_taken;
     bool m_open = false;
     bool m_turnQueued = false;
 };
