@@ -1,6 +1,6 @@
 #include "ReaderLink.h"
 
-#include "TCommPort.h"
+#include "ReaderPort.h"
 
 #include <QEventLoop>
 
@@ -13,13 +13,14 @@ constexpr int kLastPage = 511;
 constexpr std::uint8_t kKeyInserted = 0x01;
 } // namespace
 
-ReaderLink::ReaderLink(TCommPort &port, QObject *parent) : QObject(parent), m_port(port)
+ReaderLink::ReaderLink(ReaderPort &port, QObject *parent, std::chrono::milliseconds tickInterval)
+    : QObject(parent), m_port(port)
 {
-    Timer_TO.setInterval(100);
+    Timer_TO.setInterval(tickInterval);
     connect(&Timer_TO, &QTimer::timeout, this, &ReaderLink::Timer_TOTimer);
-    connect(&m_port, &TCommPort::OnDataReceived, this, &ReaderLink::CommPort1DataReceived);
-    connect(&m_port, &TCommPort::OnOpen, this, &ReaderLink::CommPort1Open);
-    connect(&m_port, &TCommPort::OnClose, this, &ReaderLink::CommPort1Close);
+    connect(&m_port, &ReaderPort::OnDataReceived, this, &ReaderLink::CommPort1DataReceived);
+    connect(&m_port, &ReaderPort::OnOpen, this, &ReaderLink::CommPort1Open);
+    connect(&m_port, &ReaderPort::OnClose, this, &ReaderLink::CommPort1Close);
 }
 
 int ReaderLink::FurtherPages(std::uint16_t blockCount)

@@ -6,11 +6,12 @@
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 
-class TCommPort;
+class ReaderPort;
 
 // The exchange with the reading device ("УСИ") that copies a key into an image: probe,
 // first page, identification, then the pages the block count calls for. Every wait allows
@@ -26,7 +27,10 @@ public:
         QString failure;
     };
 
-    explicit ReaderLink(TCommPort &port, QObject *parent = nullptr);
+    // tickInterval: the period of Timer_TO. Whoever plays the device in a test can make it
+    // long and deliver the ticks itself with Timer_TOTimer, so a time-out takes no real time.
+    explicit ReaderLink(ReaderPort &port, QObject *parent = nullptr,
+                        std::chrono::milliseconds tickInterval = std::chrono::milliseconds(100));
 
     // Reads a key into a copy of `current`: pages that the key's block count does not call
     // for keep the content they have there. Leaves the port open; the caller closes it once
@@ -36,13 +40,15 @@ public:
     // The number of pages after the first that cover the header and `blockCount` records.
     static int FurtherPages(std::uint16_t blockCount);
 
+    // One tick of Timer_TO: counts the current wait down; the eleventh ends it.
+    void Timer_TOTimer();
+
 signals:
     // The bar's range for the pages after the first, then its position, as the read goes.
     void progressRangeSet(int minimum, int maximum);
     void progressPositionSet(int position);
 
 private:
-    void Timer_TOTimer();
     void CommPort1DataReceived(int count);
     void CommPort1Open(int index);
     void CommPort1Close();
@@ -52,7 +58,7 @@ private:
     void requestPage(std::initializer_list<std::uint8_t> request);
     void takePage(ostrevik::KeyImage &image, int page);
 
-    TCommPort &m_port;
+    ReaderPort &m_port;
     // The read state: the count-down of a wait's ticks and its flags. Written only by the
     // read and the handlers above, all on the thread of the read's nested event loop.
     std::uint32_t TOCount = 0;

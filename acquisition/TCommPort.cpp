@@ -3,7 +3,7 @@
 using namespace Qt::StringLiterals;
 
 TCommPort::TCommPort(MessageService &messages, QObject *parent)
-    : QObject(parent), m_messages(messages)
+    : ReaderPort(parent), m_messages(messages)
 {
     connect(&m_port, &QSerialPort::readyRead, this,
             [this] { emit OnDataReceived(GetInBuffUsed()); });

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "MessageService.h"
+#include "ReaderPort.h"
 #include "SerialPortDevice.h"
 
-#include <QObject>
 #include <QSerialPort>
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 // The key window's serial port: a numbered port opened for exclusive use at 9600 baud,
 // 8 data bits, no parity, one stop bit, no flow control, DTR and RTS cleared. Everything
 // runs on the thread that owns it; received bytes wait in its input buffer until taken.
-class TCommPort : public QObject
+class TCommPort : public ReaderPort
 {
     Q_OBJECT
 public:
@@ -21,26 +21,15 @@ public:
     // A new number closes the port first when it is open.
     void SetComNumber(int number);
     bool Open() const { return m_port.isOpen(); }
-    // Opening raises OnOpen and closing OnClose before returning. A device that cannot be
-    // opened gets the port's own error box and no OnOpen. Opening an open port or closing
-    // a closed one does nothing.
-    void SetOpen(bool open);
-    // Discards what the line has received and not yet been taken.
-    void FlushInBuffer();
-    // Queues one byte for sending; dropped while the port is closed.
-    void PutChar(std::uint8_t byte);
-    // The oldest received byte, 0 when there is none.
-    std::uint8_t GetChar();
-    int GetInBuffUsed() const;
+    // A device that cannot be opened gets the port's own error box.
+    void SetOpen(bool open) override;
+    void FlushInBuffer() override;
+    void PutChar(std::uint8_t byte) override;
+    std::uint8_t GetChar() override;
+    int GetInBuffUsed() const override;
 
     void setDeviceMapping(PortDeviceMapping mapping) { m_mapping = std::move(mapping); }
     QString deviceName(int portNumber) const { return m_mapping(portNumber); }
-
-signals:
-    void OnOpen(int index);
-    void OnClose();
-    // count: the bytes then in the input buffer
-    void OnDataReceived(int count);
 
 private:
     void lineFailed(QSerialPort::SerialPortError error);

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QProgressBar>
 #include <QPushButton>
@@ -140,6 +141,12 @@ void TForm_Key::Button_FlClick()
     const std::optional<QString> path = m_dialogs.saveFile(SaveDialog1);
     if (!path)
         return;
+    // A device or a named pipe of that name would be replaced by a regular file: refused.
+    const QFileInfo target(*path);
+    if (target.exists() && !target.isFile()) {
+        ShowMessage(m_messages, u"Не удается создать файл !"_s);
+        return;
+    }
     // The image goes to a temporary file beside the target, which replaces the target only
     // once it is complete: a failed save leaves an earlier image as it was.
     QSaveFile file(*path);

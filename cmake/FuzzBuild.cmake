@@ -8,7 +8,7 @@ if(OSTREVIK_CLANGXX)
             -DCMAKE_CXX_COMPILER=${OSTREVIK_CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
             -DOSTREVIK_FUZZ=ON -DOSTREVIK_TESTS=OFF -DOSTREVIK_BENCH=OFF
             -DOSTREVIK_IMAGE_ONLY=${OSTREVIK_IMAGE_ONLY}
-    COMMAND ${CMAKE_COMMAND} --build ${fuzz_dir}
+    COMMAND ${CMAKE_COMMAND} --build ${fuzz_dir} --target fuzzers
     COMMENT "Building the fuzzers with clang in ${fuzz_dir}"
     USES_TERMINAL VERBATIM)
 endif()

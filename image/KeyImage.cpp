@@ -33,8 +33,10 @@ KeyImage ImageFromBytes(std::span<const std::uint8_t> bytes)
 
 std::optional<KeyImage> ReadImageFile(const std::filesystem::path &path)
 {
+    // Only a regular file is a key image. A folder reads as nothing, and a named pipe with
+    // no writer would hold the opening up for as long as nobody writes to it.
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    if (!std::filesystem::is_regular_file(path, ec))
         return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file)

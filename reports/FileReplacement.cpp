@@ -46,7 +46,15 @@ void WriteFileReplacing(const std::filesystem::path &target, std::string_view co
     const std::filesystem::path absolute = std::filesystem::absolute(target, error);
     if (error)
         throwCannotCreate(target);
-    const std::filesystem::path temporary = temporaryPathBeside(absolute);
+    // A link is saved through, to the file it names, as other programs do; a device or a
+    // named pipe of that name would be replaced by a regular file, so it is refused.
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    if (error)
+        throwCannotCreate(absolute);
+    const std::filesystem::file_status status = std::filesystem::status(resolved, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throwCannotCreate(absolute);
+    const std::filesystem::path temporary = temporaryPathBeside(resolved);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (out)
@@ -58,7 +66,7 @@ void WriteFileReplacing(const std::filesystem::path &target, std::string_view co
             throwCannotCreate(absolute);
         }
     }
-    std::filesystem::rename(temporary, absolute, error);
+    std::filesystem::rename(temporary, resolved, error);
     if (error) {
         std::filesystem::remove(temporary, error);
         throwCannotCreate(absolute);

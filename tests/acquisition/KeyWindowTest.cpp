@@ -1,21 +1,9 @@
 // The key window reading keys from usi-sim over a real pseudo-terminal, and saving images.
-#include "FakeFileDialogService.h"
-#include "FakeMessageService.h"
-#include "ImageFiles.h"
+#include "KeyWindowFixture.h"
 #include "UsiSimulator.h"
 
-#include "ErrorDisplay.h"
-#include "TForm_Key.h"
-#include "TForm_Main.h"
-
-#include "ImageBuilder.h"
-
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -27,39 +15,6 @@ using ostrevik::KeyImage;
 
 namespace
 {
-
-// A loadable key whose every byte after the header tells the key (`seed`) and its offset
-// apart, so that a page in the wrong place or from the wrong key shows.
-KeyImage PatternedKey(int blockCount, int seed, std::uint8_t version = 4)
-{
-    ostrevik::testing::ImageBuilder builder;
-    for (std::size_t i = ostrevik::kHeaderSize; i < ostrevik::kImageSize; ++i)
-        builder.u8(i, static_cast<std::uint8_t>(i * 7 + static_cast<std::size_t>(seed) * 13));
-    builder.blockCount(static_cast<std::uint16_t>(blockCount)).u8(2, version);
-    builder.cycles(1, {11, 22, 33, 44, 55}).cycles(2, {5, 4, 3, 2, 1});
-    builder.record(0, ostrevik::testing::Record{});
-    return builder.image();
-}
-
-// What a read of `pages` pages of `key` leaves over `earlier`.
-KeyImage PagesOver(const KeyImage &earlier, const KeyImage &key, int pages)
-{
-    KeyImage image = earlier;
-    std::copy_n(key.bytes().begin(), pages * 128, image.bytes().begin());
-    return image;
-}
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray ImageBytes(const KeyImage &image)
-{
-    return QByteArray(reinterpret_cast<const char *>(image.bytes().data()),
-                      static_cast<qsizetype>(image.bytes().size()));
-}
 
 QList<int> Positions(const QSignalSpy &spy)
 {
@@ -78,45 +33,6 @@ QList<int> Range(int first, int last)
 }
 
 } // namespace
-
-// The windows as start-up creates them, the seams answered by doubles, port 1 pointing at
-// whatever device a test names.
-struct KeyWindowFixture {
-    FakeMessageService messages;
-    FakeFileDialogService dialogs;
-    ErrorDisplay errors{messages};
-    QTemporaryDir folder;
-    TForm_Main main{messages, dialogs, errors};
-    TForm_Key key{main, messages, dialogs, errors};
-    QSignalSpy ranges{key.readerLink, &ReaderLink::progressRangeSet};
-    QSignalSpy positions{key.readerLink, &ReaderLink::progressPositionSet};
-    int files = 0;
-
-    void pointAt(const QString &device)
-    {
-        key.CommPort1->setDeviceMapping([device](int) { return device; });
-        key.refreshPortTips();
-    }
-    QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
-    void load(const KeyImage &image)
-    {
-        dialogs.openAnswers.push_back(
-            WriteImageFile(QDir(folder.path()), u"loaded%1.512"_s.arg(++files), image));
-        main.Button_LFile->click();
-    }
-    void save(const QString &target)
-    {
-        dialogs.saveAnswers.push_back(target);
-        key.Button_Fl->click();
-    }
-    void read() { key.Button_Ld->click(); }
-    // Ready for the next read: the controls as every ended read must leave them.
-    bool portClosedAndIdle() const
-    {
-        return !key.CommPort1->Open() && key.Button_Ld->isEnabled() &&
-               key.ComboBox_Com->isEnabled();
-    }
-};
 
 class KeyWindowTest : public QObject
 {
@@ -294,10 +210,7 @@ private slots:
 
         f.read();
 
-        QCOMPARE(f.messages.messages.size(), std::size_t{1});
-        QCOMPARE(f.messages.messages[0].caption, u"Ostrevik"_s);
-        QCOMPARE(f.messages.messages[0].text, text);
-        QCOMPARE(f.messages.messages[0].icon, MessageService::Icon::None);
+        QCOMPARE(f.failureShown(), text);
         QVERIFY(f.main.keyImage() == earlier);
         QVERIFY(!f.key.Button_Fl->isEnabled());
         QVERIFY(f.portClosedAndIdle());

@@ -44,6 +44,12 @@ public:
     // The pseudo-terminal's path; empty when the simulator did not start.
     QString device() const { return m_device; }
     bool running() const { return m_process.state() == QProcess::Running; }
+    // The device pulled out: the simulator dies at once and its end of the line with it.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
 
 private:
     QTemporaryDir m_folder;

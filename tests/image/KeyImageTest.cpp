@@ -4,9 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace ostrevik;
 using ostrevik::testing::ImageBuilder;
@@ -72,6 +81,32 @@ TEST_F(ImageFileTest, UnreadablePathsGiveNothing)
     EXPECT_FALSE(ReadImageFile(m_dir / "missing.512"));
     EXPECT_FALSE(ReadImageFile(m_dir));
 }
+
+#ifndef _WIN32
+// A named pipe that nobody writes to held the open-file flow up for good: the opening of a
+// pipe waits for a writer. Anything but a regular file is refused at once.
+TEST_F(ImageFileTest, NamedPipeWithoutWriterIsRefusedAtOnce)
+{
+    const auto pipe = m_dir / "pipe.512";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // Should the read wait for a writer after all, one comes within two seconds, so that
+    // the test fails instead of hanging.
+    std::atomic<bool> returned = false;
+    std::thread writer([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!returned && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ReadImageFile(pipe));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    returned = true;
+    writer.join();
+}
+#endif
 
 TEST_F(ImageFileTest, CyrillicNameWithSpacesOpens)
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -115,6 +116,32 @@ TEST_F(RtfSaveTest, WriteFailureKeepsTheExistingFileIntact)
 
     EXPECT_EQ(read(target), old);
     EXPECT_EQ(entries(), std::vector<fs::path>{"report.rtf"}) << "no temporary file left";
+}
+
+// A named pipe (or a device) of the chosen name was renamed over with a regular file, which
+// destroys a device node such as /dev/full for whoever may write its folder.
+TEST_F(RtfSaveTest, PipeOfThatNameIsRefusedAndKept)
+{
+    const fs::path pipe = m_dir / "report.rtf";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    expectCannotCreate(pipe);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(entries(), std::vector<fs::path>{"report.rtf"}) << "no temporary file left";
+}
+
+// A link to a report was replaced by a file of its own, so the report it named kept the old
+// text. The save goes through the link now and the link stays.
+TEST_F(RtfSaveTest, SaveThroughALinkWritesTheFileItNames)
+{
+    fs::create_directories(m_dir / "reports");
+    const fs::path named = m_dir / "reports" / "crane.rtf";
+    write(named, "an older report");
+    const fs::path link = m_dir / "latest.rtf";
+    fs::create_symlink(named, link);
+    RtfWriter::save(document, link);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(read(named), RtfWriter::toRtf(document));
+    EXPECT_EQ(fs::directory_iterator(m_dir / "reports")->path().filename(), "crane.rtf");
 }
 
 } // namespace

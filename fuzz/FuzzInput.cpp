@@ -1,0 +1,29 @@
+#include "FuzzInput.h"
+
+#include <algorithm>
+
+std::uint8_t FuzzInput::byte()
+{
+    return empty() ? 0 : m_data[m_position++];
+}
+
+std::uint16_t FuzzInput::u16()
+{
+    const std::uint8_t low = byte();
+    return static_cast<std::uint16_t>(low | (byte() << 8));
+}
+
+std::span<const std::uint8_t> FuzzInput::bytes(std::size_t count)
+{
+    const std::size_t taken = std::min(count, m_data.size() - std::min(m_position, m_data.size()));
+    const std::span<const std::uint8_t> field =
+        m_data.subspan(std::min(m_position, m_data.size()), taken);
+    m_position += taken;
+    return field;
+}
+
+std::string FuzzInput::text(std::size_t count)
+{
+    const std::span<const std::uint8_t> field = bytes(count);
+    return {field.begin(), field.end()};
+}
