@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the normal build,
 # the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the decoding
-# library built alone with nothing but the standard library, the Debian package
+# library built alone with nothing but the standard library, a short run of every
+# fuzzer, the Debian package
 # installed into a scratch root, and the decoder cross-built for Windows under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +25,8 @@ LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DOSTREVIK_SANITIZE=ON -DOSTREVIK_BENCH=OFF
 run_suite image-only -DOSTREVIK_IMAGE_ONLY=ON -DOSTREVIK_BENCH=OFF
+echo "=== fuzzing"
+tools/fuzz.sh 60
 tools/package-check.sh
 tools/windows-check.sh
 echo "All suites passed."

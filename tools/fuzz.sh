@@ -10,8 +10,9 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 fuzzers=(load_flow_fuzzer reader_link_fuzzer)
 
-cmake -S . -B build -G Ninja >/dev/null
-CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-8}" cmake --build build --target fuzz
+host=build/fuzz-host
+cmake -S . -B "$host" -G Ninja -DOSTREVIK_TESTS=OFF -DOSTREVIK_BENCH=OFF >/dev/null
+CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-8}" cmake --build "$host" --target fuzz
 
 run="${FUZZ_RUN_DIR:-build/fuzz-run}"
 rm -rf "$run"
@@ -23,7 +24,7 @@ for f in "${fuzzers[@]}"; do
   [[ -f "fuzz/$f.dict" ]] && dict=("-dict=fuzz/$f.dict")
   # Inputs up to a whole key with the report texts or a whole read's script; a single
   # input slower than 10 s counts as a hang.
-  "build/fuzz-build/fuzz/$f" "$run/$f" "${dict[@]}" -max_len=70000 -timeout=10 \
+  "$host/fuzz-build/fuzz/$f" "$run/$f" "${dict[@]}" -max_len=70000 -timeout=10 \
     -rss_limit_mb=2048 -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$run/artifacts/$f-" >"$run/$f.log" 2>&1 &
   pids+=($!)
