@@ -63,42 +63,44 @@ TEST(DutyClassification, WorkedGroups)
     EXPECT_EQ(Classify(0.3f, 0, 0.1f, 200000).MechGroup, "M4");
 }
 
+// Walks a group table row by row: one factor a row, one total a column.
+template <std::size_t Rows, typename Group>
+void ExpectGroupTable(const char *table, const float (&factors)[Rows],
+                      const std::uint32_t (&totals)[10], Group group)
+{
+    std::istringstream cells(table);
+    for (float factor : factors) {
+        for (std::uint32_t total : totals) {
+            std::string expected;
+            cells >> expected;
+            EXPECT_EQ(group(factor, total), expected) << factor << " " << total;
+        }
+    }
+}
+
 // Every cell of the group tables, reached through a factor and a total inside each class.
 TEST(DutyClassification, GroupTables)
 {
     const float spectrum[] = {0.03f, 0.1f, 0.2f, 0.3f, 0.7f};
     const std::uint32_t cycles[] = {1,      20000,   40000,   70000,   130000,
                                     260000, 600000, 1500000, 2500000, 4500000};
-    const char *craneTable =
+    ExpectGroupTable(
         "--(--) --(--) 1K(--) 1K(--) 2K(--) 3K(--) 4K(--) 5K(--) 6K(--) 7K(--) "
         "--(--) 1K(--) 1K(A1) 2K(A2) 3K(A3) 4K(A4) 5K(A5) 6K(A6) 7K(A7) 8K(A8) "
         "1K(--) 1K(A1) 2K(A2) 3K(A3) 4K(A4) 5K(A5) 6K(A6) 7K(A7) 8K(A8) 8K(--) "
         "1K(A1) 2K(A2) 3K(A3) 4K(A4) 5K(A5) 6K(A6) 7K(A7) 8K(A8) 8K(--) --(--) "
-        "2K(A2) 3K(A3) 4K(A4) 5K(A5) 6K(A6) 7K(A7) 8K(A8) 8K(--) --(--) --(--)";
-    std::istringstream crane(craneTable);
-    for (float kp : spectrum) {
-        for (std::uint32_t n : cycles) {
-            std::string expected;
-            crane >> expected;
-            EXPECT_EQ(Classify(kp, n).craneGroupText(), expected) << kp << " " << n;
-        }
-    }
+        "2K(A2) 3K(A3) 4K(A4) 5K(A5) 6K(A6) 7K(A7) 8K(A8) 8K(--) --(--) --(--)",
+        spectrum, cycles, [](float kp, std::uint32_t n) { return Classify(kp, n).craneGroupText(); });
 
     const float load[] = {0.1f, 0.2f, 0.3f, 0.7f};
     const std::uint32_t minutes[] = {1,      13000,  30000,   50000,   100000,
                                      200000, 400000, 800000, 1600000, 3100000};
-    const char *mechTable = "-- -- M1 M2 M3 M4 M5 M6 M7 M8 "
-                            "-- M1 M2 M3 M4 M5 M6 M7 M8 -- "
-                            "M1 M2 M3 M4 M5 M6 M7 M8 -- -- "
-                            "M2 M3 M4 M5 M6 M7 M8 -- -- --";
-    std::istringstream mech(mechTable);
-    for (float km : load) {
-        for (std::uint32_t n : minutes) {
-            std::string expected;
-            mech >> expected;
-            EXPECT_EQ(Classify(0.3f, 0, km, n).MechGroup, expected) << km << " " << n;
-        }
-    }
+    ExpectGroupTable("-- -- M1 M2 M3 M4 M5 M6 M7 M8 "
+                     "-- M1 M2 M3 M4 M5 M6 M7 M8 -- "
+                     "M1 M2 M3 M4 M5 M6 M7 M8 -- -- "
+                     "M2 M3 M4 M5 M6 M7 M8 -- -- --",
+                     load, minutes,
+                     [](float km, std::uint32_t n) { return Classify(0.3f, 0, km, n).MechGroup; });
 }
 
 TEST(DutyClassification, WinchesAreClassifiedIndependently)
