@@ -15,10 +15,9 @@ std::uint16_t FuzzInput::u16()
 
 std::span<const std::uint8_t> FuzzInput::bytes(std::size_t count)
 {
-    const std::size_t taken = std::min(count, m_data.size() - std::min(m_position, m_data.size()));
     const std::span<const std::uint8_t> field =
-        m_data.subspan(std::min(m_position, m_data.size()), taken);
-    m_position += taken;
+        m_data.subspan(m_position, std::min(count, m_data.size() - m_position));
+    m_position += field.size();
     return field;
 }
 

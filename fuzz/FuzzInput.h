@@ -12,7 +12,7 @@ class FuzzInput
 public:
     explicit FuzzInput(std::span<const std::uint8_t> data) : m_data(data) {}
 
-    bool empty() const { return m_position >= m_data.size(); }
+    bool empty() const { return m_position == m_data.size(); }
     std::uint8_t byte();
     std::uint16_t u16();
     std::int16_t i16() { return static_cast<std::int16_t>(u16()); }
