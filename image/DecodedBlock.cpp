@@ -6,9 +6,11 @@
 
 #include <stdexcept>
 
-namespace ostrevik {
+namespace ostrevik
+{
 
-namespace {
+namespace
+{
 
 // PadNumber(value, 2) of a record byte, written at out: the date and period texts of
 // every block of a report are made of these.

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string>
 
-namespace ostrevik {
+namespace ostrevik
+{
 
 inline constexpr int kBlockRows = 10;
 

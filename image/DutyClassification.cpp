@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <optional>
 
-namespace ostrevik {
+namespace ostrevik
+{
 
-namespace {
+namespace
+{
 
 // Lower bounds of the classes, lowest class first. A value on a bound takes the class
 // above it, the top class included.
@@ -45,9 +47,15 @@ int CraneSpectrumDigit(std::optional<float> kp)
 }
 
 // L1..L4 for the mechanism; no load time gives L1.
-int MechSpectrumDigit(std::optional<float> km) { return km ? SpectrumDigit(*km) : 1; }
+int MechSpectrumDigit(std::optional<float> km)
+{
+    return km ? SpectrumDigit(*km) : 1;
+}
 
-std::string Digit(char prefix, int digit) { return std::string{prefix, static_cast<char>('0' + digit)}; }
+std::string Digit(char prefix, int digit)
+{
+    return std::string{prefix, static_cast<char>('0' + digit)};
+}
 
 } // namespace
 

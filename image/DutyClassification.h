@@ -5,7 +5,8 @@
 #include <array>
 #include <string>
 
-namespace ostrevik {
+namespace ostrevik
+{
 
 struct DutyClassification {
     std::string CraneUseClass;

@@ -1,6 +1,7 @@
 #include "FloatingPointError.h"
 
-namespace ostrevik {
+namespace ostrevik
+{
 
 FloatingPointError FloatingPointError::divisionByZero()
 {

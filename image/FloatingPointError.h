@@ -3,11 +3,13 @@
 #include <limits>
 #include <stdexcept>
 
-namespace ostrevik {
+namespace ostrevik
+{
 
 // The arithmetic error of a load computation with a zero divisor. Its text is the one
 // the service engineers know from the recorder software.
-class FloatingPointError : public std::runtime_error {
+class FloatingPointError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 

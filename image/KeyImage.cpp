@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <fstream>
 
-namespace ostrevik {
+namespace ostrevik
+{
 
-namespace {
+namespace
+{
 constexpr std::size_t kCycleCountOffset[2] = {57, 82};
 constexpr std::size_t kLoadTimeOffset[2] = {67, 92};
 } // namespace

@@ -7,7 +7,8 @@
 #include <optional>
 #include <span>
 
-namespace ostrevik {
+namespace ostrevik
+{
 
 // Layout of the recorder key memory.
 inline constexpr std::size_t kImageSize = 65536;
@@ -25,7 +26,8 @@ struct HoursMinutes {
 
 // The 65,536 bytes of a key, exactly as the key memory and a .512 file hold them.
 // Header fields are read from the bytes each time they are asked for.
-class KeyImage {
+class KeyImage
+{
 public:
     using Bytes = std::array<std::uint8_t, kImageSize>;
 

@@ -3,9 +3,11 @@
 #include "NumberText.h"
 #include "WinchCalibration.h"
 
-namespace ostrevik {
+namespace ostrevik
+{
 
-namespace {
+namespace
+{
 
 // Cubes of the bands' upper limits (band 5 counted at 125 %), exact in single precision.
 constexpr std::array<float, kBandCount> kBandWeight = {0.015625f, 0.125f, 0.421875f, 1.0f,

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace ostrevik {
+namespace ostrevik
+{
 
 inline constexpr int kBandCount = 5;
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-namespace ostrevik {
+namespace ostrevik
+{
 
 std::string PadNumber(std::int64_t value, int width)
 {
@@ -28,8 +29,8 @@ void AppendPadNumber(std::string &text, std::int64_t value, int width)
         zeros = 0;
     }
     std::fill_n(buffer, zeros, '0');
-    const auto result = std::to_chars(buffer + zeros, buffer + sizeof buffer,
-                                      static_cast<std::int32_t>(bits));
+    const auto result =
+        std::to_chars(buffer + zeros, buffer + sizeof buffer, static_cast<std::int32_t>(bits));
     text.append(buffer, result.ptr);
 }
 
@@ -37,10 +38,11 @@ std::string FactorText(float value, std::string_view decimalSeparator)
 {
     char buffer[64];
     // to_chars, not printf: the text must not follow the C locale the GUI sets.
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer,
-                                      static_cast<long double>(value),
-                                      std::chars_format::general, 15);
-    std::string text(buffer, std::min<std::size_t>(6, static_cast<std::size_t>(result.ptr - buffer)));
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<long double>(value),
+                      std::chars_format::general, 15);
+    std::string text(buffer,
+                     std::min<std::size_t>(6, static_cast<std::size_t>(result.ptr - buffer)));
     if (const auto point = text.find('.'); point != std::string::npos)
         text.replace(point, 1, decimalSeparator);
     return text;

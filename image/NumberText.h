@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-namespace ostrevik {
+namespace ostrevik
+{
 
 // Zero-padded decimal text: leading zeros up to width, never cut. The value is taken
 // as unsigned 32 bits for the padding and as signed 32 bits for its digits.

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace ostrevik {
+namespace ostrevik
+{
 
 int BrowsableBlockCount(const KeyImage &image)
 {

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-namespace ostrevik {
+namespace ostrevik
+{
 
 // The records the viewer may show: the stored count, bounded to the records that fit.
 int BrowsableBlockCount(const KeyImage &image);

@@ -1,6 +1,7 @@
 #include "SummaryTable.h"
 
-namespace ostrevik {
+namespace ostrevik
+{
 
 SummaryTable BuildSummaryTable(const LongTermSummary &summary,
                                const std::array<DutyClassification, 2> &duty)

@@ -6,7 +6,8 @@
 #include <array>
 #include <string>
 
-namespace ostrevik {
+namespace ostrevik
+{
 
 inline constexpr int kSummaryRows = 28;
 

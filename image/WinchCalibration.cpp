@@ -3,9 +3,11 @@
 #include "FloatingPointError.h"
 #include "NumberText.h"
 
-namespace ostrevik {
+namespace ostrevik
+{
 
-namespace {
+namespace
+{
 constexpr std::size_t kCalibrationOffset[2] = {11, 29};
 }
 
@@ -29,8 +31,8 @@ float SensorScale(const KeyImage &image, const WinchScale &scale, int winch)
 {
     const WinchCalibration c = ReadCalibration(image, winch);
     // Signed: a sensor calibrated the other way round still gives positive loads.
-    const long double d = static_cast<long double>(std::int64_t{c.TM_T_TWO()} -
-                                                   std::int64_t{scale.ZeroPoint});
+    const long double d =
+        static_cast<long double>(std::int64_t{c.TM_T_TWO()} - std::int64_t{scale.ZeroPoint});
     const long double perLoad = CheckedDivide(d, c.TM_G_TWO());
     return static_cast<float>(CheckedDivide(perLoad, scale.ReevingRatio));
 }

@@ -1,6 +1,7 @@
 #include "WinchScale.h"
 
-namespace ostrevik {
+namespace ostrevik
+{
 
 WinchScales DeriveWinchScales(const KeyImage &image)
 {

@@ -5,7 +5,8 @@
 #include <array>
 #include <cstdint>
 
-namespace ostrevik {
+namespace ostrevik
+{
 
 // What the viewer keeps of a winch's calibration after a load.
 struct WinchScale {

@@ -10,7 +10,8 @@ using ostrevik::testing::Calibration;
 using ostrevik::testing::ImageBuilder;
 using ostrevik::testing::Record;
 
-namespace {
+namespace
+{
 
 std::string LoadText(const KeyImage &image, std::uint16_t rawLoad, std::uint8_t flags = 0)
 {
@@ -73,9 +74,17 @@ TEST(DecodeBlock, ZeroDivisorsRaiseTheArithmeticErrors)
         {{.tNull = 1000, .tTwo = 1000}, 2000, "Floating point division by zero"},
         {{.tNull = 1000, .tTwo = 1000}, 1000, "Invalid floating point operation"},
         {{.tNull = 1000, .tTwo = 1000, .gTwo = 0}, 1000, "Invalid floating point operation"},
-        {{.tNull = 65535, .tTwo = 65535, .tKor = 65535, .gTwo = 65535, .gMin = 65535,
-          .gNom = 65535, .gMax = 65535, .krPlspst = 65535, .pointPoz = 65535},
-         2000, "Floating point division by zero"},
+        {{.tNull = 65535,
+          .tTwo = 65535,
+          .tKor = 65535,
+          .gTwo = 65535,
+          .gMin = 65535,
+          .gNom = 65535,
+          .gMax = 65535,
+          .krPlspst = 65535,
+          .pointPoz = 65535},
+         2000,
+         "Floating point division by zero"},
     };
     for (const auto &c : cases) {
         ImageBuilder b;
@@ -92,8 +101,8 @@ TEST(DecodeBlock, ZeroDivisorsRaiseTheArithmeticErrors)
 TEST(DecodeBlock, WinchesUseTheirOwnCalibration)
 {
     ImageBuilder b;
-    b.calibration(1, {.gNom = 0}).calibration(2, {.tNull = 0, .tTwo = 1230, .gTwo = 123,
-                                                  .gNom = 123, .krPlspst = 1});
+    b.calibration(1, {.gNom = 0})
+        .calibration(2, {.tNull = 0, .tTwo = 1230, .gTwo = 123, .gNom = 123, .krPlspst = 1});
     b.record(0, {.rawLoad = 1230, .flags = 0x40}).record(1, {.rawLoad = 1230});
     const WinchScales scales = DeriveWinchScales(b);
     const DecodedBlock winch2 = DecodeBlock(b, scales, 0);
@@ -105,9 +114,17 @@ TEST(DecodeBlock, WinchesUseTheirOwnCalibration)
 TEST(DecodeBlock, Texts)
 {
     ImageBuilder b;
-    b.record(12, {.date0 = 21, .date1 = 5, .hour = 8, .minute = 7, .second = 30,
-                  .periodHours = 0, .periodMinutes = 1, .periodSeconds = 42, .rawLoad = 2500,
-                  .inputs = 0x12, .flags = 0x08});
+    b.record(12, {.date0 = 21,
+                  .date1 = 5,
+                  .hour = 8,
+                  .minute = 7,
+                  .second = 30,
+                  .periodHours = 0,
+                  .periodMinutes = 1,
+                  .periodSeconds = 42,
+                  .rawLoad = 2500,
+                  .inputs = 0x12,
+                  .flags = 0x08});
     const DecodedBlock block = DecodeBlock(b, DeriveWinchScales(b), 12);
     const std::string line = JoinBlockLine(block.texts);
     EXPECT_EQ(line, "0012  21-05 08:07:30  1  075  00:01:42  Норма   Нет   Было  00010010  Работа");

@@ -1,5 +1,5 @@
-#include "ImageBuilder.h"
 #include "KeyImage.h"
+#include "ImageBuilder.h"
 #include "RingOrder.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +20,11 @@
 using namespace ostrevik;
 using ostrevik::testing::ImageBuilder;
 
-namespace {
+namespace
+{
 
-class ImageFileTest : public ::testing::Test {
+class ImageFileTest : public ::testing::Test
+{
 protected:
     std::filesystem::path write(const std::vector<std::uint8_t> &bytes)
     {
@@ -38,9 +40,10 @@ protected:
     }
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("ostrevik-image-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir =
+            std::filesystem::temp_directory_path() /
+            ("ostrevik-image-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
@@ -62,8 +65,12 @@ TEST_F(ImageFileTest, FileLengthsAndSignatures)
     std::vector<std::uint8_t> longer = full;
     longer.resize(kImageSize + 100, 0x22);
     const std::vector<std::uint8_t> headerOnly(full.begin(), full.begin() + kHeaderSize);
-    const Case cases[] = {{full, true},       {version3, false}, {{}, false},
-                          {headerOnly, true}, {longer, true},    {{0xAA, 0x55}, false},
+    const Case cases[] = {{full, true},
+                          {version3, false},
+                          {{}, false},
+                          {headerOnly, true},
+                          {longer, true},
+                          {{0xAA, 0x55}, false},
                           {{0xAA, 0x55, 0x04}, true}};
     for (const Case &c : cases) {
         const auto image = ReadImageFile(write(c.bytes));

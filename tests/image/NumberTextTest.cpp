@@ -12,8 +12,8 @@ TEST(PadNumber, PadsButNeverCuts)
         std::int64_t value;
         int width;
         const char *text;
-    } cases[] = {{7, 4, "0007"},     {0, 2, "00"},   {1100, 3, "1100"}, {5, 4, "0005"},
-                 {65535, 4, "65535"}, {99, 3, "099"}, {100, 3, "100"},   {12, 5, "00012"},
+    } cases[] = {{7, 4, "0007"},      {0, 2, "00"},    {1100, 3, "1100"},    {5, 4, "0005"},
+                 {65535, 4, "65535"}, {99, 3, "099"},  {100, 3, "100"},      {12, 5, "00012"},
                  {-5, 3, "-5"},       {0, 5, "00000"}, {123456, 5, "123456"}};
     for (const auto &c : cases)
         EXPECT_EQ(PadNumber(c.value, c.width), c.text) << c.value << "/" << c.width;
@@ -45,5 +45,6 @@ TEST(FactorText, FirstSixCharactersOfTheGeneralText)
 
 TEST(FactorText, SeparatorMayBeSeveralBytes)
 {
-    EXPECT_EQ(FactorText(1.5f, "\xD9\xAB"), "1\xD9\xAB" "5");
+    EXPECT_EQ(FactorText(1.5f, "\xD9\xAB"), "1\xD9\xAB"
+                                            "5");
 }

@@ -31,10 +31,8 @@ TEST(Summary, FactorsOfSingleBands)
         float kp;
         const char *text;
     } cases[] = {
-        {{32, 0, 0, 31, 0}, 0.5f, "0.5"},
-        {{0, 0, 0, 7, 0}, 1.0f, "1"},
-        {{0, 0, 0, 0, 9}, 1.953125f, "1.9531"},
-        {{65535, 0, 0, 0, 0}, 0.015625f, "0.0156"},
+        {{32, 0, 0, 31, 0}, 0.5f, "0.5"},       {{0, 0, 0, 7, 0}, 1.0f, "1"},
+        {{0, 0, 0, 0, 9}, 1.953125f, "1.9531"}, {{65535, 0, 0, 0, 0}, 0.015625f, "0.0156"},
         {{1, 0, 0, 0, 0}, 0.015625f, "0.0156"},
     };
     for (const auto &c : cases) {
@@ -105,7 +103,10 @@ TEST(SummaryTable, RowsCarryLabelsAndBothWinches)
     ostrevik::testing::Calibration c1, c2;
     c1.gNom = 5000, c1.krPlspst = 4, c2.gNom = 123, c2.krPlspst = 1;
     ImageBuilder b;
-    b.calibration(1, c1).calibration(2, c2).cycles(1, {0, 0, 20000, 0, 0}).cycles(2, {1, 0, 0, 0, 0});
+    b.calibration(1, c1)
+        .calibration(2, c2)
+        .cycles(1, {0, 0, 20000, 0, 0})
+        .cycles(2, {1, 0, 0, 0, 0});
     b.loadTime(1, 4, 4000, 0);
     const SummaryTable t = BuildSummaryTable(b.image(), ",");
 
