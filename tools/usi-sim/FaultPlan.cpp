@@ -35,10 +35,10 @@ std::optional<std::string> FaultPlan::parse(const std::string &text, Fault &faul
     fault.request = text.substr(0, colon);
     if (!validRequest(fault.request))
         return "unknown request (probe, first, pageK): " + fault.request;
-    const std::string spec = text.substr(colon + 1);
-    const auto equals = spec.find('=');
-    const std::string kind = spec.substr(0, equals);
-    const std::string arg = equals == std::string::npos ? std::string() : spec.substr(equals + 1);
+    const std::string kindAndArg = text.substr(colon + 1);
+    const auto equals = kindAndArg.find('=');
+    const std::string kind = kindAndArg.substr(0, equals);
+    const std::string arg = equals == std::string::npos ? std::string() : kindAndArg.substr(equals + 1);
     const auto needs = [&](bool ok) -> std::optional<std::string> {
         if (ok)
             return std::nullopt;
