@@ -38,7 +38,8 @@ std::optional<std::string> FaultPlan::parse(const std::string &text, Fault &faul
     const std::string kindAndArg = text.substr(colon + 1);
     const auto equals = kindAndArg.find('=');
     const std::string kind = kindAndArg.substr(0, equals);
-    const std::string arg = equals == std::string::npos ? std::string() : kindAndArg.substr(equals + 1);
+    const std::string arg =
+        equals == std::string::npos ? std::string() : kindAndArg.substr(equals + 1);
     const auto needs = [&](bool ok) -> std::optional<std::string> {
         if (ok)
             return std::nullopt;
