@@ -1,20 +1,21 @@
 #include "TForm_Key.h"
 
 #include "AppMessages.h"
+#include "FileReplacement.h"
 #include "FixedDialog.h"
 #include "Placement.h"
 #include "TForm_Main.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <filesystem>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -95,8 +96,6 @@ void TForm_Key::refreshPortTips()
 
 void TForm_Key::Button_KeyClick()
 {
-    // The frame's width is known once the window has its native window, not before.
-    winId();
     PlaceBelow(*this, m_main);
     exec();
 }
@@ -141,22 +140,13 @@ void TForm_Key::Button_FlClick()
     const std::optional<QString> path = m_dialogs.saveFile(SaveDialog1);
     if (!path)
         return;
-    // A device or a named pipe of that name would be replaced by a regular file: refused.
-    const QFileInfo target(*path);
-    if (target.exists() && !target.isFile()) {
-        ShowMessage(m_messages, u"Не удается создать файл !"_s);
-        return;
-    }
-    // The image goes to a temporary file beside the target, which replaces the target only
-    // once it is complete: a failed save leaves an earlier image as it was.
-    QSaveFile file(*path);
     const auto &bytes = m_main.keyImage().bytes();
-    const auto size = static_cast<qint64>(bytes.size());
-    const bool saved = file.open(QIODevice::WriteOnly) &&
-                       file.write(reinterpret_cast<const char *>(bytes.data()), size) == size &&
-                       file.commit();
-    if (!saved)
+    try {
+        WriteFileReplacing(std::filesystem::path(path->toStdU16String()),
+                           {reinterpret_cast<const char *>(bytes.data()), bytes.size()});
+    } catch (const std::runtime_error &) {
         ShowMessage(m_messages, u"Не удается создать файл !"_s);
+    }
 }
 
 void TForm_Key::CommPort1Open(int)
