@@ -126,6 +126,8 @@ void TForm_Main::Button_LFileClick()
     emit imageLoaded();
     setGridBackgrounds(Qt::white);
     N1->setEnabled(true);
+    for (QAction *action : m_imageActions)
+        action->setEnabled(true);
 }
 
 void TForm_Main::fillSummary()
@@ -202,6 +204,16 @@ void TForm_Main::ClearView()
     TrackBar_Sel->setPositionQuietly(0);
     TrackBar_Sel->setEnabled(false);
     Button_Rp->setEnabled(false);
+}
+
+QAction *TForm_Main::addImageAction(const QString &text, std::function<void()> handler)
+{
+    QAction *action = PopupMenu_Sys->addAction(text);
+    action->setEnabled(N1->isEnabled());
+    connect(action, &QAction::triggered, this,
+            [this, handler = std::move(handler)] { m_errors.run(handler); });
+    m_imageActions.push_back(action);
+    return action;
 }
 
 void TForm_Main::N1Click()

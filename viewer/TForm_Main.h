@@ -12,6 +12,8 @@
 #include <QLocale>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -51,6 +53,9 @@ public:
     void ClearView();
     void N1Click();
     void attachCalibrationWindow(TForm_SInfo &window);
+    // A context-menu item of a window beyond the recorder's own: disabled until the first
+    // successful load, like "Данные юстировки"; its handler runs through the error display.
+    QAction *addImageAction(const QString &text, std::function<void()> handler);
 
     // The bytes as read or loaded: what a save writes.
     const ostrevik::KeyImage &keyImage() const { return m_keyImage; }
@@ -87,4 +92,5 @@ private:
     ostrevik::KeyImage m_decodingImage;
     ostrevik::WinchScales m_winchScales{};
     std::int32_t m_lastBlockIndex = 0;
+    std::vector<QAction *> m_imageActions;
 };
