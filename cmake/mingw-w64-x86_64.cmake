@@ -1,31 +1,50 @@
-# Cross-builds the decoder for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64).
+# Cross-builds for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64).
 # MinGW keeps long double at the x87 64-bit mantissa the figures are computed in.
+# The decoder alone:
 #   cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 #         -DOSTREVIK_IMAGE_ONLY=ON
+# The whole program, with the Qt that tools/windows-qt.sh builds (it prints its folder):
+#   cmake ... -DOSTREVIK_WINDOWS_QT=<that folder>
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(mingw_prefix x86_64-w64-mingw32)
 # The posix thread model gives GoogleTest the std::mutex and std::thread that GCC 12's
-# win32 model lacks; linking statically keeps winpthread out of the .exe's DLL list.
+# win32 model lacks, and Qt its std::thread.
 find_program(CMAKE_CXX_COMPILER NAMES ${mingw_prefix}-g++-posix ${mingw_prefix}-g++ REQUIRED)
 find_program(CMAKE_C_COMPILER NAMES ${mingw_prefix}-gcc-posix ${mingw_prefix}-gcc REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${mingw_prefix}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${mingw_prefix})
+# A cross-built Qt is a root of its own; moc, rcc and uic are the host's (Debian's Qt of the
+# same version).
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${mingw_prefix} ${OSTREVIK_WINDOWS_QT})
+if(OSTREVIK_WINDOWS_QT)
+  list(APPEND CMAKE_PREFIX_PATH ${OSTREVIK_WINDOWS_QT})
+  set(QT_HOST_PATH /usr CACHE PATH "The host's Qt")
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "The host's Qt CMake files")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Every .exe carries its runtime, so wine (and a service laptop) needs no MinGW DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Without Qt, every .exe carries its runtime, so wine (and a service laptop) needs no MinGW
+# DLLs. Qt's DLLs link MinGW's runtime DLLs, and whatever is built with Qt (or Qt itself,
+# which names the host Qt in QT_HOST_PATH) links the same ones: one C++ runtime a process.
+if(NOT QT_HOST_PATH)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+endif()
 
 # Tests and test discovery run the .exe files under wine, in a prefix of the build's own.
-# Discovery waits for ctest, so building needs no wine.
+# Discovery waits for ctest, so building needs no wine. Wine passes no QT_ variable to a
+# Windows program but drops the WINE of WINEQT_ ones; Qt's bin/ holds the runtime DLLs too.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 find_program(OSTREVIK_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(OSTREVIK_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${CMAKE_COMMAND} -E env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix
-      ${OSTREVIK_WINE})
+  set(wine_environment WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix)
+  if(OSTREVIK_WINDOWS_QT)
+    string(REPLACE "/" "\\" qt_bin "Z:${OSTREVIK_WINDOWS_QT}/bin")
+    list(APPEND wine_environment WINEPATH=${qt_bin} WINEQT_QPA_PLATFORM=offscreen
+         WINEQT_FORCE_STDERR_LOGGING=1)
+  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${wine_environment} ${OSTREVIK_WINE})
 endif()

@@ -28,7 +28,9 @@
 #include <QTest>
 #include <QTimer>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <climits>
 #include <csignal>
@@ -112,6 +114,7 @@ QString blockLine(const ostrevik::KeyImage &file, int index)
     return QString::fromStdString(ostrevik::JoinBlockLine(block.texts));
 }
 
+#ifndef _WIN32
 // Lets every write beyond `bytes` fail, as a full disk does, until it goes out of scope.
 class FileSizeLimit
 {
@@ -134,6 +137,7 @@ private:
     rlimit m_saved{};
     void (*m_handler)(int) = nullptr;
 };
+#endif
 
 // Counts the paint and key events that reach the widgets it watches.
 class EventCounter : public QObject
@@ -399,13 +403,15 @@ void ReportWindowTest::unwritableTargetKeepsTheExistingFileAndShowsTheError_data
     QTest::addColumn<bool>("fullDisk");
     QTest::newRow("folder is a file") << u"plain.txt/report.rtf"_qs << false;
     QTest::newRow("folder missing") << u"missing/report.rtf"_qs << false;
+#ifndef _WIN32
+    // Windows has no file size limit to stand for the full disk.
     QTest::newRow("writing fails part-way") << u"report.rtf"_qs << true;
+#endif
 }
 
 void ReportWindowTest::unwritableTargetKeepsTheExistingFileAndShowsTheError()
 {
     QFETCH(QString, name);
-    QFETCH(bool, fullDisk);
     ReportFixture f;
     const QByteArray old(2000, 'o');
     writeFile(f.path(QStringLiteral("plain.txt")), old);
@@ -413,7 +419,10 @@ void ReportWindowTest::unwritableTargetKeepsTheExistingFileAndShowsTheError()
     const QString target = f.path(name);
     f.dialogs.saveAnswers.push_back(target);
     {
+#ifndef _WIN32
+        QFETCH(bool, fullDisk);
         const std::unique_ptr<FileSizeLimit> limit(fullDisk ? new FileSizeLimit(1024) : nullptr);
+#endif
         f.report->Button_Go1->click();
     }
     QCOMPARE(f.messages.messages.size(), std::size_t{1});

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Cross-builds, for 64-bit Windows with Debian's MinGW-w64 (posix threads), the Qt the program
+# needs, from Debian's own sources: qtbase of the version the host Qt has (Core, Gui, Widgets,
+# Sql with the SQLite driver, Print Support, Test, the windows, offscreen and minimal platform
+# plugins and the windowsvista style), SQLite from Debian's sqlite3 source (Debian's qtbase
+# source has its bundled copy removed), and Qt Serial Port from third_party/. Shared libraries:
+# the user of the program may replace them. The MinGW runtime DLLs are copied into its bin/.
+#
+# The result is a folder in the cache, keyed by the Qt version and by this script, the MinGW
+# toolchain file and third_party/; it is reused when present. Prints the folder's path.
+# It is built in a temporary folder beside it and renamed when complete, so a killed build
+# leaves no half-built Qt behind.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup-deps.sh windows >&2
+
+jobs=${JOBS:-$(nproc)}
+debian_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+qt_version=${debian_version%%+*}
+serialport=third_party/qtserialport-$qt_version
+if [ ! -d "$serialport" ]; then
+  echo "The host Qt is $qt_version, but third_party/ holds no qtserialport-$qt_version." >&2
+  exit 1
+fi
+
+key=$( (cat tools/windows-qt.sh cmake/mingw-w64-x86_64.cmake
+        find third_party -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum) |
+      sha256sum | cut -c1-12)
+cache=${OSTREVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrevik}
+prefix=$cache/windows-qt-$qt_version-$key
+mkdir -p "$cache"
+exec 9>"$cache/windows-qt.lock"
+flock 9
+if [ -d "$prefix" ]; then
+  echo "$prefix"
+  exit 0
+fi
+# Work folders of builds that were killed; the lock shows no other build is running.
+rm -rf "$cache"/windows-qt-work.*
+work=$(mktemp -d "$cache/windows-qt-work.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+start=$SECONDS
+log=$work/log
+echo "Building Qt $qt_version for Windows into $prefix (log in $log while it runs)" >&2
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+# apt-get source needs deb-src entries for the archives the binary packages come from.
+if ! grep -rqs '^\(Types:.*\<deb-src\>\|deb-src \)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  echo "Adding deb-src entries for the configured archives" >&2
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      "${sudo[@]}" tee /etc/apt/sources.list.d/ostrevik-deb-src.sources >/dev/null
+  else
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+      "${sudo[@]}" tee /etc/apt/sources.list.d/ostrevik-deb-src.list >/dev/null
+  fi
+  "${sudo[@]}" apt-get update -qq
+fi
+
+mkdir -p "$work/src"
+(cd "$work/src" &&
+  apt-get source -qq "qt6-base=$debian_version" sqlite3 >>"$log" 2>&1) || {
+  tail -20 "$log" >&2
+  exit 1
+}
+qtbase=$(find "$work/src" -maxdepth 1 -type d -name 'qt6-base-*')
+sqlite=$(find "$work/src" -maxdepth 1 -type d -name 'sqlite3-*')
+install=$work/qt
+toolchain=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
+           -DCMAKE_BUILD_TYPE=Release -DQT_HOST_PATH=/usr
+           -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+
+run() { # step name, command...
+  local name=$1; shift
+  echo "--- $name ($((SECONDS - start)) s)" >&2
+  if ! "$@" >>"$log" 2>&1; then
+    tail -40 "$log" >&2
+    echo "Failed: $name" >&2
+    exit 1
+  fi
+}
+
+# SQLite: the amalgamation is generated on the host, then compiled for Windows as a static
+# library that the SQLite driver plugin takes in.
+mkdir -p "$work/sqlite" "$install/sqlite"
+run "SQLite amalgamation" sh -c "cd '$work/sqlite' && '$sqlite/configure' --disable-tcl \
+  >/dev/null && make -j$jobs sqlite3.c"
+run "SQLite for Windows" x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_THREADSAFE=1 \
+  -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_OMIT_LOAD_EXTENSION \
+  -c "$work/sqlite/sqlite3.c" -o "$work/sqlite/sqlite3.o"
+run "SQLite library" x86_64-w64-mingw32-ar rcs "$install/sqlite/libsqlite3.a" \
+  "$work/sqlite/sqlite3.o"
+cp "$work/sqlite/sqlite3.h" "$install/sqlite/"
+
+# Only what the program loads; every library Qt bundles is taken from its 3rdparty/ folder
+# (FreeType for the offscreen platform the tests run on), nothing from the host.
+run "qtbase configure" cmake -S "$qtbase" -B "$work/qtbase" "${toolchain[@]}" \
+  -DCMAKE_INSTALL_PREFIX="$install" -DBUILD_SHARED_LIBS=ON \
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_pkg_config=OFF \
+  -DFEATURE_network=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_dbus=OFF \
+  -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_printsupport=ON -DFEATURE_testlib=ON \
+  -DFEATURE_sql=ON -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON \
+  -DSQLite3_INCLUDE_DIR="$install/sqlite" -DSQLite3_LIBRARY="$install/sqlite/libsqlite3.a" \
+  -DFEATURE_sql_odbc=OFF -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF \
+  -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF \
+  -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF \
+  -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_tabletevent=OFF \
+  -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_harfbuzz=ON \
+  -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF \
+  -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF -DFEATURE_zstd=OFF \
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+run "qtbase build" cmake --build "$work/qtbase" -j "$jobs"
+run "qtbase install" cmake --install "$work/qtbase" --strip
+
+run "Qt Serial Port configure" cmake -S "$serialport" -B "$work/qtserialport" \
+  "${toolchain[@]}" -DCMAKE_PREFIX_PATH="$install" -DCMAKE_FIND_ROOT_PATH="$install" \
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+run "Qt Serial Port build" cmake --build "$work/qtserialport" -j "$jobs"
+run "Qt Serial Port install" cmake --install "$work/qtserialport" --strip
+
+# Qt's DLLs need MinGW's C++ runtime; with it in bin/ the folder runs as it stands.
+gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+cp "$gcc_runtime/libstdc++-6.dll" "$gcc_runtime/libgcc_s_seh-1.dll" \
+  /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$install/bin/"
+
+mv "$install" "$prefix"
+echo "Qt $qt_version for Windows built in $((SECONDS - start)) s" >&2
+echo "$prefix"
