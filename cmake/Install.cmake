@@ -50,7 +50,7 @@ long-term report and the block-range report as RTF documents.
 ostrevik-dump decodes key files on the command line; usi-sim stands in
 for the reading device on a serial port.]])
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Ostrevik)
-# Windows installs are put together with windeployqt (docs/windows.md); CPack makes the .deb.
+# tools/windows-check.sh puts the Windows folder and its zip together; CPack makes the .deb.
 if(NOT WIN32)
   set(CPACK_GENERATOR DEB)
 endif()

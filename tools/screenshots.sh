@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the program and takes pictures of its windows on a virtual X display:
-# the main window before and after loading a key, the calibration window and the boxes.
+# the main window before and after loading a key, the calibration window and the boxes;
+# then the same pictures of the Windows build under wine (its windows platform and style,
+# wine's own "MS Sans Serif").
 # Usage: tools/screenshots.sh [KEY.512]   (default: the first samples/*.512, else a crafted key)
-# The pictures land in build/screenshots/.
+# The pictures land in build/screenshots/, the Windows ones in build/screenshots/windows/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh test
@@ -19,3 +21,11 @@ unset QT_QPA_PLATFORM
 rm -rf "$out"
 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
   "$build/tools/screenshots/ostrevik-screenshots" "$out" ${key:+"$key"}
+
+tools/setup-deps.sh windows
+qt=$(tools/windows-build.sh ostrevik-screenshots)
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+export WINEDEBUG=-all WINEPREFIX=$PWD/build/windows/wineprefix
+mkdir -p "$WINEPREFIX"
+xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" env WINEPATH="Z:${qt//\//\\}\\bin" \
+  "$wine" build/windows/tools/screenshots/ostrevik-screenshots.exe "$out/windows" ${key:+"$key"}

@@ -8,8 +8,11 @@ build_packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev
 test_packages=(libgtest-dev googletest libgmock-dev libbenchmark-dev socat xvfb xauth
                libreoffice-writer-nogui unzip python3 clang libclang-rt-14-dev
                desktop-file-utils librsvg2-bin dpkg-dev fakeroot)
-# The decoder's Windows cross-build, run under wine (tools/windows-check.sh).
-windows_packages=(g++-mingw-w64-x86-64 wine64 googletest)
+# The Windows cross-build, run under wine (tools/windows-check.sh): Qt and SQLite built from
+# Debian's sources (dpkg-dev unpacks them, tcl and make generate SQLite's amalgamation), wine's
+# own fonts for the windows, Qt's Russian translation for the Windows folder.
+windows_packages=(g++-mingw-w64-x86-64 wine64 googletest fonts-wine dpkg-dev tcl make xz-utils
+                  qt6-translations-l10n xvfb xauth)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Proves the decoder on Windows: cross-builds image/, ostrevik-dump and the library's tests
-# with MinGW-w64, runs the tests under wine, and checks that ostrevik-dump.exe writes, byte
-# for byte, what the Linux build writes for every sample key (output, errors, exit code),
-# and that ostrevik-samplegen.exe writes the committed sample keys. Exits non-zero on any
-# failure or difference.
+# Proves the program on Windows: cross-builds everything with MinGW-w64 and the Qt of
+# tools/windows-qt.sh, runs under wine every test suite that needs no Linux (ctest -LE
+# linux-only), puts the Windows folder together and packs it as
+# build/windows/Ostrevik-<version>-win64.zip. Then, unpacked into a fresh wine prefix with
+# nothing else on its path, the folder must hold every DLL its programs import, ostrevik.exe
+# must start, the main window must open a sample key, and ostrevik-dump.exe must write, byte
+# for byte, what the Linux build writes for every sample key (output, errors, exit code).
+# ostrevik-samplegen.exe must write the committed sample keys. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh windows
@@ -21,24 +24,103 @@ fi
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-export WINEDEBUG=-all WINEPREFIX="$PWD/$windows/wineprefix"
+export WINEDEBUG=-all
+# A prefix made from nothing; the first start takes longer than test discovery waits.
+fresh_prefix() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  WINEPREFIX=$1 "$wine" wineboot --init >/dev/null 2>&1
+  WINEPREFIX=$1 "$wineserver" -w
+}
 
-echo "=== $windows (MinGW-w64)"
-cmake -S . -B "$windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DOSTREVIK_IMAGE_ONLY=ON -DOSTREVIK_BENCH=OFF >/dev/null
-cmake --build "$windows" -j "$jobs"
-# The first start of a fresh prefix takes longer than test discovery waits.
-mkdir -p "$WINEPREFIX"
-"$wine" wineboot --init >/dev/null 2>&1
-"$wineserver" -w
-ctest --test-dir "$windows" --output-on-failure -j "$jobs" --timeout 300
+echo "=== $windows (MinGW-w64, Qt for Windows)"
+start=$SECONDS
+qt=$(JOBS=$jobs tools/windows-build.sh)
+echo "Built in $((SECONDS - start)) s with the Qt in $qt"
+build_prefix=$PWD/$windows/wineprefix
+fresh_prefix "$build_prefix"
+ctest --test-dir "$windows" --output-on-failure -j "$jobs" --timeout 300 -LE linux-only
+# The build's programs find Qt's DLLs and MinGW's through the path.
+in_build_prefix() {
+  WINEPREFIX=$build_prefix WINEPATH="Z:${qt//\//\\}\\bin" "$wine" "$@"
+}
+
+echo "=== The Windows folder"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows/CMakeCache.txt")
+name=Ostrevik-$version-win64
+folder=$windows/$name
+rm -rf "$folder" "$windows/$name.zip"
+# Everything the programs load, and nothing else: no deployment tool exists for a cross
+# build, so the list is here and the checks below prove it complete.
+files=(
+  "$windows/app/ostrevik.exe" "$windows/tools/ostrevik-dump/ostrevik-dump.exe"
+  "$qt"/bin/{Qt6Core,Qt6Gui,Qt6Widgets,Qt6SerialPort,Qt6Sql,Qt6PrintSupport}.dll
+  "$qt"/bin/{libstdc++-6,libgcc_s_seh-1,libwinpthread-1}.dll
+)
+plugins=(platforms/qwindows styles/qwindowsvistastyle sqldrivers/qsqlite)
+mkdir -p "$folder"/{translations,samples}
+cp "${files[@]}" "$folder/"
+for plugin in "${plugins[@]}"; do
+  mkdir -p "$folder/$(dirname "$plugin")"
+  cp "$qt/plugins/$plugin.dll" "$folder/$plugin.dll"
+done
+# Qt's own texts (buttons of the boxes, the file dialogs) in Russian; start-up looks here first.
+cp /usr/share/qt6/translations/qtbase_ru.qm "$folder/translations/"
+cp "${samples[@]}" "$folder/samples/"
+# Notepad of every Windows version reads UTF-8 with a byte order mark and CRLF line ends.
+{ printf '\xef\xbb\xbf'; sed 's/$/\r/' packaging/windows/README.txt; } >"$folder/README.txt"
+(cd "$windows" && find "$name" -type f | LC_ALL=C sort)
+(cd "$windows" && cmake -E tar cf "$name.zip" --format=zip "$name")
+
+echo "=== The unpacked folder in a fresh prefix"
+unpacked=$windows/unpacked
+clean_prefix=$PWD/$windows/wineprefix-clean
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "../$name.zip")
+unpacked=$unpacked/$name
+fresh_prefix "$clean_prefix"
+in_clean_prefix() {
+  WINEPREFIX=$clean_prefix WINEPATH= "$wine" "$@"
+}
+failures=0
+# Every DLL a program or plugin imports is in the folder or one of the system's.
+system32=$clean_prefix/drive_c/windows/system32
+while read -r module; do
+  for dll in $(x86_64-w64-mingw32-objdump -p "$module" | sed -n 's/^\s*DLL Name: //p'); do
+    if [ -z "$(find "$unpacked" "$system32" -maxdepth 1 -iname "$dll" | head -n 1)" ]; then
+      echo "MISSING: $dll, imported by ${module#"$unpacked"/}" >&2
+      failures=$((failures + 1))
+    fi
+  done
+done < <(find "$unpacked" -iname '*.exe' -o -iname '*.dll')
+# The program starts on the real Windows platform plugin and stays up until it is ended.
+status=0
+WINEPREFIX=$clean_prefix xvfb-run -a -s "-screen 0 1024x768x24" \
+  timeout 20 "$wine" "$unpacked/ostrevik.exe" || status=$?
+WINEPREFIX=$clean_prefix "$wineserver" -k || true
+if [ $status -ne 124 ]; then
+  echo "ostrevik.exe ended by itself, with status $status, in the fresh prefix." >&2
+  failures=$((failures + 1))
+fi
+# The main window opens a sample key and shows what the command-line decoder shows: the
+# window suite runs from the folder, with the folder's ostrevik-dump.exe.
+cp "$windows/tests/viewer/SampleKeysTest.exe" "$qt/bin/Qt6Test.dll" "$unpacked/"
+cp "$qt/plugins/platforms/qoffscreen.dll" "$unpacked/platforms/"
+if ! WINEPREFIX=$clean_prefix WINEPATH= WINEQT_QPA_PLATFORM=offscreen \
+  WINEQT_FORCE_STDERR_LOGGING=1 OSTREVIK_DUMP="$unpacked/ostrevik-dump.exe" \
+  "$wine" "$unpacked/SampleKeysTest.exe"; then
+  echo "The window suite failed in the unpacked folder." >&2
+  failures=$((failures + 1))
+fi
+rm "$unpacked/SampleKeysTest.exe" "$unpacked/Qt6Test.dll" "$unpacked/platforms/qoffscreen.dll"
 
 echo "=== $linux (reference)"
 cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREVIK_IMAGE_ONLY=ON \
   -DOSTREVIK_TESTS=OFF -DOSTREVIK_BENCH=OFF >/dev/null
 cmake --build "$linux" -j "$jobs" --target ostrevik-dump
 
-echo "=== ostrevik-dump: Windows against Linux"
+echo "=== ostrevik-dump.exe of the unpacked folder against Linux"
 out="$windows/dump-compare"
 rm -rf "$out"
 mkdir -p "$out"
@@ -56,7 +138,7 @@ for key in "${samples[@]}" "$out/not-a-key.512"; do
       if [ $side = linux ]; then
         program=("$linux/tools/ostrevik-dump/ostrevik-dump")
       else
-        program=("$wine" "$windows/tools/ostrevik-dump/ostrevik-dump.exe")
+        program=(in_clean_prefix "$unpacked/ostrevik-dump.exe")
       fi
       status=0
       "${program[@]}" "${words[0]}" "$key" "${words[@]:1}" \
@@ -77,8 +159,8 @@ echo "=== ostrevik-samplegen.exe: the sample keys from their seeds"
 regenerated=0
 while read -r -a words; do
   sample=${words[-1]}
-  "$wine" "$windows/tools/samplegen/ostrevik-samplegen.exe" "${words[@]:1:${#words[@]}-2}" \
-    "$out/$(basename "$sample")"
+  in_build_prefix "$windows/tools/samplegen/ostrevik-samplegen.exe" \
+    "${words[@]:1:${#words[@]}-2}" "$out/$(basename "$sample")"
   if ! cmp -s "$sample" "$out/$(basename "$sample")"; then
     echo "DIFFERENT: ${words[*]} under wine" >&2
     differences=$((differences + 1))
@@ -86,14 +168,17 @@ while read -r -a words; do
   run=$((run + 1))
   regenerated=$((regenerated + 1))
 done < <(grep -o 'ostrevik-samplegen --kind [^`]*' samples/README.md)
-"$wineserver" -w
+WINEPREFIX=$build_prefix "$wineserver" -w
+WINEPREFIX=$clean_prefix "$wineserver" -w
 if [ $regenerated -ne ${#samples[@]} ]; then
   echo "samples/README.md gives the command of $regenerated of ${#samples[@]} sample keys." >&2
   differences=$((differences + 1))
 fi
 
-if [ $differences -ne 0 ]; then
-  echo "$differences differences between the Windows and the Linux output." >&2
+if [ $((differences + failures)) -ne 0 ]; then
+  echo "$failures failures of the unpacked folder, $differences differences between the" \
+    "Windows and the Linux output." >&2
   exit 1
 fi
-echo "Windows build passed its tests; output identical to Linux on $run runs."
+echo "Windows build passed its tests; the folder runs alone; output identical to Linux on" \
+  "$run runs. The package: $windows/$name.zip"

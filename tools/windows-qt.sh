@@ -75,8 +75,9 @@ run() { # step name, command...
   local name=$1; shift
   echo "--- $name ($((SECONDS - start)) s)" >&2
   if ! "$@" >>"$log" 2>&1; then
-    tail -40 "$log" >&2
-    echo "Failed: $name" >&2
+    cp "$log" "$cache/windows-qt-failed.log"
+    grep -E -A12 '^FAILED|error:|Error' "$log" | head -80 >&2 || tail -40 "$log" >&2
+    echo "Failed: $name (log in $cache/windows-qt-failed.log)" >&2
     exit 1
   fi
 }
@@ -105,12 +106,13 @@ run "qtbase configure" cmake -S "$qtbase" -B "$work/qtbase" "${toolchain[@]}" \
   -DFEATURE_sql_odbc=OFF -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF \
   -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF \
   -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF \
-  -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_tabletevent=OFF \
+  -DFEATURE_direct2d=OFF -DFEATURE_directwrite=OFF -DFEATURE_directwrite3=OFF \
+  -DFEATURE_tabletevent=OFF \
   -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_harfbuzz=ON \
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF \
   -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF -DFEATURE_zstd=OFF \
   -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
-run "qtbase build" cmake --build "$work/qtbase" -j "$jobs"
+run "qtbase build" cmake --build "$work/qtbase" -j "$jobs" -- -k 0
 run "qtbase install" cmake --install "$work/qtbase" --strip
 
 run "Qt Serial Port configure" cmake -S "$serialport" -B "$work/qtserialport" \

@@ -3,15 +3,28 @@
 
 #include "TextGrid.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace
 {
 
+// The decoder beside the test where there is one (the test run from the Windows folder,
+// whose ostrevik-dump.exe it checks), else the build's.
+QString DumpProgram()
+{
+    const QString built = QStringLiteral(OSTREVIK_DUMP);
+    const QString beside =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QFileInfo(built).fileName());
+    return QFileInfo::exists(beside) ? beside : built;
+}
+
 QStringList Dump(const QStringList &arguments)
 {
     QProcess dump;
-    dump.start(QStringLiteral(OSTREVIK_DUMP), arguments);
+    dump.start(DumpProgram(), arguments);
     if (!dump.waitForFinished(30000) || dump.exitCode() != 0)
         return {};
     QStringList lines = QString::fromUtf8(dump.readAllStandardOutput()).split(u'\n');
