@@ -33,18 +33,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 if(NOT QT_HOST_PATH)
   set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 endif()
-
-# Tests and test discovery run the .exe files under wine, in a prefix of the build's own.
-# Discovery waits for ctest, so building needs no wine. Wine passes no QT_ variable to a
-# Windows program but drops the WINE of WINEQT_ ones; Qt's bin/ holds the runtime DLLs too.
-set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
-find_program(OSTREVIK_WINE NAMES wine64 wine PATHS /usr/lib/wine)
-if(OSTREVIK_WINE)
-  set(wine_environment WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix)
-  if(OSTREVIK_WINDOWS_QT)
-    string(REPLACE "/" "\\" qt_bin "Z:${OSTREVIK_WINDOWS_QT}/bin")
-    list(APPEND wine_environment WINEPATH=${qt_bin} WINEQT_QPA_PLATFORM=offscreen
-         WINEQT_FORCE_STDERR_LOGGING=1)
-  endif()
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${wine_environment} ${OSTREVIK_WINE})
-endif()

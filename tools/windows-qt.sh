@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Cross-builds, for 64-bit Windows with Debian's MinGW-w64 (posix threads), the Qt the program
 # needs, from Debian's own sources: qtbase of the version the host Qt has (Core, Gui, Widgets,
-# Sql with the SQLite driver, Print Support, Test, the windows, offscreen and minimal platform
-# plugins and the windowsvista style), SQLite from Debian's sqlite3 source (Debian's qtbase
-# source has its bundled copy removed), and Qt Serial Port from third_party/. Shared libraries:
-# the user of the program may replace them. The MinGW runtime DLLs are copied into its bin/.
+# Sql with the SQLite and PostgreSQL drivers, Print Support, Test, the windows, offscreen and
+# minimal platform plugins and the windowsvista style), SQLite from Debian's sqlite3 source
+# (Debian's qtbase source has its bundled copy removed), libpq from Debian's PostgreSQL source,
+# and Qt Serial Port from third_party/. Shared libraries: the user of the program may replace
+# them. The MinGW runtime DLLs and libpq.dll are copied into its bin/.
 #
 # The result is a folder in the cache, keyed by the Qt version and by this script, the MinGW
 # toolchain file and third_party/; it is reused when present. Prints the folder's path.
 # It is built in a temporary folder beside it and renamed when complete, so a killed build
 # leaves no half-built Qt behind.
+# The whole script is one block, read before it runs: editing it during a build is safe.
+{
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh windows >&2
@@ -58,20 +61,26 @@ if ! grep -rqs '^\(Types:.*\<deb-src\>\|deb-src \)' /etc/apt/sources.list /etc/a
   "${sudo[@]}" apt-get update -qq
 fi
 
+# The sources of the versions of the libraries installed here, else of the archive's (binary
+# package names lead apt-get source to their source packages).
+version() {
+  dpkg-query -W -f='${Version}' "$1" 2>/dev/null || apt-cache policy "$1" | sed -n 's/^ *Candidate: //p'
+}
 mkdir -p "$work/src"
-(cd "$work/src" &&
-  apt-get source -qq "qt6-base=$debian_version" sqlite3 >>"$log" 2>&1) || {
+(cd "$work/src" && apt-get source -qq "qt6-base-dev=$debian_version" \
+  "libsqlite3-0=$(version libsqlite3-0)" "libpq5=$(version libpq5)" >>"$log" 2>&1) || {
   tail -20 "$log" >&2
   exit 1
 }
 qtbase=$(find "$work/src" -maxdepth 1 -type d -name 'qt6-base-*')
 sqlite=$(find "$work/src" -maxdepth 1 -type d -name 'sqlite3-*')
+postgresql=$(find "$work/src" -maxdepth 1 -type d -name 'postgresql-*')
 install=$work/qt
 toolchain=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
            -DCMAKE_BUILD_TYPE=Release -DQT_HOST_PATH=/usr
            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 
-run() { # step name, command...
+run() { # step name, command...; into $log
   local name=$1; shift
   echo "--- $name ($((SECONDS - start)) s)" >&2
   if ! "$@" >>"$log" 2>&1; then
@@ -84,26 +93,49 @@ run() { # step name, command...
 
 # SQLite: the amalgamation is generated on the host, then compiled for Windows as a static
 # library that the SQLite driver plugin takes in.
-mkdir -p "$work/sqlite" "$install/sqlite"
-run "SQLite amalgamation" sh -c "cd '$work/sqlite' && '$sqlite/configure' --disable-tcl \
-  >/dev/null && make -j$jobs sqlite3.c"
-run "SQLite for Windows" x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_THREADSAFE=1 \
-  -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_OMIT_LOAD_EXTENSION \
-  -c "$work/sqlite/sqlite3.c" -o "$work/sqlite/sqlite3.o"
-run "SQLite library" x86_64-w64-mingw32-ar rcs "$install/sqlite/libsqlite3.a" \
-  "$work/sqlite/sqlite3.o"
-cp "$work/sqlite/sqlite3.h" "$install/sqlite/"
+sqlite_library() {
+  local log=$work/sqlite.log
+  mkdir -p "$work/sqlite"
+  run "SQLite amalgamation" sh -c "cd '$work/sqlite' && '$sqlite/configure' --disable-tcl \
+    >/dev/null && make -j$jobs sqlite3.c"
+  run "SQLite for Windows" x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_THREADSAFE=1 \
+    -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_OMIT_LOAD_EXTENSION \
+    -c "$work/sqlite/sqlite3.c" -o "$work/sqlite/sqlite3.o"
+  run "SQLite library" x86_64-w64-mingw32-ar rcs "$work/sqlite/libsqlite3.a" \
+    "$work/sqlite/sqlite3.o"
+}
+# libpq, PostgreSQL's client library, for the PostgreSQL driver plugin: a DLL beside Qt's.
+# Without OpenSSL: connections to the server are not encrypted.
+libpq() {
+  local log=$work/libpq.log
+  run "libpq configure" sh -c "cd '$postgresql' && ./configure --host=x86_64-w64-mingw32 \
+    CC=x86_64-w64-mingw32-gcc-posix --prefix='$work/pgsql' --without-readline \
+    --without-zlib --without-icu --without-openssl --without-gssapi --without-ldap >/dev/null"
+  run "libpq build" make -C "$postgresql/src/interfaces/libpq" -j"$jobs"
+  run "libpq install" sh -c "make -C '$postgresql/src/include' install &&
+    make -C '$postgresql/src/interfaces/libpq' install"
+}
+# Both are mostly one process long: they run side by side.
+sqlite_library &
+sqlite_job=$!
+libpq &
+wait $!
+wait $sqlite_job
 
 # Only what the program loads; every library Qt bundles is taken from its 3rdparty/ folder
-# (FreeType for the offscreen platform the tests run on), nothing from the host.
+# (FreeType for the offscreen platform the tests run on), nothing from the host. Print
+# Support reaches into the DirectWrite font engine, which Direct2D brings: all three off.
 run "qtbase configure" cmake -S "$qtbase" -B "$work/qtbase" "${toolchain[@]}" \
   -DCMAKE_INSTALL_PREFIX="$install" -DBUILD_SHARED_LIBS=ON \
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_pkg_config=OFF \
   -DFEATURE_network=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_dbus=OFF \
   -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_printsupport=ON -DFEATURE_testlib=ON \
   -DFEATURE_sql=ON -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON \
-  -DSQLite3_INCLUDE_DIR="$install/sqlite" -DSQLite3_LIBRARY="$install/sqlite/libsqlite3.a" \
-  -DFEATURE_sql_odbc=OFF -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF \
+  -DSQLite3_INCLUDE_DIR="$work/sqlite" -DSQLite3_LIBRARY="$work/sqlite/libsqlite3.a" \
+  -DFEATURE_sql_psql=ON -DPostgreSQL_INCLUDE_DIR="$work/pgsql/include" \
+  -DPostgreSQL_LIBRARY="$work/pgsql/lib/libpq.a" \
+  -DPostgreSQL_TYPE_INCLUDE_DIR="$(echo "$work"/pgsql/include/postgresql/*/server)" \
+  -DFEATURE_sql_odbc=OFF -DFEATURE_sql_mysql=OFF \
   -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF \
   -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF \
   -DFEATURE_direct2d=OFF -DFEATURE_directwrite=OFF -DFEATURE_directwrite3=OFF \
@@ -116,7 +148,7 @@ run "qtbase build" cmake --build "$work/qtbase" -j "$jobs" -- -k 0
 run "qtbase install" cmake --install "$work/qtbase" --strip
 
 run "Qt Serial Port configure" cmake -S "$serialport" -B "$work/qtserialport" \
-  "${toolchain[@]}" -DCMAKE_PREFIX_PATH="$install" -DCMAKE_FIND_ROOT_PATH="$install" \
+  "${toolchain[@]}" -DOSTREVIK_WINDOWS_QT="$install" \
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
 run "Qt Serial Port build" cmake --build "$work/qtserialport" -j "$jobs"
 run "Qt Serial Port install" cmake --install "$work/qtserialport" --strip
@@ -124,8 +156,10 @@ run "Qt Serial Port install" cmake --install "$work/qtserialport" --strip
 # Qt's DLLs need MinGW's C++ runtime; with it in bin/ the folder runs as it stands.
 gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 cp "$gcc_runtime/libstdc++-6.dll" "$gcc_runtime/libgcc_s_seh-1.dll" \
-  /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$install/bin/"
+  /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$work/pgsql/bin/libpq.dll" "$install/bin/"
 
 mv "$install" "$prefix"
 echo "Qt $qt_version for Windows built in $((SECONDS - start)) s" >&2
 echo "$prefix"
+exit
+}
