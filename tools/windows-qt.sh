@@ -41,7 +41,8 @@ fi
 # Work folders of builds that were killed; the lock shows no other build is running.
 rm -rf "$cache"/windows-qt-work.*
 work=$(mktemp -d "$cache/windows-qt-work.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# A failed build keeps its work folder for a look; the next build removes it.
+trap 'if [ $? -eq 0 ]; then rm -rf "$work"; else echo "Kept $work" >&2; fi' EXIT
 start=$SECONDS
 log=$work/log
 echo "Building Qt $qt_version for Windows into $prefix (log in $log while it runs)" >&2
@@ -134,7 +135,8 @@ run "qtbase configure" cmake -S "$qtbase" -B "$work/qtbase" "${toolchain[@]}" \
   -DSQLite3_INCLUDE_DIR="$work/sqlite" -DSQLite3_LIBRARY="$work/sqlite/libsqlite3.a" \
   -DFEATURE_sql_psql=ON -DPostgreSQL_INCLUDE_DIR="$work/pgsql/include" \
   -DPostgreSQL_LIBRARY="$work/pgsql/lib/libpq.a" \
-  -DPostgreSQL_TYPE_INCLUDE_DIR="$(echo "$work"/pgsql/include/postgresql/*/server)" \
+  -DPostgreSQL_TYPE_INCLUDE_DIR="$(dirname "$(dirname "$(find "$work/pgsql/include" \
+    -path '*/catalog/pg_type.h')")")" \
   -DFEATURE_sql_odbc=OFF -DFEATURE_sql_mysql=OFF \
   -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF \
   -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF \
