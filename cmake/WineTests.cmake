@@ -7,9 +7,11 @@ if(OSTREVIK_WINE)
   if(OSTREVIK_WINDOWS_QT)
     # Wine passes no QT_ variable to a Windows program but drops the WINE of WINEQT_ ones.
     # Qt writes test output to a pipe only when told to. Qt's bin/ holds MinGW's DLLs too.
+    # The offscreen platform draws with FreeType from a folder of font files: wine's own,
+    # with the "MS Sans Serif" of the windows.
     string(REPLACE "/" "\\" qt_bin "Z:${OSTREVIK_WINDOWS_QT}/bin")
     list(APPEND wine_environment WINEPATH=${qt_bin} WINEQT_QPA_PLATFORM=offscreen
-         WINEQT_FORCE_STDERR_LOGGING=1)
+         WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_QPA_FONTDIR=Z:/usr/share/wine/fonts)
   endif()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${wine_environment} ${OSTREVIK_WINE})
 endif()

@@ -3,7 +3,8 @@
 # the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the decoding
 # library built alone with nothing but the standard library, a short run of every
 # fuzzer, the Debian package
-# installed into a scratch root, and the decoder cross-built for Windows under wine.
+# installed into a scratch root, and the whole program cross-built for Windows: its suites
+# under wine and the Windows zip checked in a fresh wine prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh test
