@@ -25,13 +25,23 @@ fi
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINEDEBUG=-all
-# A prefix made from nothing; the first start takes longer than test discovery waits.
+# A prefix made from nothing; the first start takes longer than test discovery waits. Its
+# server and wine's own services then stay up until the script ends: tests started together
+# do not race to start them, and no service started by a test holds on to its output pipe.
+prefixes=()
 fresh_prefix() {
   rm -rf "$1"
   mkdir -p "$1"
   WINEPREFIX=$1 "$wine" wineboot --init >/dev/null 2>&1
   WINEPREFIX=$1 "$wineserver" -w
+  WINEPREFIX=$1 "$wineserver" -p
+  WINEPREFIX=$1 "$wine" cmd /c exit </dev/null >/dev/null 2>&1
+  prefixes+=("$1")
 }
+end_servers() {
+  for prefix in "${prefixes[@]}"; do WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true; done
+}
+trap end_servers EXIT
 
 echo "=== $windows (MinGW-w64, Qt for Windows)"
 start=$SECONDS
@@ -55,9 +65,10 @@ rm -rf "$folder" "$windows/$name.zip"
 files=(
   "$windows/app/ostrevik.exe" "$windows/tools/ostrevik-dump/ostrevik-dump.exe"
   "$qt"/bin/{Qt6Core,Qt6Gui,Qt6Widgets,Qt6SerialPort,Qt6Sql,Qt6PrintSupport}.dll
-  "$qt"/bin/{libstdc++-6,libgcc_s_seh-1,libwinpthread-1}.dll
+  "$qt"/bin/{libstdc++-6,libgcc_s_seh-1,libwinpthread-1,libpq}.dll
 )
-plugins=(platforms/qwindows styles/qwindowsvistastyle sqldrivers/qsqlite)
+# Qt 6's Windows print support lives in Qt6PrintSupport.dll itself, with no plugin.
+plugins=(platforms/qwindows styles/qwindowsvistastyle sqldrivers/qsqlite sqldrivers/qsqlpsql)
 mkdir -p "$folder"/{translations,samples}
 cp "${files[@]}" "$folder/"
 for plugin in "${plugins[@]}"; do
@@ -84,16 +95,25 @@ in_clean_prefix() {
   WINEPREFIX=$clean_prefix WINEPATH= "$wine" "$@"
 }
 failures=0
-# Every DLL a program or plugin imports is in the folder or one of the system's.
+# Every DLL a program or plugin imports is in the folder or one of the system's (the API
+# sets, api-ms-win-*, are names the loader resolves).
 system32=$clean_prefix/drive_c/windows/system32
 while read -r module; do
   for dll in $(x86_64-w64-mingw32-objdump -p "$module" | sed -n 's/^\s*DLL Name: //p'); do
+    [[ ${dll,,} == api-ms-win-* ]] && continue
     if [ -z "$(find "$unpacked" "$system32" -maxdepth 1 -iname "$dll" | head -n 1)" ]; then
       echo "MISSING: $dll, imported by ${module#"$unpacked"/}" >&2
       failures=$((failures + 1))
     fi
   done
 done < <(find "$unpacked" -iname '*.exe' -o -iname '*.dll')
+# The program carries its manifest (common controls 6) and Explorer's icon.
+resources=$(x86_64-w64-mingw32-windres -i "$unpacked/ostrevik.exe" -O rc)
+if ! grep -q 'Microsoft.Windows.Common-Controls' "$unpacked/ostrevik.exe" ||
+  ! grep -q 'Type: group icon' <<<"$resources"; then
+  echo "ostrevik.exe lacks its manifest or its icon." >&2
+  failures=$((failures + 1))
+fi
 # The program starts on the real Windows platform plugin and stays up until it is ended.
 status=0
 WINEPREFIX=$clean_prefix xvfb-run -a -s "-screen 0 1024x768x24" \
@@ -168,8 +188,6 @@ while read -r -a words; do
   run=$((run + 1))
   regenerated=$((regenerated + 1))
 done < <(grep -o 'ostrevik-samplegen --kind [^`]*' samples/README.md)
-WINEPREFIX=$build_prefix "$wineserver" -w
-WINEPREFIX=$clean_prefix "$wineserver" -w
 if [ $regenerated -ne ${#samples[@]} ]; then
   echo "samples/README.md gives the command of $regenerated of ${#samples[@]} sample keys." >&2
   differences=$((differences + 1))
