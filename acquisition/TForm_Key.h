@@ -53,6 +53,7 @@ protected:
 
 private:
     void createControls();
+    void setProgressRange(int minimum, int maximum);
     void setProgressPosition(int position);
     void finishRead();
 

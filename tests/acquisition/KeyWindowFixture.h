@@ -31,11 +31,11 @@ inline ostrevik::KeyImage PatternedKey(int blockCount, int seed, std::uint8_t ve
     return builder.image();
 }
 
-// What a read of `pages` pages of `key` leaves over `earlier`.
-inline ostrevik::KeyImage PagesOver(const ostrevik::KeyImage &earlier,
-                                    const ostrevik::KeyImage &key, int pages)
+// What a read of `pages` pages of a key gives: those pages, the rest 0xFF.
+inline ostrevik::KeyImage AsRead(const ostrevik::KeyImage &key, int pages)
 {
-    ostrevik::KeyImage image = earlier;
+    ostrevik::KeyImage image;
+    image.bytes().fill(0xFF);
     std::copy_n(key.bytes().begin(), pages * 128, image.bytes().begin());
     return image;
 }
