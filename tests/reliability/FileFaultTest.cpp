@@ -325,6 +325,10 @@ private slots:
             } else if (scratch) {
                 QVERIFY(scratch->makeReadOnly());
             } else {
+                // A writable file in a folder that is not is saved in place, as a plain save
+                // does: the existing file is read-only too.
+                if (kind != u"read-only"_s)
+                    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
                 QVERIFY(
                     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
                 permissionsChanged = true;
