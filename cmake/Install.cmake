@@ -62,9 +62,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 # dpkg-shlibdeps names the Qt 6 runtime libraries; the platform plugins that let the windows
-# open are no library the program links, and libqt6gui6 only recommends them.
+# open are no library the program links, and libqt6gui6 only recommends them. Qt's Russian
+# translation (qtbase_ru.qm) makes its dialogs and buttons speak the program's language.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TARGET ostrevik)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 endif()
 include(CPack)

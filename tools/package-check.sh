@@ -54,7 +54,7 @@ for program in ostrevik ostrevik-dump usi-sim; do
 done
 [[ " ${programs[*]} " == *" ostrevik-dump "* ]] || fail "ostrevik-dump was not built"
 if [[ " ${programs[*]} " == *" ostrevik "* ]]; then
-  for package in libqt6widgets6 qt6-qpa-plugins; do
+  for package in libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n; do
     [[ "$depends" == *"$package"* ]] || fail "Depends lacks $package: $depends"
   done
 fi

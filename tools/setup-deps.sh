@@ -4,7 +4,8 @@
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev
-                qt6-gtk-platformtheme fonts-liberation2 fonts-dejavu-core)
+                qt6-gtk-platformtheme fonts-liberation2 fonts-dejavu-core
+                qt6-translations-l10n)
 test_packages=(libgtest-dev googletest libgmock-dev libbenchmark-dev socat xvfb xauth
                libreoffice-writer-nogui unzip python3 clang libclang-rt-14-dev
                desktop-file-utils librsvg2-bin dpkg-dev fakeroot)

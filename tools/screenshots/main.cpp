@@ -1,6 +1,6 @@
 // Takes pictures of the windows on a real display, so that their looks can be checked:
-// the main window with a key loaded, the calibration, key and report windows below it
-// and the boxes.
+// the main window with a key loaded, the calibration, key and report windows below it,
+// the boxes and the open and save dialogs, all as start-up makes them speak (Russian).
 // Usage: ostrevik-screenshots OUTPUT_FOLDER [KEY.512]
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
@@ -9,7 +9,9 @@
 
 #include "AppMessages.h"
 #include "ErrorDisplay.h"
+#include "OstrevikApplication.h"
 #include "Placement.h"
+#include "QtFileDialogService.h"
 #include "QtMessageService.h"
 #include "TForm_Key.h"
 #include "TForm_Main.h"
@@ -21,14 +23,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -73,11 +78,30 @@ bool Save(QWidget &window, const QDir &folder, const QString &name)
     return saved;
 }
 
+// Opens a dialog of the program's own and takes its picture before cancelling it.
+bool SaveDialog(const std::function<void()> &open, const QDir &folder, const QString &name)
+{
+    bool saved = false;
+    QTimer::singleShot(500, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        QTest::qWait(300);
+        const QString path = folder.filePath(name);
+        saved = dialog->grab().save(path);
+        std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+        dialog->close();
+    });
+    open();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // The application object as start-up makes it: its name and Qt's Russian texts.
+    OstrevikApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: ostrevik-screenshots OUTPUT_FOLDER [KEY.512]\n");
@@ -135,12 +159,27 @@ int main(int argc, char *argv[])
     reportWindow.hide();
 
     const auto error = QtMessageService::createBox(
-        QStringLiteral("Ostrevik"), ErrorText(ostrevik::FloatingPointError::divisionByZero()),
+        ApplicationName(), ErrorText(ostrevik::FloatingPointError::divisionByZero()),
         MessageService::Icon::Stop);
     ok = Save(*error, folder, QStringLiteral("error.png")) && ok;
     error->hide();
     const auto message = QtMessageService::createBox(
-        QStringLiteral("Ostrevik"), QStringLiteral("Файл не верный !"), MessageService::Icon::None);
+        ApplicationName(), QStringLiteral("Файл не верный !"), MessageService::Icon::None);
     ok = Save(*message, folder, QStringLiteral("message.png")) && ok;
+    message->hide();
+
+    QtFileDialogService fileDialogs;
+    ok = SaveDialog(
+             [&] {
+                 fileDialogs.openFile({u"Образ Key (*.512)"_qs, u"512"_qs, {}});
+             },
+             folder, QStringLiteral("open-dialog.png")) &&
+         ok;
+    ok = SaveDialog(
+             [&] {
+                 fileDialogs.saveFile({u"Документ (*.rtf)"_qs, u"rtf"_qs, u"Отчет N"_qs});
+             },
+             folder, QStringLiteral("save-dialog.png")) &&
+         ok;
     return ok ? 0 : 1;
 }
