@@ -57,9 +57,10 @@ void TForm_Report::createControls()
 {
     GroupBox_1 = new QGroupBox(QStringLiteral("Долговременная информация "), this);
     GroupBox_1->setGeometry(0, 0, 193, 121);
-    Edit_name = new QLineEdit(QStringLiteral("Наименование крана, его номер"), GroupBox_1);
+    const ReportTexts presets;
+    Edit_name = new QLineEdit(QString::fromStdString(presets.name), GroupBox_1);
     Edit_name->setGeometry(8, 20, 177, 21);
-    Edit_fio = new QLineEdit(QStringLiteral("Подпись (ФИО)"), GroupBox_1);
+    Edit_fio = new QLineEdit(QString::fromStdString(presets.signature), GroupBox_1);
     Edit_fio->setGeometry(8, 52, 177, 21);
     Button_Go1 = ReportButton(QStringLiteral("Сформировать отчет 1"), GroupBox_1);
 

@@ -231,6 +231,9 @@ TEST(BlockRangeReport, RangeCheckAcceptsExactlyBeginBelowEndBelowCount)
         {0, 5, "", false},    // no count in the grid
         {0, 5, "abc", false}, // a count that is not a number
         {0, 5, "12x", false},
+        {0, 5, "+12", true}, // read as the spin edits read their texts
+        {0, 5, " 12 ", true},
+        {0, 5, "+-12", false},
         {INT_MIN, INT_MAX, "5452", false},
         {0, 5451, "5452", true},
         {0, 5451, "6000", true}, // a stored count beyond the records that fit

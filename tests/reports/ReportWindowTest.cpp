@@ -256,6 +256,9 @@ void ReportWindowTest::spinEditTakesWholeNumbersOnly_data()
     QTest::newRow("minus alone") << u"-"_qs << 0 << u"0"_qs;
     QTest::newRow("empty") << QString() << 0 << u"0"_qs;
     QTest::newRow("beyond 32 bits") << u"99999999999"_qs << 0 << u"0"_qs;
+    // Read as the block count of the summary grid is read.
+    QTest::newRow("plus sign") << u"+5"_qs << 5 << u"5"_qs;
+    QTest::newRow("plus and minus") << u"+-5"_qs << 0 << u"0"_qs;
 }
 
 void ReportWindowTest::spinEditTakesWholeNumbersOnly()
