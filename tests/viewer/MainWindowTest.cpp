@@ -267,10 +267,8 @@ void MainWindowTest::enterOnAGridOrTheTrackBarClicksNoButton()
     QFETCH(int, usedBefore);
     MainWindowFixture f;
     f.load(KeyWithBlocks(5));
+    QVERIFY(f.showActive());
     TForm_Main &m = *f.main;
-    m.show();
-    m.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&m));
     const QList<QPushButton *> buttons = {m.Button_LFile, m.Button_Key, m.Button_Rp};
     QList<std::shared_ptr<QSignalSpy>> clicks;
     for (QPushButton *button : buttons) {
@@ -313,10 +311,8 @@ void MainWindowTest::tabLeavesATextGridForTheNextControl()
     QFETCH(QString, next);
     MainWindowFixture f;
     f.load(KeyWithBlocks(5));
+    QVERIFY(f.showActive());
     TForm_Main &m = *f.main;
-    m.show();
-    m.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&m));
     auto *table = m.findChild<QTableWidget *>(grid);
     table->setFocus();
     table->setCurrentCell(0, 0);
