@@ -186,7 +186,8 @@ void WriteFileReplacing(const fs::path &target, std::string_view content)
             throwCannotCreate(absolute);
         return;
     }
-    const auto &[path, fd] = *temporary;
+    const fs::path path = temporary->first;
+    const int fd = temporary->second;
     const auto discard = [&path] {
         std::error_code ignored;
         fs::remove(path, ignored);
