@@ -31,7 +31,10 @@ struct DesignChoice {
     {
         return {DesignKind::Classes, 0, use, spectrum, 0};
     }
-    static DesignChoice ofValue(std::uint32_t value) { return {DesignKind::Direct, 0, 0, 0, value}; }
+    static DesignChoice ofValue(std::uint32_t value)
+    {
+        return {DesignKind::Direct, 0, 0, 0, value};
+    }
 
     friend bool operator==(const DesignChoice &, const DesignChoice &) = default;
 };

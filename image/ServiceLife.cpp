@@ -196,4 +196,12 @@ ServiceLifeAssessment AssessServiceLife(const LongTermSummary &summary, std::uin
     return a;
 }
 
+ServiceLifeAssessment AssessServiceLife(const KeyImage &image,
+                                        const std::chrono::year_month_day &readout,
+                                        const DesignClassification &design)
+{
+    // The separator only shapes the summary's texts, which the assessment does not read.
+    return AssessServiceLife(BuildSummary(image, "."), image.InstallDate(), readout, design);
+}
+
 } // namespace ostrevik

@@ -72,5 +72,9 @@ std::optional<std::chrono::year_month_day> InstallMonthStart(std::uint16_t insta
 ServiceLifeAssessment AssessServiceLife(const LongTermSummary &summary, std::uint16_t installDate,
                                         const std::chrono::year_month_day &readout,
                                         const DesignClassification &design);
+// The same from a checked image, through its long-term summary.
+ServiceLifeAssessment AssessServiceLife(const KeyImage &image,
+                                        const std::chrono::year_month_day &readout,
+                                        const DesignClassification &design);
 
 } // namespace ostrevik

@@ -1,8 +1,8 @@
 // Worked cases of the service-life assessment, every expected figure worked out by hand
 // from the design tables and the recorder's counts.
+#include "ServiceLife.h"
 #include "DesignClassification.h"
 #include "ImageBuilder.h"
-#include "ServiceLife.h"
 #include "ServiceLifeTable.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +46,9 @@ ServiceLifeAssessment Assess(const WinchSummary &w1, const WinchSummary &w2,
 struct GroupBound {
     int group;
     long double design;
-    float atDesign;       // crane: E; mechanism: minutes under load at Km 0.25
-    float atMark;         // 0.8995 of the design
-    float belowMark;      // the next value down that the recorder can hold
+    float atDesign;  // crane: E; mechanism: minutes under load at Km 0.25
+    float atMark;    // 0.8995 of the design
+    float belowMark; // the next value down that the recorder can hold
 };
 
 // Crane: E itself. The step below is 1/16, the coarsest step of a float below 2^20.
@@ -64,9 +64,9 @@ constexpr GroupBound kCraneGroups[] = {
 };
 // Mechanism: minutes at Km 0.25, S = minutes / 240 hours; one minute below the mark.
 constexpr GroupBound kMechanismGroups[] = {
-    {1, 100, 24000, 21588, 21587},         {2, 200, 48000, 43176, 43175},
-    {3, 400, 96000, 86352, 86351},         {4, 800, 192000, 172704, 172703},
-    {5, 1575, 378000, 340011, 340010},     {6, 3125, 750000, 674625, 674624},
+    {1, 100, 24000, 21588, 21587},        {2, 200, 48000, 43176, 43175},
+    {3, 400, 96000, 86352, 86351},        {4, 800, 192000, 172704, 172703},
+    {5, 1575, 378000, 340011, 340010},    {6, 3125, 750000, 674625, 674624},
     {7, 6250, 1500000, 1349250, 1349249}, {8, 12500, 3000000, 2698500, 2698499},
 };
 
@@ -79,12 +79,12 @@ TEST(DesignValue, GroupsClassPairsAndDirectValues)
         DesignSubject subject;
         std::optional<long double> value;
     } cases[] = {
-        {DesignChoice::ofClasses(0, 1), DesignSubject::Crane, 2000},      // 16,000 x 0.125
-        {DesignChoice::ofClasses(5, 2), DesignSubject::Crane, 125000},    // the same as A5
-        {DesignChoice::ofClasses(4, 3), DesignSubject::Crane, 125000},    // 250,000 x 0.5
-        {DesignChoice::ofClasses(8, 4), DesignSubject::Crane, 4000000},   // Q4 ends at 1
+        {DesignChoice::ofClasses(0, 1), DesignSubject::Crane, 2000},         // 16,000 x 0.125
+        {DesignChoice::ofClasses(5, 2), DesignSubject::Crane, 125000},       // the same as A5
+        {DesignChoice::ofClasses(4, 3), DesignSubject::Crane, 125000},       // 250,000 x 0.5
+        {DesignChoice::ofClasses(8, 4), DesignSubject::Crane, 4000000},      // Q4 ends at 1
         {DesignChoice::ofClasses(9, 2), DesignSubject::Crane, std::nullopt}, // C9 is open
-        {DesignChoice::ofClasses(5, 1), DesignSubject::Mechanism, 787.5L}, // 6,300 h x 0.125
+        {DesignChoice::ofClasses(5, 1), DesignSubject::Mechanism, 787.5L},   // 6,300 h x 0.125
         {DesignChoice::ofClasses(0, 4), DesignSubject::Mechanism, 200},
         {DesignChoice::ofClasses(9, 1), DesignSubject::Mechanism, std::nullopt},
         {DesignChoice::ofClasses(3, 0), DesignSubject::Crane, std::nullopt}, // no Q0 design
@@ -151,8 +151,8 @@ TEST(DesignText, ChoicesReadBackAsWritten)
 
 TEST(DesignText, WholeDesignReadsBackAndRefusesAnythingElse)
 {
-    const DesignClassification design =
-        Design(DesignChoice::ofClasses(5, 2), DesignChoice::ofGroup(5), DesignChoice::ofValue(1575));
+    const DesignClassification design = Design(
+        DesignChoice::ofClasses(5, 2), DesignChoice::ofGroup(5), DesignChoice::ofValue(1575));
     EXPECT_EQ(FormatDesignClassification(design), "crane=C5/Q2;winch1=M5;winch2=1575");
     EXPECT_EQ(ParseDesignClassification("crane=C5/Q2;winch1=M5;winch2=1575"), design);
     EXPECT_EQ(ParseDesignClassification("crane=;winch1=;winch2="), DesignClassification{});
@@ -218,10 +218,9 @@ TEST(ServiceLife, ExhaustedShownAt100PercentBeforeTheLastCycle)
 TEST(ServiceLife, BothWinchesDifferingWithTheirForecasts)
 {
     // Installed 2003-12, read 2013-12-01: 3653 days (leap days of 2004, 2008 and 2012).
-    const ServiceLifeAssessment a =
-        Assess(Winch(25000, 100000, 0.5f, 60000), Winch(118750, 475000, 0.125f, 400000),
-               Design(DesignChoice::ofGroup(5), DesignChoice::ofGroup(5),
-                      DesignChoice::ofClasses(5, 1)));
+    const ServiceLifeAssessment a = Assess(
+        Winch(25000, 100000, 0.5f, 60000), Winch(118750, 475000, 0.125f, 400000),
+        Design(DesignChoice::ofGroup(5), DesignChoice::ofGroup(5), DesignChoice::ofClasses(5, 1)));
     EXPECT_TRUE(a.missing.empty());
     ASSERT_EQ(a.installed, 2003y / 12 / 1);
 
@@ -235,16 +234,16 @@ TEST(ServiceLife, BothWinchesDifferingWithTheirForecasts)
     } cases[] = {
         // 25,000 of 125,000: 20 %; 100,000 left, 400,000 work cycles at Kp 0.25; 20 % in
         // 3653 days is 2.0 % a year; 5 x 3653 = 18265 days on is 2053-12-03.
-        {"crane 1", a.winch[0].crane, 250000, 1250000, 200, LifeMark::Normal, 1000000, 4000000,
-         20, 2053y / 12},
+        {"crane 1", a.winch[0].crane, 250000, 1250000, 200, LifeMark::Normal, 1000000, 4000000, 20,
+         2053y / 12},
         // 118,750: 95 %; 6,250 left, 25,000 cycles; 9.4986 % a year; 3653 x 125000 / 118750
         // = 3845.26 days on is 2014-06-11.
-        {"crane 2", a.winch[1].crane, 1187500, 1250000, 950, LifeMark::Warning, 62500, 250000,
-         95, 2014y / 6},
+        {"crane 2", a.winch[1].crane, 1187500, 1250000, 950, LifeMark::Warning, 62500, 250000, 95,
+         2014y / 6},
         // Km 0.5 over 1000 h: S = 500 h of 1575 h, 31.746 %; 1075 h left, 2150 h under load;
         // 3.174 % a year; 3653 x 3.15 = 11506.95 days on is 2035-06-02.
-        {"mechanism 1", a.winch[0].mechanism, 5000, 15750, 317, LifeMark::Normal, 10750, 21500,
-         32, 2035y / 6},
+        {"mechanism 1", a.winch[0].mechanism, 5000, 15750, 317, LifeMark::Normal, 10750, 21500, 32,
+         2035y / 6},
         // T5/L1 is 6300 h x 0.125 = 787.5 h; Km 0.125 over 6666.67 h: S = 833.33 h, 105.82 %;
         // 10.58 % a year; 3653 x 0.945 = 3452.09 days on is 2013-05-17.
         {"mechanism 2", a.winch[1].mechanism, 8333, 7875, 1058, LifeMark::Exhausted, 0, 0, 106,
@@ -307,31 +306,37 @@ TEST(ServiceLife, UndefinedInputsGiveStatedResults)
     } cases[] = {
         {"no cycles and no load time", Winch(0, 0, {}, 0), all, 312, kTenYearsOn, 0, 0,
          "нет записанных циклов", "нет времени под нагрузкой", "нет Kp", "нет Km"},
-        {"no design", busy, {}, 312, kTenYearsOn, std::nullopt, std::nullopt,
-         "не задана проектная группа крана", "не задана проектная группа механизма лебёдки 1",
-         "", ""},
+        {"no design",
+         busy,
+         {},
+         312,
+         kTenYearsOn,
+         std::nullopt,
+         std::nullopt,
+         "не задана проектная группа крана",
+         "не задана проектная группа механизма лебёдки 1",
+         "",
+         ""},
         {"open top classes", busy,
          Design(DesignChoice::ofClasses(9, 2), DesignChoice::ofClasses(9, 1)), 312, kTenYearsOn,
          std::nullopt, std::nullopt, "класс C9 не ограничен сверху: задайте E_d",
          "класс T9 не ограничен сверху: задайте D лебёдки 1", "", ""},
         {"readout before installation", busy, all, 312, 2003y / 11 / 30, 200, 317,
-         "дата считывания раньше даты установки", "дата считывания раньше даты установки",
-         "400000", "2150,0"},
+         "дата считывания раньше даты установки", "дата считывания раньше даты установки", "400000",
+         "2150,0"},
         {"readout on the installation day", busy, all, 312, 2003y / 12 / 1, 200, 317,
          "считано в день установки", "считано в день установки", "400000", "2150,0"},
         {"installation month 00", busy, all, 0, kTenYearsOn, 200, 317,
-         "неверная дата установки 2000-00", "неверная дата установки 2000-00", "400000",
-         "2150,0"},
+         "неверная дата установки 2000-00", "неверная дата установки 2000-00", "400000", "2150,0"},
         {"installation month 13", busy, all, 313, kTenYearsOn, 200, 317,
-         "неверная дата установки 2003-13", "неверная дата установки 2003-13", "400000",
-         "2150,0"},
+         "неверная дата установки 2003-13", "неверная дата установки 2003-13", "400000", "2150,0"},
         {"readout that is no date", busy, all, 312, 2013y / 2 / 30, 200, 317,
          "неверная дата считывания", "неверная дата считывания", "400000", "2150,0"},
         // One band-1 cycle against a million: the mark is ages away. The rest at the
         // spectrum: 10^6 / 2^-6 - 1 cycles, 10^7 / 2^-6 - 1/60 hours.
         {"forecast beyond the year 9999", Winch(0.015625f, 1, 0.015625f, 1),
-         Design(DesignChoice::ofGroup(8), DesignChoice::ofValue(kMaxDesignHours)), 312,
-         kTenYearsOn, 0, 0, "позже 9999 года", "позже 9999 года", "63999999", "639999999,9"},
+         Design(DesignChoice::ofGroup(8), DesignChoice::ofValue(kMaxDesignHours)), 312, kTenYearsOn,
+         0, 0, "позже 9999 года", "позже 9999 года", "63999999", "639999999,9"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include "BlocksCommand.h"
 #include "CalibrationCommand.h"
+#include "LifeCommand.h"
 #include "Report1Command.h"
 #include "Report2Command.h"
 #include "SummaryCommand.h"
@@ -13,7 +14,8 @@ std::span<const DumpCommand> DumpCommands()
 {
     // A new subcommand is one file with its DumpCommand and one entry here.
     static const DumpCommand commands[] = {
-        SummaryCommand(), BlocksCommand(), CalibrationCommand(), Report1Command(), Report2Command(),
+        SummaryCommand(), BlocksCommand(),  CalibrationCommand(),
+        Report1Command(), Report2Command(), LifeCommand(),
     };
     return commands;
 }
