@@ -3,7 +3,9 @@
 #include "ErrorDisplay.h"
 #include "QtFileDialogService.h"
 #include "QtMessageService.h"
+#include "SessionDesignStore.h"
 #include "TForm_Key.h"
+#include "TForm_Life.h"
 #include "TForm_Main.h"
 #include "TForm_Report.h"
 #include "TForm_SInfo.h"
@@ -24,6 +26,11 @@ int main(int argc, char *argv[])
         TForm_Report Form_Report(Form_Main, messages, dialogs, errors);
         TForm_SInfo Form_SInfo;
         Form_Main.attachCalibrationWindow(Form_SInfo);
+        // The designs of the cranes stay for the run.
+        SessionDesignStore designs;
+        TForm_Life Form_Life(Form_Main, designs, dialogs, errors,
+                             [&Form_Report] { return Form_Report.texts(); });
+        Form_Main.addImageAction(QStringLiteral("Ресурс"), [&] { Form_Life.N_LifeClick(); });
         QObject::connect(Form_Main.Button_Key, &QPushButton::clicked, &Form_Key,
                          [&] { errors.run([&] { Form_Key.Button_KeyClick(); }); });
         QObject::connect(Form_Main.Button_Rp, &QPushButton::clicked, &Form_Report,

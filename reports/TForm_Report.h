@@ -46,10 +46,12 @@ public:
     // The block-range report: walks the main window's block browser through the range.
     // A block that cannot be decoded ends it with the error, before any save dialog.
     void Button_Go2Click();
+    // The crane's name and the signature as they stand in the edits, for reports made
+    // elsewhere.
+    ReportTexts texts() const;
 
 private:
     void createControls();
-    ReportTexts texts() const;
     void saveReport();
 
     TForm_Main &m_main;
