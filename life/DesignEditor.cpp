@@ -33,8 +33,8 @@ DesignEditor::DesignEditor(ostrevik::DesignSubject subject, QWidget *parent)
     for (int q = 1; q <= 4; ++q)
         ComboBox_Spectrum->addItem((crane ? u'Q' : u'L') + QString::number(q));
     SpinEdit_Value = new QSpinBox(this);
-    SpinEdit_Value->setRange(1, static_cast<int>(crane ? ostrevik::kMaxDesignCycles
-                                                       : ostrevik::kMaxDesignHours));
+    SpinEdit_Value->setRange(
+        1, static_cast<int>(crane ? ostrevik::kMaxDesignCycles : ostrevik::kMaxDesignHours));
     SpinEdit_Value->setValue(crane ? 125000 : 1575);
     SpinEdit_Value->setAccelerated(true);
 

@@ -29,7 +29,8 @@ QString Text(const std::string &text)
 
 std::chrono::year_month_day DayOf(const QDate &date)
 {
-    return std::chrono::year{date.year()} / std::chrono::month{static_cast<unsigned>(date.month())} /
+    return std::chrono::year{date.year()} /
+           std::chrono::month{static_cast<unsigned>(date.month())} /
            std::chrono::day{static_cast<unsigned>(date.day())};
 }
 
@@ -75,7 +76,8 @@ TForm_Life::TForm_Life(TForm_Main &main, DesignStore &store, FileDialogService &
     setFont(InterfaceFont());
     setModal(true);
     createControls();
-    connect(&m_main, &TForm_Main::imageLoaded, this, [this] { m_errors.run([this] { keyLoaded(); }); });
+    connect(&m_main, &TForm_Main::imageLoaded, this,
+            [this] { m_errors.run([this] { keyLoaded(); }); });
 }
 
 QColor TForm_Life::barColor(ostrevik::LifeMark mark)
@@ -204,7 +206,8 @@ void TForm_Life::takeCrane()
         stored ? ostrevik::ParseDesignClassification(*stored) : std::nullopt;
     // Another crane starts from nothing: a design never passes from one crane to the next.
     m_design = design.value_or(ostrevik::DesignClassification{});
-    m_designOrigin = design ? "сохранены ранее для этого крана " + m_store.placeName() : "не заданы";
+    m_designOrigin =
+        design ? "сохранены ранее для этого крана " + m_store.placeName() : "не заданы";
     showDesign();
     refresh();
 }
@@ -231,8 +234,7 @@ void TForm_Life::designEdited()
 void TForm_Life::refresh()
 {
     const ostrevik::KeyImage &image = m_main.keyImage();
-    m_assessment =
-        ostrevik::AssessServiceLife(image, DayOf(DateEdit_Readout->date()), m_design);
+    m_assessment = ostrevik::AssessServiceLife(image, DayOf(DateEdit_Readout->date()), m_design);
     const QString separator = m_numberLocale.decimalPoint();
     const std::vector<ostrevik::SummaryRow> rows =
         ostrevik::ServiceLifeRows(m_assessment, separator.toStdString());
@@ -258,8 +260,7 @@ void TForm_Life::refresh()
         missing << Text(m);
     StaticText_Missing->setText(missing.isEmpty() ? QString()
                                                   : QStringLiteral("Не хватает данных: ") +
-                                                        missing.join(QStringLiteral("; ")) +
-                                                        u'.');
+                                                        missing.join(QStringLiteral("; ")) + u'.');
     StaticText_Exhausted->setText(
         exhausted ? QStringLiteral("Ресурс исчерпан: перед дальнейшей работой нужна специальная "
                                    "оценка по ISO 12482.")
@@ -280,9 +281,9 @@ void TForm_Life::Button_Go3Click()
     const ServiceLifeReportInput input{m_main.keyImage(), m_design, m_designOrigin, m_assessment,
                                        m_numberLocale.decimalPoint().toStdString()};
     WriteServiceLifeReport(RichEdit_Rprt, m_reportTexts(), LocalDate(), input);
-    const std::optional<QString> path = m_dialogs.saveFile(
-        {QStringLiteral("Документ (*.rtf)"), QStringLiteral("rtf"),
-         m_lastPath.isEmpty() ? QStringLiteral("Оценка ресурса") : m_lastPath});
+    const std::optional<QString> path =
+        m_dialogs.saveFile({QStringLiteral("Документ (*.rtf)"), QStringLiteral("rtf"),
+                            m_lastPath.isEmpty() ? QStringLiteral("Оценка ресурса") : m_lastPath});
     if (!path)
         return;
     m_lastPath = *path;
