@@ -8,16 +8,16 @@
 #include "ServiceLife.h"
 
 #include <chrono>
-#include <string_view>
+#include <string>
 
 // What report 3 is made from: the key, the design and where it came from, and the
 // assessment the window shows.
 struct ServiceLifeReportInput {
     const ostrevik::KeyImage &image;
     const ostrevik::DesignClassification &design;
-    std::string_view designOrigin; // "введены при этой оценке", ...
+    std::string designOrigin; // "введены при этой оценке", ...
     const ostrevik::ServiceLifeAssessment &assessment;
-    std::string_view decimalSeparator;
+    std::string decimalSeparator;
 };
 
 // The body of the service-life report: the standard followed, the inputs, the figures of
