@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "SampleDump.h"
 
 #include "DesignEditor.h"
 #include "SessionDesignStore.h"
@@ -9,7 +10,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTimer>
@@ -20,18 +20,6 @@ namespace
 {
 
 constexpr std::size_t kInputRows = 5;
-
-QStringList Dump(const QStringList &arguments)
-{
-    QProcess dump;
-    dump.start(QStringLiteral(OSTREVIK_DUMP), arguments);
-    if (!dump.waitForFinished(30000) || dump.exitCode() != 0)
-        return {};
-    QStringList lines = QString::fromUtf8(dump.readAllStandardOutput()).split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 // A key of one crane: its limiter and installation date, and winch 1's band-4 cycles
 // (Kp 1, so E is the count) and band-4 hours (Km 1).
@@ -84,9 +72,7 @@ private slots:
 
 void LifeWindowTest::figuresEqualTheDumpsForEverySampleKey_data()
 {
-    QTest::addColumn<QString>("sample");
-    for (const char *name : {"crane-new.512", "crane-partial.512", "crane-full-ring.512"})
-        QTest::newRow(name) << QStringLiteral(OSTREVIK_SAMPLES "/") + QString::fromUtf8(name);
+    AddSampleKeyRows(QStringLiteral(OSTREVIK_SAMPLES));
 }
 
 void LifeWindowTest::figuresEqualTheDumpsForEverySampleKey()
@@ -103,9 +89,10 @@ void LifeWindowTest::figuresEqualTheDumpsForEverySampleKey()
     f.life.Design_Mech[1]->ComboBox_Spectrum->setCurrentIndex(0);
 
     const QStringList lines =
-        Dump({u"life"_qs, sample, u"--crane-group"_qs, u"A5"_qs, u"--winch1-group"_qs, u"M5"_qs,
-              u"--winch2-classes"_qs, u"T5/L1"_qs, u"--as-of"_qs, u"2026-12-22"_qs,
-              u"--decimal-separator"_qs, u","_qs});
+        DumpLines(QStringLiteral(OSTREVIK_DUMP),
+                  {u"life"_qs, sample, u"--crane-group"_qs, u"A5"_qs, u"--winch1-group"_qs,
+                   u"M5"_qs, u"--winch2-classes"_qs, u"T5/L1"_qs, u"--as-of"_qs, u"2026-12-22"_qs,
+                   u"--decimal-separator"_qs, u","_qs});
     QCOMPARE(lines.size(), static_cast<qsizetype>(kInputRows) + f.life.figureRows());
     QCOMPARE(lines[4], u"Проектная группа механизма:\tM5 (группа)\tT5 и L1 (классы)"_qs);
     for (int r = 0; r < f.life.figureRows(); ++r) {
