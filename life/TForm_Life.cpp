@@ -191,6 +191,8 @@ void TForm_Life::keyLoaded()
     // The readout is taken to be the day the key was loaded, until the user says otherwise.
     const QSignalBlocker blocker(DateEdit_Readout);
     DateEdit_Readout->setDate(QDate::currentDate());
+    // A new readout of the same crane takes its design from the store again, as kept.
+    m_crane.reset();
     takeCrane();
 }
 

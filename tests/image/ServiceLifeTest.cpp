@@ -176,7 +176,7 @@ TEST(ServiceLife, EveryGroupAtItsDesignAtTheWarningMarkAndJustBelow)
     };
     for (const auto &p : points) {
         for (const GroupBound &g : kCraneGroups) {
-            SCOPED_TRACE("A" + std::to_string(g.group) + " " + std::to_string(g.*p.value));
+            SCOPED_TRACE(::testing::Message() << "A" << g.group << " " << g.*p.value);
             const LifeFigure f =
                 Assess(Winch(g.*p.value, 1000, {}, 0), {}, Design(DesignChoice::ofGroup(g.group)))
                     .winch[0]
@@ -186,7 +186,7 @@ TEST(ServiceLife, EveryGroupAtItsDesignAtTheWarningMarkAndJustBelow)
             EXPECT_EQ(f.designTenths, static_cast<std::int64_t>(g.design) * 10);
         }
         for (const GroupBound &g : kMechanismGroups) {
-            SCOPED_TRACE("M" + std::to_string(g.group) + " " + std::to_string(g.*p.value));
+            SCOPED_TRACE(::testing::Message() << "M" << g.group << " " << g.*p.value);
             const auto minutes = static_cast<std::uint32_t>(g.*p.value);
             const LifeFigure f = Assess({}, Winch(0, 0, 0.25f, minutes),
                                         Design({}, {}, DesignChoice::ofGroup(g.group)))

@@ -131,6 +131,12 @@ void LifeWindowTest::designIsRememberedForItsCraneOnly()
     QVERIFY(!f.life.Design_Mech[1]->ComboBox_Use->isEnabled());
     // 4000 of A4's 62,500 cycles.
     QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"6,4"_qs);
+    // Report 3 says where the design came from (the save is cancelled).
+    f.life.Button_Go3->click();
+    const auto &lines = f.life.RichEdit_Rprt.lines();
+    QVERIFY(std::any_of(lines.begin(), lines.end(), [](const ReportLine &line) {
+        return line.text.ends_with("сохранены ранее для этого крана в этом сеансе программы");
+    }));
 }
 
 void LifeWindowTest::barsFillToTheShareInTheColourOfItsMark_data()
