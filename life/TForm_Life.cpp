@@ -63,6 +63,13 @@ void ShowShare(QProgressBar &bar, const ostrevik::LifeFigure &figure, const QStr
                           .arg(TForm_Life::barColor(figure.mark).name()));
 }
 
+// A note takes room only while it has something to say.
+void ShowNote(QLabel &label, const QString &text)
+{
+    label.setText(text);
+    label.setVisible(!text.isEmpty());
+}
+
 } // namespace
 
 TForm_Life::TForm_Life(TForm_Main &main, DesignStore &store, FileDialogService &dialogs,
@@ -260,13 +267,14 @@ void TForm_Life::refresh()
     QStringList missing;
     for (const std::string &m : m_assessment.missing)
         missing << Text(m);
-    StaticText_Missing->setText(missing.isEmpty() ? QString()
-                                                  : QStringLiteral("Не хватает данных: ") +
-                                                        missing.join(QStringLiteral("; ")) + u'.');
-    StaticText_Exhausted->setText(
-        exhausted ? QStringLiteral("Ресурс исчерпан: перед дальнейшей работой нужна специальная "
-                                   "оценка по ISO 12482.")
-                  : QString());
+    ShowNote(*StaticText_Missing, missing.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral("Не хватает данных: ") +
+                                            missing.join(QStringLiteral("; ")) + u'.');
+    ShowNote(*StaticText_Exhausted,
+             exhausted ? QStringLiteral("Ресурс исчерпан: перед дальнейшей работой нужна "
+                                        "специальная оценка по ISO 12482.")
+                       : QString());
 }
 
 void TForm_Life::N_LifeClick()

@@ -1,6 +1,6 @@
 // Takes pictures of the windows on a real display, so that their looks can be checked:
-// the main window with a key loaded, the calibration, key and report windows below it
-// and the boxes.
+// the main window with a key loaded, the calibration, key and report windows below it,
+// the service-life window and the boxes.
 // Usage: ostrevik-screenshots OUTPUT_FOLDER [KEY.512]
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
@@ -8,10 +8,13 @@
 #include "ImageFiles.h"
 
 #include "AppMessages.h"
+#include "DesignEditor.h"
 #include "ErrorDisplay.h"
 #include "Placement.h"
 #include "QtMessageService.h"
+#include "SessionDesignStore.h"
 #include "TForm_Key.h"
+#include "TForm_Life.h"
 #include "TForm_Main.h"
 #include "TForm_Report.h"
 #include "TForm_SInfo.h"
@@ -20,6 +23,7 @@
 #include "FloatingPointError.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -97,6 +101,8 @@ int main(int argc, char *argv[])
     TForm_Report reportWindow(main, messages, dialogs, errors);
     TForm_SInfo calibration;
     main.attachCalibrationWindow(calibration);
+    SessionDesignStore designs;
+    TForm_Life life(main, designs, dialogs, errors, [&] { return reportWindow.texts(); });
 
     bool ok = Save(main, folder, QStringLiteral("main-empty.png"));
     dialogs.openAnswers.push_back(key);
@@ -133,6 +139,14 @@ int main(int argc, char *argv[])
     reportWindow.CSpinEdit_End->setValue(main.LastBlockIndex());
     ok = Save(reportWindow, folder, QStringLiteral("report.png")) && ok;
     reportWindow.hide();
+
+    // A5 for the crane, M5 for winch 1, the classes T5 and L1 for winch 2.
+    life.Design_Crane->ComboBox_Group->setCurrentIndex(5);
+    life.Design_Mech[0]->ComboBox_Group->setCurrentIndex(5);
+    life.Design_Mech[1]->ComboBox_Group->setCurrentIndex(9);
+    life.Design_Mech[1]->ComboBox_Use->setCurrentIndex(5);
+    ok = Save(life, folder, QStringLiteral("life.png")) && ok;
+    life.hide();
 
     const auto error = QtMessageService::createBox(
         QStringLiteral("Ostrevik"), ErrorText(ostrevik::FloatingPointError::divisionByZero()),
