@@ -11,10 +11,13 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
 
 using ostrevik::testing::ImageBuilder;
+
+Q_DECLARE_METATYPE(ostrevik::DesignChoice)
 
 namespace
 {
@@ -68,6 +71,9 @@ private slots:
     void opensFromTheMenuOnlyAfterALoad();
     void designsAreChosenWithTheKeyboard();
     void report3IsSavedThroughTheSaveDialog();
+    void report3ThatCannotBeWrittenShowsTheError();
+    void designEditorShowsEveryChoiceItIsGiven_data();
+    void designEditorShowsEveryChoiceItIsGiven();
 };
 
 void LifeWindowTest::figuresEqualTheDumpsForEverySampleKey_data()
@@ -300,6 +306,61 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
     }
     QVERIFY(design);
     QVERIFY(origin);
+}
+
+void LifeWindowTest::report3ThatCannotBeWrittenShowsTheError()
+{
+    LifeFixture f;
+    f.load(CraneKey(7, 312));
+    const QString target = QDir(f.folder.path()).filePath(u"нет такой папки/оценка.rtf"_qs);
+    f.dialogs.saveAnswers = {target};
+    f.life.Button_Go3->click();
+    QCOMPARE(f.messages.messages.size(), 1u);
+    QCOMPARE(f.messages.messages[0].text, u"Cannot create file "_qs + target + u'.');
+    QCOMPARE(f.messages.messages[0].icon, MessageService::Icon::Stop);
+    QVERIFY(!QFile::exists(target));
+}
+
+void LifeWindowTest::designEditorShowsEveryChoiceItIsGiven_data()
+{
+    using ostrevik::DesignChoice;
+    QTest::addColumn<int>("subject");
+    QTest::addColumn<DesignChoice>("choice");
+    QTest::addColumn<QString>("shown");
+    const int crane = int(ostrevik::DesignSubject::Crane);
+    const int mechanism = int(ostrevik::DesignSubject::Mechanism);
+    QTest::newRow("none") << crane << DesignChoice{} << u"не задана"_qs;
+    QTest::newRow("A1") << crane << DesignChoice::ofGroup(1) << u"A1"_qs;
+    QTest::newRow("A8") << crane << DesignChoice::ofGroup(8) << u"A8"_qs;
+    QTest::newRow("C0/Q1") << crane << DesignChoice::ofClasses(0, 1) << u"по классам C и Q"_qs;
+    QTest::newRow("C9/Q4") << crane << DesignChoice::ofClasses(9, 4) << u"по классам C и Q"_qs;
+    QTest::newRow("E_d") << crane << DesignChoice::ofValue(ostrevik::kMaxDesignCycles)
+                         << u"E_d, циклов"_qs;
+    QTest::newRow("M8") << mechanism << DesignChoice::ofGroup(8) << u"M8"_qs;
+    QTest::newRow("T5/L2") << mechanism << DesignChoice::ofClasses(5, 2) << u"по классам T и L"_qs;
+    QTest::newRow("D") << mechanism << DesignChoice::ofValue(1) << u"D, часов"_qs;
+}
+
+void LifeWindowTest::designEditorShowsEveryChoiceItIsGiven()
+{
+    QFETCH(int, subject);
+    QFETCH(ostrevik::DesignChoice, choice);
+    QFETCH(QString, shown);
+    DesignEditor editor(static_cast<ostrevik::DesignSubject>(subject));
+    QSignalSpy changed(&editor, &DesignEditor::choiceChanged);
+    editor.setChoice(choice);
+    QCOMPARE(editor.choice(), choice);
+    QCOMPARE(editor.ComboBox_Group->currentText(), shown);
+    QCOMPARE(changed.count(), 0);
+    const bool classes = choice.kind == ostrevik::DesignKind::Classes;
+    QCOMPARE(editor.ComboBox_Use->isEnabled(), classes);
+    QCOMPARE(editor.ComboBox_Spectrum->isEnabled(), classes);
+    QCOMPARE(editor.SpinEdit_Value->isEnabled(), choice.kind == ostrevik::DesignKind::Direct);
+    if (classes) {
+        QCOMPARE(editor.ComboBox_Use->currentText().back(), QChar(u'0' + choice.useClass));
+        QCOMPARE(editor.ComboBox_Spectrum->currentText().back(),
+                 QChar(u'0' + choice.spectrumClass));
+    }
 }
 
 QTEST_MAIN(LifeWindowTest)
