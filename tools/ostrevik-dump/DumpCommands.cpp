@@ -6,6 +6,10 @@
 #include "Report2Command.h"
 #include "SummaryCommand.h"
 
+#ifdef OSTREVIK_DUMP_QT
+#include "ChartCommand.h"
+#endif
+
 namespace ostrevik::dump
 {
 
@@ -14,6 +18,9 @@ std::span<const DumpCommand> DumpCommands()
     // A new subcommand is one file with its DumpCommand and one entry here.
     static const DumpCommand commands[] = {
         SummaryCommand(), BlocksCommand(), CalibrationCommand(), Report1Command(), Report2Command(),
+#ifdef OSTREVIK_DUMP_QT
+        ChartCommand(),
+#endif
     };
     return commands;
 }
