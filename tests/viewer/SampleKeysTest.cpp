@@ -1,28 +1,8 @@
 // The windows against the command-line decoder: both must show the sample keys alike.
 #include "MainWindowFixture.h"
 
+#include "DumpLines.h"
 #include "TextGrid.h"
-
-#include <QProcess>
-
-namespace
-{
-
-QStringList Dump(const QStringList &arguments)
-{
-    QProcess dump;
-    dump.start(QStringLiteral(OSTREVIK_DUMP), arguments);
-    if (!dump.waitForFinished(30000) || dump.exitCode() != 0)
-        return {};
-    QStringList lines = QString::fromUtf8(dump.readAllStandardOutput()).split(u'\n');
-    for (QString &line : lines)
-        line.remove(u'\r');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-} // namespace
 
 class SampleKeysTest : public QObject
 {
@@ -46,7 +26,7 @@ void SampleKeysTest::windowsShowWhatTheDumpShows()
     f.openPath(sample);
     QVERIFY(f.messages.messages.empty());
 
-    const QStringList summary = Dump({u"summary"_qs, sample, u"--decimal-separator"_qs, u","_qs});
+    const QStringList summary = DumpLines({u"summary"_qs, sample, u"--decimal-separator"_qs, u","_qs});
     QCOMPARE(summary.size(), 28);
     for (int r = 0; r < 28; ++r) {
         const QStringList cells = summary[r].split(u'\t');
@@ -55,7 +35,7 @@ void SampleKeysTest::windowsShowWhatTheDumpShows()
             QCOMPARE(f.main->summaryCell(r, c), cells[c]);
     }
 
-    const QStringList calibration = Dump({u"calibration"_qs, sample});
+    const QStringList calibration = DumpLines({u"calibration"_qs, sample});
     QCOMPARE(calibration.size(), 9);
     f.calibration->showCalibration(f.main->keyImage());
     for (int r = 0; r < 9; ++r) {
@@ -65,7 +45,7 @@ void SampleKeysTest::windowsShowWhatTheDumpShows()
     }
 
     // The CSV listing drops the blanks that pad "Норма " and "Нет " in the grid.
-    QStringList blocks = Dump({u"blocks"_qs, sample, u"--format"_qs, u"csv"_qs});
+    QStringList blocks = DumpLines({u"blocks"_qs, sample, u"--format"_qs, u"csv"_qs});
     blocks.removeFirst();
     QCOMPARE(blocks.size(), f.main->LastBlockIndex() + 1);
     const int last = f.main->LastBlockIndex();

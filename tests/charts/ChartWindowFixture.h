@@ -1,0 +1,42 @@
+#pragma once
+
+#include "MainWindowFixture.h"
+
+#include "ChartWidget.h"
+#include "ChartWindow.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+
+// The main window with the chart window as start-up wires them.
+struct ChartWindowFixture : MainWindowFixture {
+    ChartWindow charts{dialogs, errors};
+    QAction *chartsItem = nullptr;
+
+    ChartWindowFixture()
+    {
+        charts.setOnRecordChosen([this](int index) { main->TrackBar_Sel->moveAsUser(index); });
+        QObject::connect(main.get(), &TForm_Main::imageLoaded, &charts, [this] {
+            errors.run([this] { charts.setImage(main->keyImage(), main->winchScales()); });
+        });
+        chartsItem = main->addImageAction(QStringLiteral("Графики"), [this] { charts.open(); });
+    }
+
+    // Opens "Графики" from the main window's context menu and waits for it on the screen.
+    bool openCharts()
+    {
+        chartsItem->trigger();
+        return QTest::qWaitForWindowExposed(&charts);
+    }
+    void showRecords() { charts.Tabs->setCurrentWidget(charts.RecordView); }
+
+    QRectF recordArea() const { return QRectF(charts.RecordView->rect()); }
+    // Where the record's point is on the record chart's widget.
+    QPoint recordPoint(int index) const
+    {
+        return charts.recordChart()
+            .pointOf(recordArea(), QFontMetricsF(charts.RecordView->font()), index)
+            .toPoint();
+    }
+};
