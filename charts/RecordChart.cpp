@@ -161,13 +161,19 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
 
     // The line through the records: per pixel column only its first, lowest, highest and
     // last value, which draws the same picture as every point.
-    painter.setPen(QPen(kLine, 1.3));
+    // Separate segments with a cosmetic pen: Qt strokes a dense zigzag of thousands of
+    // points as one wide polyline about fifty times slower. A cosmetic width is in device
+    // pixels, so it follows the pixel ratio.
+    QPen linePen(kLine, 1.3 * painter.device()->devicePixelRatioF());
+    linePen.setCosmetic(true);
+    painter.setPen(linePen);
     QPolygonF line;
+    QVector<QLineF> segments;
     const auto flush = [&] {
         if (line.size() == 1)
             painter.drawPoint(line.front());
-        else if (line.size() > 1)
-            painter.drawPolyline(line);
+        for (qsizetype i = 1; i < line.size(); ++i)
+            segments << QLineF(line[i - 1], line[i]);
         line.clear();
     };
     int column = std::numeric_limits<int>::min();
@@ -207,6 +213,7 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
     }
     closeColumn();
     flush();
+    painter.drawLines(segments);
 
     if (perRecord >= kMarkSpacing) {
         painter.setBrush(Qt::white);
