@@ -29,7 +29,8 @@ int main(int argc, char *argv[])
         Form_Charts.setOnRecordChosen(
             [&](int index) { Form_Main.TrackBar_Sel->moveAsUser(index); });
         QObject::connect(&Form_Main, &TForm_Main::imageLoaded, &Form_Charts, [&] {
-            errors.run([&] { Form_Charts.setImage(Form_Main.keyImage(), Form_Main.winchScales()); });
+            errors.run(
+                [&] { Form_Charts.setImage(Form_Main.keyImage(), Form_Main.winchScales()); });
         });
         Form_Main.addImageAction(QStringLiteral("Графики"), [&] { Form_Charts.open(); });
         QObject::connect(Form_Main.Button_Key, &QPushButton::clicked, &Form_Key,

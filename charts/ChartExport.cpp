@@ -36,9 +36,9 @@ QByteArray pdf(const Chart &chart, const QSizeF &size, const QFont &font)
         writer.setTitle(chart.title());
         writer.setCreator(QStringLiteral("Ostrevik"));
         const QSizeF points = size * 72.0 / kLogicalDpi;
-        writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(),
-                                                   QPageSize::ExactMatch),
-                                         QPageLayout::Portrait, QMarginsF()));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                        QPageLayout::Portrait, QMarginsF()));
         QPainter painter(&writer);
         drawInto(painter, chart, size, font);
     }
@@ -75,7 +75,8 @@ bool ChartExport::isPdf(const QString &path)
 void ChartExport::save(const Chart &chart, const QString &path, const QSizeF &size,
                        const QFont &font, double pixelRatio)
 {
-    const QByteArray bytes = isPdf(path) ? pdf(chart, size, font) : png(chart, size, font, pixelRatio);
+    const QByteArray bytes =
+        isPdf(path) ? pdf(chart, size, font) : png(chart, size, font, pixelRatio);
     WriteFileReplacing(std::filesystem::path(path.toStdU16String()),
                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

@@ -23,7 +23,8 @@ ChartPlot::ChartPlot(const QRectF &area, const QFontMetricsF &metrics, const Cha
     const double line = m_metrics.height();
     double tickWidth = 0.0;
     for (const double tick : m_values.ticks())
-        tickWidth = std::max(tickWidth, m_metrics.horizontalAdvance(tickText(tick, m_values.step())));
+        tickWidth =
+            std::max(tickWidth, m_metrics.horizontalAdvance(tickText(tick, m_values.step())));
     m_titleBottom = area.top() + line * 1.6;
     const double left = area.left() + line * 1.4 + tickWidth + line * 0.5;
     const double right = area.right() - line;
@@ -31,7 +32,8 @@ ChartPlot::ChartPlot(const QRectF &area, const QFontMetricsF &metrics, const Cha
     double bottom = area.bottom() - line * (labelLines + 0.6);
     if (!m_texts.categoryAxis.isEmpty())
         bottom -= line * 1.2;
-    m_plot = QRectF(QPointF(left, top), QPointF(std::max(left + 1.0, right), std::max(top + 1.0, bottom)));
+    m_plot = QRectF(QPointF(left, top),
+                    QPointF(std::max(left + 1.0, right), std::max(top + 1.0, bottom)));
 }
 
 double ChartPlot::yOf(double value) const
@@ -47,7 +49,8 @@ void ChartPlot::drawFrame(QPainter &painter) const
     titleFont.setBold(true);
     painter.setFont(titleFont);
     painter.setPen(kText);
-    painter.drawText(QRectF(m_area.left() + line * 0.5, m_area.top(), m_area.width(), m_titleBottom - m_area.top()),
+    painter.drawText(QRectF(m_area.left() + line * 0.5, m_area.top(), m_area.width(),
+                            m_titleBottom - m_area.top()),
                      Qt::AlignLeft | Qt::AlignVCenter, m_texts.title);
     painter.restore();
     painter.save();
@@ -69,8 +72,9 @@ void ChartPlot::drawFrame(QPainter &painter) const
 
     painter.setPen(kText);
     if (!m_texts.categoryAxis.isEmpty())
-        painter.drawText(QRectF(m_plot.left(), m_area.bottom() - line * 1.4, m_plot.width(), line * 1.2),
-                         Qt::AlignCenter, m_texts.categoryAxis);
+        painter.drawText(
+            QRectF(m_plot.left(), m_area.bottom() - line * 1.4, m_plot.width(), line * 1.2),
+            Qt::AlignCenter, m_texts.categoryAxis);
     painter.translate(m_area.left() + line * 0.2, m_plot.center().y());
     painter.rotate(-90.0);
     painter.drawText(QRectF(-m_plot.height() / 2, 0, m_plot.height(), line * 1.2), Qt::AlignCenter,
@@ -94,7 +98,8 @@ void ChartPlot::drawTick(QPainter &painter, double x) const
     painter.save();
     painter.setPen(QPen(kAxis, 0));
     const double cx = CrispCoordinate(x);
-    painter.drawLine(QPointF(cx, m_plot.bottom()), QPointF(cx, m_plot.bottom() + m_metrics.height() * 0.25));
+    painter.drawLine(QPointF(cx, m_plot.bottom()),
+                     QPointF(cx, m_plot.bottom() + m_metrics.height() * 0.25));
     painter.restore();
 }
 

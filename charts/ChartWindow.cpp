@@ -131,9 +131,9 @@ ChartWidget &ChartWindow::shownView() const
 void ChartWindow::saveShownChart()
 {
     const ChartWidget &view = shownView();
-    const std::optional<QString> path = m_dialogs.saveFile(
-        {QStringLiteral("Рисунок PNG (*.png);;Документ PDF (*.pdf)"), QStringLiteral("png"),
-         view.chart().title() + QStringLiteral(".png")});
+    const std::optional<QString> path =
+        m_dialogs.saveFile({QStringLiteral("Рисунок PNG (*.png);;Документ PDF (*.pdf)"),
+                            QStringLiteral("png"), view.chart().title() + QStringLiteral(".png")});
     if (!path)
         return;
     ChartExport::save(view.chart(), *path, view.size(), view.font(), kPngPixelRatio);

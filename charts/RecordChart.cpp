@@ -266,7 +266,8 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
         x -= lineHeight * 0.4;
     };
     legendText(QStringLiteral("не расшифрована"));
-    const QRectF gapSwatch(x - lineHeight * 1.2, cy - lineHeight * 0.4, lineHeight * 1.2, lineHeight * 0.8);
+    const QRectF gapSwatch(x - lineHeight * 1.2, cy - lineHeight * 0.4, lineHeight * 1.2,
+                           lineHeight * 0.8);
     painter.fillRect(gapSwatch, kGapFill);
     painter.setPen(QPen(kGapLines, 0));
     DrawHatch(painter, gapSwatch, 4.0);
@@ -287,18 +288,22 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
     painter.restore();
 }
 
-std::optional<int> RecordChart::recordAt(const QRectF &area, const QFont &font, const QPointF &point) const
+std::optional<int> RecordChart::recordAt(const QRectF &area, const QFont &font,
+                                         const QPointF &point) const
 {
     const QFontMetricsF metrics(font);
     const ChartPlot frame = plot(area, metrics);
     const QRectF &r = frame.rect();
-    if (m_series.points.empty() || !r.adjusted(-kPickRadius, -kPickRadius, kPickRadius, kPickRadius).contains(point))
+    if (m_series.points.empty() ||
+        !r.adjusted(-kPickRadius, -kPickRadius, kPickRadius, kPickRadius).contains(point))
         return std::nullopt;
     const auto [first, last] = visibleRange();
     const double perRecord = r.width() / (m_end - m_begin);
     const double position = positionAt(r, point.x());
-    const int from = std::max(first, static_cast<int>(std::floor(position - kPickRadius / perRecord)) - 1);
-    const int to = std::min(last, static_cast<int>(std::ceil(position + kPickRadius / perRecord)) + 1);
+    const int from =
+        std::max(first, static_cast<int>(std::floor(position - kPickRadius / perRecord)) - 1);
+    const int to =
+        std::min(last, static_cast<int>(std::ceil(position + kPickRadius / perRecord)) + 1);
     std::optional<int> nearest;
     double best = kPickRadius * kPickRadius;
     for (int i = from; i < to; ++i) {

@@ -64,7 +64,8 @@ SpectrumChart::Layout SpectrumChart::layout(const QRectF &area, const QFontMetri
     Layout l;
     const double line = metrics.height();
     l.legend = QRectF(area.left(), area.top(), area.width(), line * 1.8);
-    const QRectF panels(area.left(), l.legend.bottom(), area.width(), area.height() - l.legend.height());
+    const QRectF panels(area.left(), l.legend.bottom(), area.width(),
+                        area.height() - l.legend.height());
     const Panel kinds[] = {Panel::Cycles, Panel::Time};
     for (int p = 0; p < 2; ++p) {
         const Panel panel = kinds[p];
@@ -76,13 +77,13 @@ SpectrumChart::Layout SpectrumChart::layout(const QRectF &area, const QFontMetri
         const QRectF box(panels.left() + p * panels.width() / 2, panels.top(), panels.width() / 2,
                          panels.height());
         const bool cycles = panel == Panel::Cycles;
-        l.plots.emplace_back(box, metrics, ChartScale(0.0, top, 6, cycles),
-                             ChartPlot::Texts{cycles ? QStringLiteral("Рабочие циклы")
-                                                     : QStringLiteral("Время под нагрузкой"),
-                                              cycles ? QStringLiteral("Число циклов")
-                                                     : QStringLiteral("Часы"),
-                                              QStringLiteral("Диапазон загрузки")},
-                             2);
+        l.plots.emplace_back(
+            box, metrics, ChartScale(0.0, top, 6, cycles),
+            ChartPlot::Texts{cycles ? QStringLiteral("Рабочие циклы")
+                                    : QStringLiteral("Время под нагрузкой"),
+                             cycles ? QStringLiteral("Число циклов") : QStringLiteral("Часы"),
+                             QStringLiteral("Диапазон загрузки")},
+            2);
         const ChartPlot &plot = l.plots.back();
         const double group = plot.rect().width() / ostrevik::kBandCount;
         const double barWidth = group * 0.32;
@@ -90,17 +91,20 @@ SpectrumChart::Layout SpectrumChart::layout(const QRectF &area, const QFontMetri
             const double centre = plot.rect().left() + group * (band - 0.5);
             for (int winch = 1; winch <= 2; ++winch) {
                 const std::uint32_t value = values[winch - 1][band - 1];
-                const double left = winch == 1 ? centre - barWidth - group * 0.02 : centre + group * 0.02;
+                const double left =
+                    winch == 1 ? centre - barWidth - group * 0.02 : centre + group * 0.02;
                 const double y = plot.yOf(Shown(panel, value));
-                l.bars.push_back({panel, winch, band, value,
-                                  QRectF(QPointF(left, y), QPointF(left + barWidth, plot.rect().bottom()))});
+                l.bars.push_back(
+                    {panel, winch, band, value,
+                     QRectF(QPointF(left, y), QPointF(left + barWidth, plot.rect().bottom()))});
             }
         }
     }
     return l;
 }
 
-std::vector<SpectrumChart::Bar> SpectrumChart::bars(const QRectF &area, const QFontMetricsF &metrics) const
+std::vector<SpectrumChart::Bar> SpectrumChart::bars(const QRectF &area,
+                                                    const QFontMetricsF &metrics) const
 {
     return layout(area, metrics).bars;
 }
@@ -128,17 +132,20 @@ void SpectrumChart::draw(QPainter &painter, const QRectF &area) const
         const QString name = QStringLiteral("Лебедка %1").arg(winch);
         x -= metrics.horizontalAdvance(name);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(x, l.legend.top(), metrics.horizontalAdvance(name) + 2, l.legend.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, name);
+        painter.drawText(
+            QRectF(x, l.legend.top(), metrics.horizontalAdvance(name) + 2, l.legend.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, name);
         x -= line * 1.6;
-        DrawBar(painter, QRectF(x, l.legend.center().y() - line * 0.4, line * 1.2, line * 0.8), winch);
+        DrawBar(painter, QRectF(x, l.legend.center().y() - line * 0.4, line * 1.2, line * 0.8),
+                winch);
         x -= line * 1.5;
     }
     painter.setPen(Qt::black);
     QFont titleFont = painter.font();
     titleFont.setBold(true);
     painter.setFont(titleFont);
-    painter.drawText(l.legend.adjusted(line * 0.5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title());
+    painter.drawText(l.legend.adjusted(line * 0.5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     title());
     painter.restore();
 }
 

@@ -16,8 +16,8 @@ public:
     enum class Panel { Cycles, Time };
     struct Bar {
         Panel panel;
-        int winch; // 1 or 2
-        int band;  // 1 to 5
+        int winch;           // 1 or 2
+        int band;            // 1 to 5
         std::uint32_t value; // cycles, or minutes under load
         QRectF rect;
     };

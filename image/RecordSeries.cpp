@@ -23,7 +23,8 @@ RecordSeries BuildRecordSeries(const KeyImage &loaded, const WinchScales &scales
             point.relayProtect = block.RelayProtect;
             point.dateText = std::move(block.texts[DecodedBlock::Date]);
         } catch (const FloatingPointError &error) {
-            const std::uint8_t flags = records.byteAt(kHeaderSize + kRecordSize * static_cast<std::size_t>(index) + 11);
+            const std::uint8_t flags =
+                records.byteAt(kHeaderSize + kRecordSize * static_cast<std::size_t>(index) + 11);
             point.winch = (flags & kWinch2) ? 2 : 1;
             point.error = error.what();
             ++series.gaps;

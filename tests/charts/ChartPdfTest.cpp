@@ -4,8 +4,8 @@
 
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace
@@ -124,9 +124,10 @@ void ChartPdfTest::dumpWritesTheChartsAsPdf()
     QFETCH(QString, title);
     QTemporaryDir folder;
     const QString pdf = QDir(folder.path()).filePath(chart + u".pdf"_qs);
-    const Run dump = Program(QStringLiteral(OSTREVIK_DUMP),
-                             {u"chart"_qs, chart, QStringLiteral(OSTREVIK_SAMPLES "/crane-partial.512"),
-                              u"--out"_qs, pdf});
+    const Run dump =
+        Program(QStringLiteral(OSTREVIK_DUMP),
+                {u"chart"_qs, chart, QStringLiteral(OSTREVIK_SAMPLES "/crane-partial.512"),
+                 u"--out"_qs, pdf});
     QCOMPARE(dump.exitCode, 0);
     QVERIFY(IsPageOf(PageSize(pdf), QSizeF(900, 520)));
     QVERIFY(Program(u"pdftotext"_qs, {pdf, u"-"_qs}).out.contains(title));

@@ -33,8 +33,11 @@ ostrevik::KeyImage GapKey()
     b.calibration(2, {.gNom = 0}).blockCount(300).cycles(1, {5, 4, 3, 2, 1});
     for (int i = 0; i < 300; ++i) {
         const bool winch2 = i % 7 == 3;
-        b.record(i, {.date0 = static_cast<std::uint8_t>(1 + i % 28), .date1 = 5,
-                     .hour = static_cast<std::uint8_t>(i % 24), .minute = 7, .second = 30,
+        b.record(i, {.date0 = static_cast<std::uint8_t>(1 + i % 28),
+                     .date1 = 5,
+                     .hour = static_cast<std::uint8_t>(i % 24),
+                     .minute = 7,
+                     .second = 30,
                      .rawLoad = static_cast<std::uint16_t>(1000 + 20 * (i * 37 % 130)),
                      .flags = static_cast<std::uint8_t>(winch2 ? 0x40 : 0)});
     }
@@ -105,9 +108,11 @@ void ChartWindowTest::barsEqualTheSummaryOfEverySample()
     double baseline[2] = {-1.0, -1.0};
     for (const SpectrumChart::Bar &bar : bars) {
         const int panel = bar.panel == SpectrumChart::Panel::Cycles ? 0 : 1;
-        const ostrevik::WinchSummary &winch = summary.winch[static_cast<std::size_t>(bar.winch - 1)];
+        const ostrevik::WinchSummary &winch =
+            summary.winch[static_cast<std::size_t>(bar.winch - 1)];
         const std::size_t band = static_cast<std::size_t>(bar.band - 1);
-        const std::uint32_t expected = panel == 0 ? winch.CycleCount[band] : winch.LoadMinutes[band];
+        const std::uint32_t expected =
+            panel == 0 ? winch.CycleCount[band] : winch.LoadMinutes[band];
         QCOMPARE(bar.value, expected);
         QVERIFY(area.contains(bar.rect.topLeft()));
         if (baseline[panel] < 0)
@@ -190,7 +195,8 @@ void ChartWindowTest::clickOnAPointMovesTheBrowserToThatRecord_data()
     // After a load the thumb stays where it was while the grid shows block 0: a click on
     // the thumb's own record must still bring that record into the grid.
     QTest::newRow("the thumb's record") << QString() << u"81"_qs << 0 << 81;
-    QTest::newRow("full ring, zoomed in") << Sample("crane-full-ring.512") << u"3001"_qs << 14 << -1;
+    QTest::newRow("full ring, zoomed in")
+        << Sample("crane-full-ring.512") << u"3001"_qs << 14 << -1;
 }
 
 void ChartWindowTest::clickOnAPointMovesTheBrowserToThatRecord()
@@ -272,7 +278,8 @@ void ChartWindowTest::hintsTellValuesDatesAndErrors()
     const QString gapHint = f.charts.RecordView->toolTipText(onGap);
     QVERIFY2(gapHint.contains(QStringLiteral("Запись %1").arg(gap, 4, 10, QChar(u'0'))),
              qPrintable(gapHint));
-    QVERIFY2(gapHint.contains(QString::fromUtf8(series.points[static_cast<std::size_t>(gap)].error.c_str())),
+    QVERIFY2(gapHint.contains(
+                 QString::fromUtf8(series.points[static_cast<std::size_t>(gap)].error.c_str())),
              qPrintable(gapHint));
     QVERIFY(f.charts.RecordView->toolTipText(QPoint(2, 2)).isEmpty());
 }

@@ -58,8 +58,14 @@ TEST(RecordSeries, OverloadIsALoadAboveNominalOrTheOwnWinchsRelayInProtection)
         {"just above nominal", {.rawLoad = Raw(101)}, 101, true},
         {"winch 1 relay protects", {.rawLoad = Raw(20), .flags = kRelay1Protect}, 20, true},
         {"winch 2 relay bit on winch 1", {.rawLoad = Raw(20), .flags = kRelay2Protect}, 20, false},
-        {"winch 2 relay protects", {.rawLoad = Raw(20), .flags = kWinch2 | kRelay2Protect}, 20, true},
-        {"winch 1 relay bit on winch 2", {.rawLoad = Raw(20), .flags = kWinch2 | kRelay1Protect}, 20, false},
+        {"winch 2 relay protects",
+         {.rawLoad = Raw(20), .flags = kWinch2 | kRelay2Protect},
+         20,
+         true},
+        {"winch 1 relay bit on winch 2",
+         {.rawLoad = Raw(20), .flags = kWinch2 | kRelay1Protect},
+         20,
+         false},
         {"eleven times nominal", {.rawLoad = Raw(1100)}, 1100, true},
     };
     for (const Case &c : cases) {
@@ -76,12 +82,12 @@ TEST(RecordSeries, OverloadIsALoadAboveNominalOrTheOwnWinchsRelayInProtection)
 TEST(RecordSeries, RecordsThatDoNotDecodeAreGapsWithTheirErrorWhileTheOtherWinchDecodes)
 {
     // Winch 2 without a nominal capacity: a zero divisor in every winch-2 record.
-    const RecordSeries series =
-        SeriesOf({{.rawLoad = Raw(50)},
-                  {.rawLoad = 1000, .flags = kWinch2},
-                  {.rawLoad = 2000, .flags = kWinch2 | kRelay2Protect},
-                  {.date0 = 21, .date1 = 5, .hour = 8, .minute = 7, .second = 30, .rawLoad = Raw(120)}},
-                 {.gNom = 0});
+    const RecordSeries series = SeriesOf(
+        {{.rawLoad = Raw(50)},
+         {.rawLoad = 1000, .flags = kWinch2},
+         {.rawLoad = 2000, .flags = kWinch2 | kRelay2Protect},
+         {.date0 = 21, .date1 = 5, .hour = 8, .minute = 7, .second = 30, .rawLoad = Raw(120)}},
+        {.gNom = 0});
     ASSERT_EQ(series.points.size(), 4u);
     EXPECT_EQ(series.gaps, 2);
     EXPECT_EQ(series.overloads, 1);

@@ -56,7 +56,8 @@ TEST(DumpChartTest, WritesEitherChartAsAPngOfTheWindowsSizeAtTwiceItsPixels)
     const fs::path key = KeyFile();
     for (const char *chart : {"spectrum", "records"}) {
         const fs::path out = OutPath(std::string(chart) + ".png");
-        const ToolResult result = RunTool(kDump, {"chart", chart, key.string(), "--out", out.string()});
+        const ToolResult result =
+            RunTool(kDump, {"chart", chart, key.string(), "--out", out.string()});
         ASSERT_EQ(result.exitCode, 0) << chart << ": " << result.err;
         EXPECT_EQ(result.out, "");
         const std::string png = ReadFile(out);
@@ -116,19 +117,29 @@ TEST_P(DumpChartFailureTest, ExitsWithItsCodeAndMessageAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DumpChartFailureTest,
-    ::testing::Values(
-        ChartFailure{"NoChart", {"chart"}, 2, "the chart is spectrum or records"},
-        ChartFailure{"UnknownChart", {"chart", "pie", "FILE", "--out", "OUT"}, 2,
-                     "the chart is spectrum or records"},
-        ChartFailure{"NoOut", {"chart", "spectrum", "FILE"}, 2,
-                     "--out names the picture file (.png or .pdf)"},
-        ChartFailure{"OtherSuffix", {"chart", "records", "FILE", "--out", "chart.svg"}, 2,
-                     "--out must end in .png or .pdf, not \"chart.svg\""},
-        ChartFailure{"NoFile", {"chart", "records", "--out", "OUT"}, 2, "no key file given"},
-        ChartFailure{"MissingKey", {"chart", "records", "NOKEY", "--out", "OUT"}, 1,
-                     "Файл не удается открыть !"},
-        ChartFailure{"FolderMissing", {"chart", "spectrum", "FILE", "--out", "NOFOLDER"}, 1,
-                     "Cannot create file "}),
+    ::testing::Values(ChartFailure{"NoChart", {"chart"}, 2, "the chart is spectrum or records"},
+                      ChartFailure{"UnknownChart",
+                                   {"chart", "pie", "FILE", "--out", "OUT"},
+                                   2,
+                                   "the chart is spectrum or records"},
+                      ChartFailure{"NoOut",
+                                   {"chart", "spectrum", "FILE"},
+                                   2,
+                                   "--out names the picture file (.png or .pdf)"},
+                      ChartFailure{"OtherSuffix",
+                                   {"chart", "records", "FILE", "--out", "chart.svg"},
+                                   2,
+                                   "--out must end in .png or .pdf, not \"chart.svg\""},
+                      ChartFailure{
+                          "NoFile", {"chart", "records", "--out", "OUT"}, 2, "no key file given"},
+                      ChartFailure{"MissingKey",
+                                   {"chart", "records", "NOKEY", "--out", "OUT"},
+                                   1,
+                                   "Файл не удается открыть !"},
+                      ChartFailure{"FolderMissing",
+                                   {"chart", "spectrum", "FILE", "--out", "NOFOLDER"},
+                                   1,
+                                   "Cannot create file "}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

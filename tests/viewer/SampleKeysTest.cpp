@@ -26,7 +26,8 @@ void SampleKeysTest::windowsShowWhatTheDumpShows()
     f.openPath(sample);
     QVERIFY(f.messages.messages.empty());
 
-    const QStringList summary = DumpLines({u"summary"_qs, sample, u"--decimal-separator"_qs, u","_qs});
+    const QStringList summary =
+        DumpLines({u"summary"_qs, sample, u"--decimal-separator"_qs, u","_qs});
     QCOMPARE(summary.size(), 28);
     for (int r = 0; r < 28; ++r) {
         const QStringList cells = summary[r].split(u'\t');

@@ -20,7 +20,7 @@ namespace ostrevik::dump
 namespace
 {
 
-// The size of the chart window as it first opens, so a file looks like the window.
+// About the chart area of the window as it first opens, so a file looks like the window.
 const QSizeF kChartSize(900, 520);
 constexpr double kPngPixelRatio = 2.0;
 

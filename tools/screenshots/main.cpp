@@ -153,9 +153,10 @@ int main(int argc, char *argv[])
     ok = Save(charts, folder, QStringLiteral("charts-records-zoomed.png")) && ok;
     const int middle = static_cast<int>(charts.recordChart().series().points.size() / 2);
     if (middle > 0 && charts.recordChart().series().points[middle].decoded()) {
-        const QPoint at = charts.recordChart()
-                              .pointOf(QRectF(records.rect()), QFontMetricsF(records.font()), middle)
-                              .toPoint();
+        const QPoint at =
+            charts.recordChart()
+                .pointOf(QRectF(records.rect()), QFontMetricsF(records.font()), middle)
+                .toPoint();
         QTest::mouseClick(&records, Qt::LeftButton, {}, at);
         ok = Save(main, folder, QStringLiteral("main-chosen-on-chart.png")) && ok;
     }
