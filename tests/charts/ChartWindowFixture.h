@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 // The main window with the chart window as start-up wires them.
 struct ChartWindowFixture : MainWindowFixture {
@@ -30,6 +31,22 @@ struct ChartWindowFixture : MainWindowFixture {
         return QTest::qWaitForWindowExposed(&charts);
     }
     void showRecords() { charts.Tabs->setCurrentWidget(charts.RecordView); }
+    // Loads the key and shows its record chart.
+    bool openRecordsOf(const ostrevik::KeyImage &key)
+    {
+        load(key);
+        if (!openCharts())
+            return false;
+        showRecords();
+        return true;
+    }
+    // Turns the wheel over the record chart: 120 a notch away from the user.
+    void wheelAt(const QPoint &at, int delta)
+    {
+        QWheelEvent wheel(QPointF(at), QPointF(charts.RecordView->mapToGlobal(at)), {}, {0, delta},
+                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(charts.RecordView, &wheel);
+    }
 
     QRectF recordArea() const { return QRectF(charts.RecordView->rect()); }
     // Where the record's point is on the record chart's widget.

@@ -44,22 +44,25 @@ ostrevik::KeyImage GapKey()
     return b.image();
 }
 
-int FirstOverload(const ostrevik::RecordSeries &series)
+// The first record of the series that is an overload, or that does not decode; -1 for none.
+int FirstIndex(const ostrevik::RecordSeries &series, bool (ostrevik::RecordPoint::*test)() const,
+               bool wanted)
 {
     for (const ostrevik::RecordPoint &p : series.points) {
-        if (p.overload())
+        if ((p.*test)() == wanted)
             return p.index;
     }
     return -1;
 }
 
+int FirstOverload(const ostrevik::RecordSeries &series)
+{
+    return FirstIndex(series, &ostrevik::RecordPoint::overload, true);
+}
+
 int FirstGap(const ostrevik::RecordSeries &series)
 {
-    for (const ostrevik::RecordPoint &p : series.points) {
-        if (!p.decoded())
-            return p.index;
-    }
-    return -1;
+    return FirstIndex(series, &ostrevik::RecordPoint::decoded, false);
 }
 
 } // namespace
@@ -221,11 +224,7 @@ void ChartWindowTest::clickOnAPointMovesTheBrowserToThatRecord()
         record == u"overload" ? FirstOverload(f.charts.recordChart().series()) : record.toInt();
     QVERIFY(index >= 0);
     for (int i = 0; i < zoomSteps; ++i) {
-        QTest::mouseMove(f.charts.RecordView, f.recordPoint(index));
-        QWheelEvent wheel(QPointF(f.recordPoint(index)),
-                          QPointF(f.charts.RecordView->mapToGlobal(f.recordPoint(index))), {},
-                          {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(f.charts.RecordView, &wheel);
+        f.wheelAt(f.recordPoint(index), 120);
     }
     QTest::mouseClick(f.charts.RecordView, Qt::LeftButton, {}, f.recordPoint(index));
 
@@ -237,9 +236,7 @@ void ChartWindowTest::clickOnAPointMovesTheBrowserToThatRecord()
 void ChartWindowTest::clicksBesidePointsAndDragsMoveNothing()
 {
     ChartWindowFixture f;
-    f.load(GapKey());
-    QVERIFY(f.openCharts());
-    f.showRecords();
+    QVERIFY(f.openRecordsOf(GapKey()));
     f.main->TrackBar_Sel->setPosition(5);
     const int gap = FirstGap(f.charts.recordChart().series());
     QVERIFY(gap >= 0);
@@ -259,9 +256,7 @@ void ChartWindowTest::clicksBesidePointsAndDragsMoveNothing()
 void ChartWindowTest::hintsTellValuesDatesAndErrors()
 {
     ChartWindowFixture f;
-    f.load(GapKey());
-    QVERIFY(f.openCharts());
-    f.showRecords();
+    QVERIFY(f.openRecordsOf(GapKey()));
     const ostrevik::RecordSeries &series = f.charts.recordChart().series();
     const int overload = FirstOverload(series);
     const ostrevik::RecordPoint &o = series.points[static_cast<std::size_t>(overload)];
@@ -295,9 +290,7 @@ void ChartWindowTest::wheelZoomsAroundThePointerAndDragPansWithinTheRecords()
     QCOMPARE(chart.viewEnd(), 5452.0);
 
     const QPoint at = f.recordPoint(4000);
-    QWheelEvent wheel(QPointF(at), QPointF(f.charts.RecordView->mapToGlobal(at)), {}, {0, 360},
-                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(f.charts.RecordView, &wheel);
+    f.wheelAt(at, 360);
     QVERIFY(chart.viewEnd() - chart.viewBegin() < 5452.0 * 0.6);
     // The record under the pointer stays there.
     QVERIFY(std::abs(f.recordPoint(4000).x() - at.x()) <= 1);
@@ -382,9 +375,7 @@ void ChartWindowTest::aNewLoadRedrawsTheOpenWindow()
 void ChartWindowTest::afterAKeyReadAClickLeavesTheClearedBrowserAlone()
 {
     ChartWindowFixture f;
-    f.load(GapKey());
-    QVERIFY(f.openCharts());
-    f.showRecords();
+    QVERIFY(f.openRecordsOf(GapKey()));
     f.main->setKeyImage(ImageBuilder().image());
     f.main->ClearView();
     QTest::mouseClick(f.charts.RecordView, Qt::LeftButton, {}, f.recordPoint(10));
