@@ -55,8 +55,9 @@ void ChartPlot::drawFrame(QPainter &painter) const
     painter.restore();
     painter.save();
 
+    const double ratio = painter.device()->devicePixelRatioF();
     for (const double tick : m_values.ticks()) {
-        const double y = CrispCoordinate(yOf(tick));
+        const double y = CrispCoordinate(yOf(tick), ratio);
         painter.setPen(QPen(kGrid, 0));
         painter.drawLine(QPointF(m_plot.left(), y), QPointF(m_plot.right(), y));
         painter.setPen(kText);
@@ -65,8 +66,8 @@ void ChartPlot::drawFrame(QPainter &painter) const
                          Qt::AlignRight | Qt::AlignVCenter, text);
     }
     painter.setPen(QPen(kAxis, 0));
-    const double left = CrispCoordinate(m_plot.left());
-    const double bottom = CrispCoordinate(m_plot.bottom());
+    const double left = CrispCoordinate(m_plot.left(), ratio);
+    const double bottom = CrispCoordinate(m_plot.bottom(), ratio);
     painter.drawLine(QPointF(left, m_plot.top()), QPointF(left, bottom));
     painter.drawLine(QPointF(left, bottom), QPointF(m_plot.right(), bottom));
 
@@ -97,7 +98,7 @@ void ChartPlot::drawTick(QPainter &painter, double x) const
 {
     painter.save();
     painter.setPen(QPen(kAxis, 0));
-    const double cx = CrispCoordinate(x);
+    const double cx = CrispCoordinate(x, painter.device()->devicePixelRatioF());
     painter.drawLine(QPointF(cx, m_plot.bottom()),
                      QPointF(cx, m_plot.bottom() + m_metrics.height() * 0.25));
     painter.restore();
@@ -125,7 +126,14 @@ void DrawHatch(QPainter &painter, const QRectF &rect, double spacing)
     painter.restore();
 }
 
-double CrispCoordinate(double value)
+double CrispCoordinate(double value, double pixelRatio)
 {
-    return std::floor(value) + 0.5;
+    return (std::floor(value * pixelRatio) + 0.5) / pixelRatio;
+}
+
+QRectF CrispRect(const QRectF &rect, double pixelRatio)
+{
+    const auto snap = [pixelRatio](double v) { return std::round(v * pixelRatio) / pixelRatio; };
+    return QRectF(QPointF(snap(rect.left()), snap(rect.top())),
+                  QPointF(snap(rect.right()), snap(rect.bottom())));
 }

@@ -55,6 +55,9 @@ private:
 // alone, and drawn as vector lines so that they stay sharp in a PDF and at any scale.
 void DrawHatch(QPainter &painter, const QRectF &rect, double spacing);
 
-// The middle of the logical pixel that holds `value`: a one-pixel line drawn there covers
-// that pixel instead of blurring over two.
-double CrispCoordinate(double value);
+// The middle of the device pixel that holds `value` (in logical pixels): a line of one
+// device pixel (a cosmetic pen of width 0) drawn there covers that pixel instead of blurring
+// over two, at any pixel ratio.
+double CrispCoordinate(double value, double pixelRatio);
+// The rectangle with its edges on device pixel edges, so a filled bar has no blurred rims.
+QRectF CrispRect(const QRectF &rect, double pixelRatio);

@@ -21,8 +21,9 @@ double Shown(SpectrumChart::Panel panel, std::uint32_t value)
     return panel == SpectrumChart::Panel::Time ? value / kMinutesPerHour : value;
 }
 
-void DrawBar(QPainter &painter, const QRectF &rect, int winch)
+void DrawBar(QPainter &painter, const QRectF &bar, int winch)
 {
+    const QRectF rect = CrispRect(bar, painter.device()->devicePixelRatioF());
     painter.save();
     if (winch == 1) {
         painter.fillRect(rect, kWinch1);
@@ -32,7 +33,9 @@ void DrawBar(QPainter &painter, const QRectF &rect, int winch)
         DrawHatch(painter, rect, 5.0);
         painter.setPen(QPen(kWinch2Lines, 0));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect);
+        // The outline inside the bar, on the middle of its edge pixels.
+        const double half = 0.5 / painter.device()->devicePixelRatioF();
+        painter.drawRect(rect.adjusted(half, half, -half, -half));
     }
     painter.restore();
 }
