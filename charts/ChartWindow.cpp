@@ -35,6 +35,8 @@ ChartWindow::ChartWindow(FileDialogService &dialogs, const ErrorDisplay &errors,
 {
     setObjectName(QStringLiteral("Form_Charts"));
     setWindowTitle(QStringLiteral("Графики"));
+    // Closing the main window ends the program, also while the charts are open.
+    setAttribute(Qt::WA_QuitOnClose, false);
     resize(900, 560);
 
     Tabs = new QTabWidget(this);

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 using ostrevik::testing::ImageBuilder;
 
@@ -84,6 +85,8 @@ private slots:
     void saveIntoAMissingFolderShowsTheErrorAndWritesNothing();
     void aNewLoadRedrawsTheOpenWindow();
     void afterAKeyReadAClickLeavesTheClearedBrowserAlone();
+    void anEmptyRecordAreaDrawsAndOffersNothingToChoose();
+    void closingTheMainWindowEndsTheRunWhileTheChartsAreOpen();
 };
 
 void ChartWindowTest::barsEqualTheSummaryOfEverySample_data()
@@ -382,6 +385,37 @@ void ChartWindowTest::afterAKeyReadAClickLeavesTheClearedBrowserAlone()
     QCOMPARE(f.main->TrackBar_Sel->position(), 0);
     QCOMPARE(f.main->blockCell(0), QString());
     QVERIFY(f.messages.messages.empty());
+}
+
+void ChartWindowTest::anEmptyRecordAreaDrawsAndOffersNothingToChoose()
+{
+    ChartWindowFixture f;
+    QVERIFY(f.openRecordsOf(ImageBuilder().blockCount(0).cycles(2, {1, 2, 3, 4, 5})));
+    QVERIFY(f.charts.recordChart().series().points.empty());
+    const QPoint middle = f.recordArea().center().toPoint();
+    QVERIFY(f.charts.RecordView->toolTipText(middle).isEmpty());
+    f.wheelAt(middle, 120);
+    QTest::mouseClick(f.charts.RecordView, Qt::LeftButton, {}, middle);
+    QVERIFY(!f.charts.RecordView->grab().isNull());
+    QCOMPARE(f.main->TrackBar_Sel->position(), 0);
+    QVERIFY(f.messages.messages.empty());
+}
+
+void ChartWindowTest::closingTheMainWindowEndsTheRunWhileTheChartsAreOpen()
+{
+    ChartWindowFixture f;
+    f.load(GapKey());
+    f.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    QVERIFY(f.openCharts());
+    bool stillRunning = false;
+    QTimer::singleShot(0, f.main.get(), [&] { f.main->close(); });
+    QTimer::singleShot(5000, qApp, [&] {
+        stillRunning = true;
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    QVERIFY(!stillRunning);
 }
 
 QTEST_MAIN(ChartWindowTest)
