@@ -43,16 +43,11 @@ double ChartPlot::yOf(double value) const
 
 void ChartPlot::drawFrame(QPainter &painter) const
 {
-    painter.save();
     const double line = m_metrics.height();
-    QFont titleFont = painter.font();
-    titleFont.setBold(true);
-    painter.setFont(titleFont);
-    painter.setPen(kText);
-    painter.drawText(QRectF(m_area.left() + line * 0.5, m_area.top(), m_area.width(),
-                            m_titleBottom - m_area.top()),
-                     Qt::AlignLeft | Qt::AlignVCenter, m_texts.title);
-    painter.restore();
+    drawTitle(painter,
+              QRectF(m_area.left() + line * 0.5, m_area.top(), m_area.width(),
+                     m_titleBottom - m_area.top()),
+              m_texts.title);
     painter.save();
 
     const double ratio = painter.device()->devicePixelRatioF();
@@ -80,6 +75,17 @@ void ChartPlot::drawFrame(QPainter &painter) const
     painter.rotate(-90.0);
     painter.drawText(QRectF(-m_plot.height() / 2, 0, m_plot.height(), line * 1.2), Qt::AlignCenter,
                      m_texts.valueAxis);
+    painter.restore();
+}
+
+void ChartPlot::drawTitle(QPainter &painter, const QRectF &rect, const QString &title)
+{
+    painter.save();
+    QFont bold = painter.font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setPen(kText);
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, title);
     painter.restore();
 }
 

@@ -32,6 +32,8 @@ public:
 
     // Title, grid, value ticks and axis titles.
     void drawFrame(QPainter &painter) const;
+    // A chart's title, bold, left in `rect`.
+    static void drawTitle(QPainter &painter, const QRectF &rect, const QString &title);
     // A label centred under the plot at x: its lines split at '\n'.
     void drawLabel(QPainter &painter, double x, const QString &text) const;
     // A short tick mark on the bottom axis at x.

@@ -143,12 +143,7 @@ void SpectrumChart::draw(QPainter &painter, const QRectF &area) const
                 winch);
         x -= line * 1.5;
     }
-    painter.setPen(Qt::black);
-    QFont titleFont = painter.font();
-    titleFont.setBold(true);
-    painter.setFont(titleFont);
-    painter.drawText(l.legend.adjusted(line * 0.5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     title());
+    ChartPlot::drawTitle(painter, l.legend.adjusted(line * 0.5, 0, 0, 0), title());
     painter.restore();
 }
 
