@@ -47,7 +47,9 @@ bool ChartWidget::event(QEvent *event)
         if (text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), text, this);
+            // The hint goes once the pointer leaves what it tells about.
+            QToolTip::showText(help->globalPos(), text, this,
+                               QRect(help->pos() - QPoint(4, 4), QSize(8, 8)));
         return true;
     }
     return QWidget::event(event);
