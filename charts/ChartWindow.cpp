@@ -18,6 +18,9 @@
 namespace
 {
 
+// The ceiling of the load axis when the user asks for one.
+constexpr std::int32_t kCeilingPercent = 200;
+
 // A PNG is drawn at twice the window's pixels: sharp when printed or shown enlarged.
 constexpr double kPngPixelRatio = 2.0;
 
@@ -51,12 +54,18 @@ ChartWindow::ChartWindow(FileDialogService &dialogs, const ErrorDisplay &errors,
 
     Label_Hint = new QLabel(this);
     Label_Hint->setWordWrap(true);
+    Button_Ceiling = Button(QStringLiteral("До %1 %").arg(kCeilingPercent), this);
+    Button_Ceiling->setCheckable(true);
+    Button_Ceiling->setToolTip(
+        QStringLiteral("Шкала загрузки до %1 %: редкие большие значения не сжимают остальные")
+            .arg(kCeilingPercent));
     Button_Whole = Button(QStringLiteral("Весь ряд"), this);
     Button_Save = Button(QStringLiteral("Сохранить..."), this);
     Button_Copy = Button(QStringLiteral("Копировать"), this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Label_Hint, 1);
+    buttons->addWidget(Button_Ceiling);
     buttons->addWidget(Button_Whole);
     buttons->addWidget(Button_Save);
     buttons->addWidget(Button_Copy);
@@ -65,6 +74,10 @@ ChartWindow::ChartWindow(FileDialogService &dialogs, const ErrorDisplay &errors,
     layout->addLayout(buttons);
 
     connect(Tabs, &QTabWidget::currentChanged, this, [this] { showHint(); });
+    connect(Button_Ceiling, &QPushButton::toggled, this, [this](bool on) {
+        m_records.setCeiling(on ? std::optional<std::int32_t>(kCeilingPercent) : std::nullopt);
+        RecordView->update();
+    });
     connect(Button_Whole, &QPushButton::clicked, this, [this] {
         if (m_records.resetView())
             RecordView->update();
@@ -112,6 +125,7 @@ void ChartWindow::rebuild()
 void ChartWindow::showHint()
 {
     const bool records = Tabs->currentWidget() == RecordView;
+    Button_Ceiling->setVisible(records);
     Button_Whole->setVisible(records);
     if (!records) {
         Label_Hint->setText(QStringLiteral("Лебедка 1 — сплошные столбцы, лебедка 2 — штриховка."));

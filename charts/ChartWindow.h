@@ -42,6 +42,7 @@ public:
     ChartWidget *SpectrumView;
     ChartWidget *RecordView;
     QLabel *Label_Hint;
+    QPushButton *Button_Ceiling;
     QPushButton *Button_Whole;
     QPushButton *Button_Save;
     QPushButton *Button_Copy;

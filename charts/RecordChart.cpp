@@ -21,6 +21,8 @@ const QColor kGapFill(236, 236, 236);
 const QColor kGapLines(150, 150, 150);
 const QColor kNominal(120, 120, 120);
 
+// The value axis reaches at least this far, so the nominal line is always in view.
+constexpr std::int32_t kNominalShown = 110;
 // A view never narrows below this many records.
 constexpr double kMinimumSpan = 10.0;
 // A point is found within this many pixels of the pointer.
@@ -32,6 +34,12 @@ QPolygonF Triangle(const QPointF &at, double size)
 {
     return QPolygonF({at + QPointF(0, -size), at + QPointF(size * 0.9, size * 0.6),
                       at + QPointF(-size * 0.9, size * 0.6)});
+}
+
+// Where a load is drawn: a load beyond the axis (above a ceiling) at its end.
+double yOfLoad(const ChartPlot &frame, std::int32_t load)
+{
+    return frame.yOf(std::clamp<double>(load, frame.values().low(), frame.values().high()));
 }
 
 QString RecordNumber(int index)
@@ -55,6 +63,11 @@ void RecordChart::setSeries(ostrevik::RecordSeries series)
 QString RecordChart::title() const
 {
     return QStringLiteral("Загрузка по записям");
+}
+
+void RecordChart::setCeiling(std::optional<std::int32_t> percent)
+{
+    m_ceiling = percent;
 }
 
 bool RecordChart::resetView()
@@ -86,7 +99,7 @@ ChartPlot RecordChart::plot(const QRectF &area, const QFontMetricsF &metrics) co
 {
     // The value axis fits the records in view, and always shows the nominal load.
     std::int32_t low = 0;
-    std::int32_t high = 110;
+    std::int32_t high = kNominalShown;
     const auto [first, last] = visibleRange();
     for (int i = first; i < last; ++i) {
         if (const auto &load = m_series.points[static_cast<std::size_t>(i)].loadPercent) {
@@ -94,6 +107,8 @@ ChartPlot RecordChart::plot(const QRectF &area, const QFontMetricsF &metrics) co
             high = std::max(high, *load);
         }
     }
+    if (m_ceiling)
+        high = std::min(high, std::max(*m_ceiling, kNominalShown));
     return ChartPlot(area, metrics, ChartScale(low, high, 6, true),
                      {title(), QStringLiteral("Загрузка, %"), QStringLiteral("Номер записи")}, 1);
 }
@@ -112,7 +127,7 @@ QPointF RecordChart::pointOf(const QRectF &area, const QFontMetricsF &metrics, i
 {
     const ChartPlot frame = plot(area, metrics);
     const auto &load = m_series.points.at(static_cast<std::size_t>(index)).loadPercent;
-    return {xOf(frame.rect(), index + 0.5), frame.yOf(load.value_or(0))};
+    return {xOf(frame.rect(), index + 0.5), yOfLoad(frame, load.value_or(0))};
 }
 
 void RecordChart::draw(QPainter &painter, const QRectF &area) const
@@ -196,7 +211,7 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
             continue;
         }
         const double x = xOf(r, i + 0.5);
-        const double y = frame.yOf(*point.loadPercent);
+        const double y = yOfLoad(frame, *point.loadPercent);
         const int c = static_cast<int>(std::floor(x));
         if (c != column) {
             closeColumn();
@@ -219,7 +234,7 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
         painter.setBrush(Qt::white);
         for (int i = first; i < last; ++i) {
             if (const auto &load = m_series.points[static_cast<std::size_t>(i)].loadPercent)
-                painter.drawEllipse(QPointF(xOf(r, i + 0.5), frame.yOf(*load)), 2.2, 2.2);
+                painter.drawEllipse(QPointF(xOf(r, i + 0.5), yOfLoad(frame, *load)), 2.2, 2.2);
         }
     }
     // Overloads on top, one mark per few pixels (the highest), so a dense view stays legible.
@@ -231,7 +246,7 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
         const ostrevik::RecordPoint &point = m_series.points[static_cast<std::size_t>(i)];
         if (!point.overload())
             continue;
-        const QPointF at(xOf(r, i + 0.5), frame.yOf(*point.loadPercent));
+        const QPointF at(xOf(r, i + 0.5), yOfLoad(frame, *point.loadPercent));
         const int c = static_cast<int>(std::floor(at.x() / kMarkSpacing));
         if (mark && c == markColumn) {
             if (at.y() < mark->y())
@@ -311,7 +326,7 @@ std::optional<int> RecordChart::recordAt(const QRectF &area, const QFont &font,
         if (!load)
             continue;
         const double dx = xOf(r, i + 0.5) - point.x();
-        const double dy = frame.yOf(*load) - point.y();
+        const double dy = yOfLoad(frame, *load) - point.y();
         const double distance = dx * dx + dy * dy;
         if (distance <= best) {
             best = distance;

@@ -18,6 +18,10 @@ public:
     // A new series shows whole.
     void setSeries(ostrevik::RecordSeries series);
     const ostrevik::RecordSeries &series() const { return m_series; }
+    // The value axis ends at this load at most, so that a few wild readings do not press the
+    // working loads flat; loads above it are drawn on the axis's end. Empty: the axis fits.
+    void setCeiling(std::optional<std::int32_t> percent);
+    std::optional<std::int32_t> ceiling() const { return m_ceiling; }
 
     QString title() const override;
     void draw(QPainter &painter, const QRectF &area) const override;
@@ -45,4 +49,5 @@ private:
     ostrevik::RecordSeries m_series;
     double m_begin = 0.0;
     double m_end = 1.0;
+    std::optional<std::int32_t> m_ceiling;
 };

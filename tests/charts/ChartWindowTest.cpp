@@ -81,6 +81,7 @@ private slots:
     void clicksBesidePointsAndDragsMoveNothing();
     void hintsTellValuesDatesAndErrors();
     void wheelZoomsAroundThePointerAndDragPansWithinTheRecords();
+    void ceilingSpreadsTheWorkingLoadsAndKeepsWildOnesChoosable();
     void savedPngReadsBackAndCopyFillsTheClipboard();
     void saveIntoAMissingFolderShowsTheErrorAndWritesNothing();
     void aNewLoadRedrawsTheOpenWindow();
@@ -308,6 +309,46 @@ void ChartWindowTest::wheelZoomsAroundThePointerAndDragPansWithinTheRecords()
     QTest::keyClick(f.charts.RecordView, Qt::Key_Home);
     QCOMPARE(chart.viewBegin(), 0.0);
     QCOMPARE(chart.viewEnd(), 5452.0);
+    QVERIFY(f.messages.messages.empty());
+}
+
+void ChartWindowTest::ceilingSpreadsTheWorkingLoadsAndKeepsWildOnesChoosable()
+{
+    ChartWindowFixture f;
+    f.openPath(Sample("crane-full-ring.512"));
+    QVERIFY(f.openCharts());
+    f.showRecords();
+    // The record of the highest load, far above the ceiling, and one of a working load.
+    const ostrevik::RecordSeries &series = f.charts.recordChart().series();
+    int wild = 0;
+    int working = -1;
+    for (const ostrevik::RecordPoint &p : series.points) {
+        if (*p.loadPercent > *series.points[static_cast<std::size_t>(wild)].loadPercent)
+            wild = p.index;
+        if (working < 0 && *p.loadPercent >= 40 && *p.loadPercent <= 60)
+            working = p.index;
+    }
+    const std::int32_t wildLoad = *series.points[static_cast<std::size_t>(wild)].loadPercent;
+    QVERIFY(wildLoad > 400);
+    QVERIFY(working >= 0);
+    const int workingBefore = f.recordPoint(working).y();
+
+    f.charts.Button_Ceiling->click();
+    QCOMPARE(f.charts.recordChart().ceiling(), 200);
+    // The working load stands higher above the baseline than before, the wild one on the
+    // axis's end but still inside the plot, told with its true load and still choosable.
+    QVERIFY(f.recordPoint(working).y() < workingBefore);
+    QVERIFY(f.recordPoint(wild).y() > f.recordArea().top());
+    QVERIFY(f.recordPoint(wild).y() < f.recordPoint(working).y());
+    QVERIFY(f.charts.RecordView->toolTipText(f.recordPoint(wild))
+                .contains(QStringLiteral("Загрузка: %1 %").arg(wildLoad)));
+    for (int i = 0; i < 14; ++i)
+        f.wheelAt(f.recordPoint(wild), 120);
+    QTest::mouseClick(f.charts.RecordView, Qt::LeftButton, {}, f.recordPoint(wild));
+    QCOMPARE(f.main->TrackBar_Sel->position(), wild);
+
+    f.charts.Button_Ceiling->click();
+    QVERIFY(!f.charts.recordChart().ceiling());
     QVERIFY(f.messages.messages.empty());
 }
 

@@ -151,6 +151,8 @@ int main(int argc, char *argv[])
         records.chart().zoom(QRectF(records.rect()), records.font(), records.width() / 2.0, 0.8);
     records.update();
     ok = Save(charts, folder, QStringLiteral("charts-records-zoomed.png")) && ok;
+    charts.Button_Ceiling->click();
+    ok = Save(charts, folder, QStringLiteral("charts-records-ceiling.png")) && ok;
     const int middle = static_cast<int>(charts.recordChart().series().points.size() / 2);
     if (middle > 0 && charts.recordChart().series().points[middle].decoded()) {
         const QPoint at =
