@@ -45,6 +45,13 @@ ostrevik::KeyImage GapKey()
     return b.image();
 }
 
+// The key file of a row: its sample, or without one the gap key written for the test.
+QString KeyFile(const ChartWindowFixture &f, const QString &sample)
+{
+    return sample.isEmpty() ? WriteImageFile(QDir(f.folder.path()), u"gaps.512"_qs, GapKey())
+                            : sample;
+}
+
 // The first record of the series that is an overload, or that does not decode; -1 for none.
 int FirstIndex(const ostrevik::RecordSeries &series, bool (ostrevik::RecordPoint::*test)() const,
                bool wanted)
@@ -143,7 +150,7 @@ void ChartWindowTest::barsEqualTheSummaryOfEverySample()
 
 void ChartWindowTest::recordSeriesEqualsTheDumpsBlocks_data()
 {
-    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("sample");
     QTest::addColumn<int>("gaps");
     for (const char *name : {"crane-new.512", "crane-partial.512", "crane-full-ring.512"})
         QTest::newRow(name) << Sample(name) << 0;
@@ -152,11 +159,10 @@ void ChartWindowTest::recordSeriesEqualsTheDumpsBlocks_data()
 
 void ChartWindowTest::recordSeriesEqualsTheDumpsBlocks()
 {
-    QFETCH(QString, key);
+    QFETCH(QString, sample);
     QFETCH(int, gaps);
     ChartWindowFixture f;
-    if (key.isEmpty())
-        key = WriteImageFile(QDir(f.folder.path()), u"gaps.512"_qs, GapKey());
+    const QString key = KeyFile(f, sample);
     f.openPath(key);
     QVERIFY(f.messages.messages.empty());
     QVERIFY(f.openCharts());
@@ -192,7 +198,7 @@ void ChartWindowTest::recordSeriesEqualsTheDumpsBlocks()
 
 void ChartWindowTest::clickOnAPointMovesTheBrowserToThatRecord_data()
 {
-    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("sample");
     QTest::addColumn<QString>("record");
     QTest::addColumn<int>("zoomSteps");
     QTest::addColumn<int>("thumbBefore");
@@ -208,13 +214,12 @@ void ChartWindowTest::clickOnAPointMovesTheBrowserToThatRecord_data()
 
 void ChartWindowTest::clickOnAPointMovesTheBrowserToThatRecord()
 {
-    QFETCH(QString, key);
+    QFETCH(QString, sample);
     QFETCH(QString, record);
     QFETCH(int, zoomSteps);
     QFETCH(int, thumbBefore);
     ChartWindowFixture f;
-    if (key.isEmpty())
-        key = WriteImageFile(QDir(f.folder.path()), u"gaps.512"_qs, GapKey());
+    const QString key = KeyFile(f, sample);
     f.openPath(key);
     if (thumbBefore >= 0) {
         f.main->TrackBar_Sel->setPosition(thumbBefore);
