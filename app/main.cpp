@@ -1,5 +1,6 @@
 #include "OstrevikApplication.h"
 
+#include "ChartWindow.h"
 #include "ErrorDisplay.h"
 #include "QtFileDialogService.h"
 #include "QtMessageService.h"
@@ -31,6 +32,14 @@ int main(int argc, char *argv[])
         TForm_Life Form_Life(Form_Main, designs, dialogs, errors,
                              [&Form_Report] { return Form_Report.texts(); });
         Form_Main.addImageAction(QStringLiteral("Ресурс"), [&] { Form_Life.N_LifeClick(); });
+        ChartWindow Form_Charts(dialogs, errors);
+        Form_Charts.setOnRecordChosen(
+            [&](int index) { Form_Main.TrackBar_Sel->moveAsUser(index); });
+        QObject::connect(&Form_Main, &TForm_Main::imageLoaded, &Form_Charts, [&] {
+            errors.run(
+                [&] { Form_Charts.setImage(Form_Main.keyImage(), Form_Main.winchScales()); });
+        });
+        Form_Main.addImageAction(QStringLiteral("Графики"), [&] { Form_Charts.open(); });
         QObject::connect(Form_Main.Button_Key, &QPushButton::clicked, &Form_Key,
                          [&] { errors.run([&] { Form_Key.Button_KeyClick(); }); });
         QObject::connect(Form_Main.Button_Rp, &QPushButton::clicked, &Form_Report,

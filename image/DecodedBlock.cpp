@@ -68,6 +68,7 @@ DecodedBlock DecodeBlock(const KeyImage &image, const WinchScales &scales, int i
     const int winch = (flags & kWinch2) ? 2 : 1;
 
     DecodedBlock block;
+    block.WinchNumber = winch;
     block.LoadPercent = ComputeLoadPercent(image, scales[winch - 1], winch, image.u16At(p + 8));
 
     // Each text is built in place: the decoder runs for every block of a report.
@@ -86,8 +87,8 @@ DecodedBlock DecodeBlock(const KeyImage &image, const WinchScales &scales, int i
         if (at(10) & (1u << bit))
             inputs[7 - bit] = '1';
     }
-    const bool protect = flags & (winch == 2 ? kRelay2Protect : kRelay1Protect);
-    texts[DecodedBlock::Relay] = protect ? "Защита" : "Работа";
+    block.RelayProtect = flags & (winch == 2 ? kRelay2Protect : kRelay1Protect);
+    texts[DecodedBlock::Relay] = block.RelayProtect ? "Защита" : "Работа";
     return block;
 }
 

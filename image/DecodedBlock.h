@@ -26,6 +26,8 @@ struct DecodedBlock {
 
     std::array<std::string, kBlockRows> texts;
     std::int32_t LoadPercent = 0;
+    int WinchNumber = 1;
+    bool RelayProtect = false; // the relay of the record's own winch
 
     const std::string &text(Row row) const { return texts[row]; }
     static const std::array<const char *, kBlockRows> &labels();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program and takes pictures of its windows on a virtual X display:
 # the main window before and after loading a key, the calibration window, the service-life
-# window and the boxes.
+# window, the charts and the boxes.
 # Usage: tools/screenshots.sh [KEY.512]   (default: the first samples/*.512, else a crafted key)
 # The pictures land in build/screenshots/.
 set -euo pipefail

@@ -7,6 +7,10 @@
 #include "Report2Command.h"
 #include "SummaryCommand.h"
 
+#ifdef OSTREVIK_DUMP_QT
+#include "ChartCommand.h"
+#endif
+
 namespace ostrevik::dump
 {
 
@@ -16,6 +20,9 @@ std::span<const DumpCommand> DumpCommands()
     static const DumpCommand commands[] = {
         SummaryCommand(), BlocksCommand(),  CalibrationCommand(),
         Report1Command(), Report2Command(), LifeCommand(),
+#ifdef OSTREVIK_DUMP_QT
+        ChartCommand(),
+#endif
     };
     return commands;
 }

@@ -8,6 +8,8 @@
 #include "ImageFiles.h"
 
 #include "AppMessages.h"
+#include "ChartWidget.h"
+#include "ChartWindow.h"
 #include "DesignEditor.h"
 #include "ErrorDisplay.h"
 #include "Placement.h"
@@ -29,6 +31,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -147,6 +150,32 @@ int main(int argc, char *argv[])
     life.Design_Mech[1]->ComboBox_Use->setCurrentIndex(5);
     ok = Save(life, folder, QStringLiteral("life.png")) && ok;
     life.hide();
+    // The charts beside the main window, as the context menu opens them.
+    ChartWindow charts(dialogs, errors);
+    charts.setOnRecordChosen([&](int index) { main.TrackBar_Sel->moveAsUser(index); });
+    charts.setImage(main.keyImage(), main.winchScales());
+    charts.open();
+    ok = Save(charts, folder, QStringLiteral("charts-spectrum.png")) && ok;
+    charts.Tabs->setCurrentWidget(charts.RecordView);
+    ok = Save(charts, folder, QStringLiteral("charts-records.png")) && ok;
+    // Zoomed in around the middle, with a record's hint; then that record chosen.
+    ChartWidget &records = *charts.RecordView;
+    for (int i = 0; i < 8; ++i)
+        records.chart().zoom(QRectF(records.rect()), records.font(), records.width() / 2.0, 0.8);
+    records.update();
+    ok = Save(charts, folder, QStringLiteral("charts-records-zoomed.png")) && ok;
+    charts.Button_Ceiling->click();
+    ok = Save(charts, folder, QStringLiteral("charts-records-ceiling.png")) && ok;
+    const int middle = static_cast<int>(charts.recordChart().series().points.size() / 2);
+    if (middle > 0 && charts.recordChart().series().points[middle].decoded()) {
+        const QPoint at =
+            charts.recordChart()
+                .pointOf(QRectF(records.rect()), QFontMetricsF(records.font()), middle)
+                .toPoint();
+        QTest::mouseClick(&records, Qt::LeftButton, {}, at);
+        ok = Save(main, folder, QStringLiteral("main-chosen-on-chart.png")) && ok;
+    }
+    charts.hide();
 
     const auto error = QtMessageService::createBox(
         QStringLiteral("Ostrevik"), ErrorText(ostrevik::FloatingPointError::divisionByZero()),
