@@ -2,6 +2,7 @@
 // walked through blocks 0 to 5451 and the RTF file written.
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
+#include "FakePrintDialogService.h"
 
 #include "ErrorDisplay.h"
 #include "TForm_Main.h"
@@ -25,7 +26,8 @@ void BM_BlockRangeReportFullRing(benchmark::State &state)
     FakeFileDialogService dialogs;
     const ErrorDisplay errors(messages);
     TForm_Main main(messages, dialogs, errors);
-    TForm_Report report(main, messages, dialogs, errors);
+    FakePrintDialogService printDialogs;
+    TForm_Report report(main, messages, dialogs, printDialogs, errors);
     QTemporaryDir folder;
     dialogs.openAnswers.push_back(QStringLiteral(OSTREVIK_FULL_RING_SAMPLE));
     main.Button_LFile->click();

@@ -2,6 +2,7 @@
 
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
+#include "FakePrintDialogService.h"
 #include "ImageFiles.h"
 
 #include "BlockRangeReport.h"
@@ -45,11 +46,12 @@ namespace
 struct ReportFixture {
     FakeMessageService messages;
     FakeFileDialogService dialogs;
+    FakePrintDialogService printDialogs;
     ErrorDisplay errors{messages};
     QTemporaryDir folder;
     std::unique_ptr<TForm_Main> main = std::make_unique<TForm_Main>(messages, dialogs, errors);
     std::unique_ptr<TForm_Report> report =
-        std::make_unique<TForm_Report>(*main, messages, dialogs, errors);
+        std::make_unique<TForm_Report>(*main, messages, dialogs, printDialogs, errors);
 
     explicit ReportFixture(const ostrevik::KeyImage &image = reportsample::sampleImage())
     {

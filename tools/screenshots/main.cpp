@@ -4,6 +4,7 @@
 // Usage: ostrevik-screenshots OUTPUT_FOLDER [KEY.512]
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
+#include "FakePrintDialogService.h"
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
 
@@ -94,7 +95,8 @@ int main(int argc, char *argv[])
     const ErrorDisplay errors(messages);
     TForm_Main main(messages, dialogs, errors);
     TForm_Key keyWindow(main, messages, dialogs, errors);
-    TForm_Report reportWindow(main, messages, dialogs, errors);
+    FakePrintDialogService printDialogs;
+    TForm_Report reportWindow(main, messages, dialogs, printDialogs, errors);
     TForm_SInfo calibration;
     main.attachCalibrationWindow(calibration);
 
