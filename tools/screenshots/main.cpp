@@ -1,6 +1,6 @@
 // Takes pictures of the windows on a real display, so that their looks can be checked:
-// the main window with a key loaded, the calibration, key and report windows below it
-// and the boxes.
+// the main window with a key loaded, the calibration, key and report windows below it,
+// the boxes, and report 2 as a PDF file.
 // Usage: ostrevik-screenshots OUTPUT_FOLDER [KEY.512]
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QPushButton>
@@ -135,6 +136,15 @@ int main(int argc, char *argv[])
     reportWindow.CSpinEdit_End->setValue(main.LastBlockIndex());
     ok = Save(reportWindow, folder, QStringLiteral("report.png")) && ok;
     reportWindow.hide();
+    // Report 2 of every block as PDF, saved through the window as a user saves it; the
+    // script makes pictures of its pages.
+    const QString pdf = folder.filePath(QStringLiteral("report2.pdf"));
+    reportWindow.CSpinEdit_Begin->setValue(0);
+    dialogs.saveAnswers.push_back(pdf);
+    reportWindow.Button_Go2->click();
+    const bool saved = QFile::exists(pdf);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(pdf));
+    ok = saved && ok;
 
     const auto error = QtMessageService::createBox(
         QStringLiteral("Ostrevik"), ErrorText(ostrevik::FloatingPointError::divisionByZero()),
