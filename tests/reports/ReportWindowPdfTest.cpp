@@ -4,6 +4,7 @@
 #include "PopplerPdf.h"
 #include "ReportWindowFixture.h"
 
+#include "QtPrintDialogService.h"
 #include "RtfWriter.h"
 #include "WholeNumberSpinBox.h"
 
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -65,6 +67,7 @@ private slots:
     void refusedRangeIsToldBeforeAnyPrintDialog();
     void cancelledPrintLeavesTheReportUnprinted();
     void printIntoAnUnwritableFileShowsTheError();
+    void systemPrintDialogCancelledAnswersNo();
 };
 
 void ReportWindowPdfTest::saveDialogOffersPdfAfterRtf()
@@ -275,6 +278,21 @@ void ReportWindowPdfTest::printIntoAnUnwritableFileShowsTheError()
     QCOMPARE(f.messages.messages.size(), std::size_t{1});
     QCOMPARE(f.messages.messages.front().text, u"Cannot create file "_s + target + u'.');
     QCOMPARE(f.messages.messages.front().icon, MessageService::Icon::Stop);
+}
+
+void ReportWindowPdfTest::systemPrintDialogCancelledAnswersNo()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    bool shown = false;
+    QTimer::singleShot(0, qApp, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    });
+    QtPrintDialogService dialogs;
+    QVERIFY(!dialogs.choosePrinter(printer));
+    QVERIFY(shown);
 }
 
 QTEST_MAIN(ReportWindowPdfTest)
