@@ -49,14 +49,6 @@ ReportDocument FullRingDocument()
                                           {"КБ-403 № 17", "Иванов И. И."});
 }
 
-std::vector<std::string> TextsOf(const ReportDocument &document)
-{
-    std::vector<std::string> texts;
-    for (const ReportLine &line : document.lines())
-        texts.push_back(line.text);
-    return texts;
-}
-
 // Writes the document as PDF into the folder and gives the file.
 QString WritePdf(const QTemporaryDir &folder, const ReportDocument &document)
 {
@@ -125,7 +117,7 @@ void ReportPdfTest::pdfHoldsEveryLineInOrderUnderNumberedPages()
     const std::vector<std::string> pages =
         PopplerPdf(WritePdf(folder, document).toStdString()).pageTexts();
     QVERIFY(!pages.empty());
-    const std::string mismatch = PdfReportMismatch(pages, TextsOf(document));
+    const std::string mismatch = PdfReportMismatch(pages, document);
     QVERIFY2(mismatch.empty(), mismatch.c_str());
     // 5,466 lines cannot stand on one page; 41 can.
     QCOMPARE(pages.size() > 1, document.lines().size() > 100);

@@ -32,14 +32,6 @@ QByteArray ReadAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-std::vector<std::string> TextsOf(const ReportDocument &document)
-{
-    std::vector<std::string> texts;
-    for (const ReportLine &line : document.lines())
-        texts.push_back(line.text);
-    return texts;
-}
-
 ostrevik::KeyImage FullRing()
 {
     return ostrevik::ReadImageFile(OSTREVIK_FULL_RING_SAMPLE).value_or(ostrevik::KeyImage{});
@@ -115,7 +107,7 @@ void ReportWindowPdfTest::savedFormatFollowsTheChosenName()
     if (pdf) {
         QVERIFY(written.startsWith("%PDF-"));
         const std::string mismatch = PdfReportMismatch(PopplerPdf(target.toStdString()).pageTexts(),
-                                                       TextsOf(f.report->RichEdit_Rprt));
+                                                       f.report->RichEdit_Rprt);
         QVERIFY2(mismatch.empty(), mismatch.c_str());
     } else {
         // Exactly what was written before PDF was offered.
@@ -218,7 +210,7 @@ void ReportWindowPdfTest::printedReportHoldsItsLines()
     QCOMPARE(request.documentName, report == Report::LongTerm ? u"Отчет 1"_s : u"Отчет 2"_s);
     QCOMPARE(request.marginsMillimetre, QMarginsF(20, 20, 20, 20));
     const std::vector<std::string> pages = PopplerPdf(printed.toStdString()).pageTexts();
-    const std::string mismatch = PdfReportMismatch(pages, TextsOf(f.report->RichEdit_Rprt));
+    const std::string mismatch = PdfReportMismatch(pages, f.report->RichEdit_Rprt);
     QVERIFY2(mismatch.empty(), mismatch.c_str());
     QCOMPARE(pages.size() > 1, fullRing);
 }

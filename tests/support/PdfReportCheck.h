@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PopplerPdf.h"
+#include "ReportDocument.h"
 
 #include <sstream>
 #include <string>
@@ -47,4 +48,13 @@ inline std::string PdfReportMismatch(const std::vector<std::string> &pageTexts,
                    "\"";
     }
     return {};
+}
+
+inline std::string PdfReportMismatch(const std::vector<std::string> &pageTexts,
+                                     const ReportDocument &document)
+{
+    std::vector<std::string> lines;
+    for (const ReportLine &line : document.lines())
+        lines.push_back(line.text);
+    return PdfReportMismatch(pageTexts, lines);
 }

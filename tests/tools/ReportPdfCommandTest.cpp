@@ -40,14 +40,6 @@ struct PdfCase {
     MakeReport make;
 };
 
-std::vector<std::string> TextsOf(const ReportDocument &document)
-{
-    std::vector<std::string> texts;
-    for (const ReportLine &line : document.lines())
-        texts.push_back(line.text);
-    return texts;
-}
-
 std::string ReadFile(const fs::path &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -89,11 +81,11 @@ TEST_P(ReportPdfCommandTest, WritesTheReportAsPdfByTheName)
     const std::vector<std::string> pages = PopplerPdf(out).pageTexts();
     ReportDocument expected;
     c.make(expected, *key, before);
-    std::string mismatch = PdfReportMismatch(pages, TextsOf(expected));
+    std::string mismatch = PdfReportMismatch(pages, expected);
     if (!mismatch.empty()) {
         // The run went over midnight.
         c.make(expected, *key, after);
-        mismatch = PdfReportMismatch(pages, TextsOf(expected));
+        mismatch = PdfReportMismatch(pages, expected);
     }
     EXPECT_EQ(mismatch, "");
     fs::remove(out);
