@@ -4,6 +4,7 @@
 #include "ErrorDisplay.h"
 #include "QtFileDialogService.h"
 #include "QtMessageService.h"
+#include "QtPrintDialogService.h"
 #include "SessionDesignStore.h"
 #include "TForm_Key.h"
 #include "TForm_Life.h"
@@ -18,13 +19,14 @@ int main(int argc, char *argv[])
     OstrevikApplication app(argc, argv);
     QtMessageService messages;
     QtFileDialogService dialogs;
+    QtPrintDialogService printDialogs;
     const ErrorDisplay errors(messages);
     app.setErrorReporter([&errors](const std::exception &e) { errors.show(e); });
     try {
         // The windows live for the whole run, created in this order.
         TForm_Main Form_Main(messages, dialogs, errors);
         TForm_Key Form_Key(Form_Main, messages, dialogs, errors);
-        TForm_Report Form_Report(Form_Main, messages, dialogs, errors);
+        TForm_Report Form_Report(Form_Main, messages, dialogs, printDialogs, errors);
         TForm_SInfo Form_SInfo;
         Form_Main.attachCalibrationWindow(Form_SInfo);
         // The designs of the cranes stay for the run.

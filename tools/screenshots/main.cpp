@@ -1,9 +1,10 @@
 // Takes pictures of the windows on a real display, so that their looks can be checked:
 // the main window with a key loaded, the calibration, key and report windows below it,
-// the service-life window and the boxes.
+// the service-life window, the boxes, and report 2 as a PDF file.
 // Usage: ostrevik-screenshots OUTPUT_FOLDER [KEY.512]
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
+#include "FakePrintDialogService.h"
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
 
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QPushButton>
@@ -101,7 +103,8 @@ int main(int argc, char *argv[])
     const ErrorDisplay errors(messages);
     TForm_Main main(messages, dialogs, errors);
     TForm_Key keyWindow(main, messages, dialogs, errors);
-    TForm_Report reportWindow(main, messages, dialogs, errors);
+    FakePrintDialogService printDialogs;
+    TForm_Report reportWindow(main, messages, dialogs, printDialogs, errors);
     TForm_SInfo calibration;
     main.attachCalibrationWindow(calibration);
     SessionDesignStore designs;
@@ -142,6 +145,15 @@ int main(int argc, char *argv[])
     reportWindow.CSpinEdit_End->setValue(main.LastBlockIndex());
     ok = Save(reportWindow, folder, QStringLiteral("report.png")) && ok;
     reportWindow.hide();
+    // Report 2 of every block as PDF, saved through the window as a user saves it; the
+    // script makes pictures of its pages.
+    const QString pdf = folder.filePath(QStringLiteral("report2.pdf"));
+    reportWindow.CSpinEdit_Begin->setValue(0);
+    dialogs.saveAnswers.push_back(pdf);
+    reportWindow.Button_Go2->click();
+    const bool saved = QFile::exists(pdf);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(pdf));
+    ok = saved && ok;
 
     // A5 for the crane, M5 for winch 1, the classes T5 and L1 for winch 2.
     life.Design_Crane->ComboBox_Group->setCurrentIndex(5);
