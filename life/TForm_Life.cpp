@@ -2,7 +2,7 @@
 
 #include "DesignEditor.h"
 #include "InterfaceFont.h"
-#include "RtfWriter.h"
+#include "ReportSaving.h"
 #include "ServiceLifeReport.h"
 #include "TForm_Main.h"
 
@@ -16,8 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <filesystem>
 
 namespace
 {
@@ -291,13 +289,7 @@ void TForm_Life::Button_Go3Click()
     const ServiceLifeReportInput input{m_main.keyImage(), m_design, m_designOrigin, m_assessment,
                                        m_numberLocale.decimalPoint().toStdString()};
     WriteServiceLifeReport(RichEdit_Rprt, m_reportTexts(), LocalDate(), input);
-    const std::optional<QString> path =
-        m_dialogs.saveFile({QStringLiteral("Документ (*.rtf)"), QStringLiteral("rtf"),
-                            m_lastPath.isEmpty() ? QStringLiteral("Оценка ресурса") : m_lastPath});
-    if (!path)
-        return;
-    m_lastPath = *path;
-    RtfWriter::save(RichEdit_Rprt, std::filesystem::path(path->toStdU16String()));
+    SaveReportAs(m_dialogs, RichEdit_Rprt, m_lastPath, QStringLiteral("Оценка ресурса"));
 }
 
 QString TForm_Life::figureLabel(int row) const

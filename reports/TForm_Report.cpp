@@ -4,11 +4,9 @@
 #include "BlockRangeReport.h"
 #include "FixedDialog.h"
 #include "LongTermReport.h"
-#include "PdfReportWriter.h"
 #include "Placement.h"
-#include "ReportFileFormat.h"
 #include "ReportPainter.h"
-#include "RtfWriter.h"
+#include "ReportSaving.h"
 #include "TForm_Main.h"
 #include "WholeNumberSpinBox.h"
 
@@ -187,19 +185,7 @@ void TForm_Report::MenuItem_Print2Click()
 
 void TForm_Report::saveReport()
 {
-    const std::optional<QString> path =
-        m_dialogs.saveFile({QStringLiteral("Документ (*.rtf)"),
-                            QStringLiteral("rtf"),
-                            m_lastPath.isEmpty() ? QStringLiteral("Отчет N") : m_lastPath,
-                            {{QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf")}}});
-    if (!path)
-        return;
-    m_lastPath = *path;
-    const std::filesystem::path file(path->toStdU16String());
-    if (ReportFileFormatOf(file) == ReportFileFormat::Pdf)
-        PdfReportWriter::save(RichEdit_Rprt, file);
-    else
-        RtfWriter::save(RichEdit_Rprt, file);
+    SaveReportAs(m_dialogs, RichEdit_Rprt, m_lastPath, QStringLiteral("Отчет N"));
 }
 
 void TForm_Report::printReport(const QString &documentName)

@@ -72,6 +72,7 @@ private slots:
     void designsAreChosenWithTheKeyboard();
     void report3IsSavedThroughTheSaveDialog();
     void report3ThatCannotBeWrittenShowsTheError();
+    void report3IsWrittenAsPdfWhenTheNameAsks();
     void designEditorShowsEveryChoiceItIsGiven_data();
     void designEditorShowsEveryChoiceItIsGiven();
 };
@@ -306,6 +307,23 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
     }
     QVERIFY(design);
     QVERIFY(origin);
+}
+
+void LifeWindowTest::report3IsWrittenAsPdfWhenTheNameAsks()
+{
+    LifeFixture f;
+    f.load(CraneKey(7, 312));
+    f.choose(*f.life.Design_Crane, 5);
+    const QString path = QDir(f.folder.path()).filePath(u"оценка.PDF"_qs);
+    f.dialogs.saveAnswers = {path};
+    f.life.Button_Go3->click();
+    QVERIFY(f.messages.messages.empty());
+    QCOMPARE(f.dialogs.saveRequests.size(), 1u);
+    QCOMPARE(f.dialogs.saveRequests[0].moreFilters.size(), 1u);
+    QCOMPARE(f.dialogs.saveRequests[0].moreFilters[0].defaultSuffix, u"pdf"_qs);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("%PDF-"));
 }
 
 void LifeWindowTest::report3ThatCannotBeWrittenShowsTheError()
