@@ -6,6 +6,11 @@
 #include "Report2Command.h"
 #include "SummaryCommand.h"
 
+#ifdef OSTREVIK_DUMP_QT
+#include "ArchiveCommand.h"
+#include "CompareCommand.h"
+#endif
+
 namespace ostrevik::dump
 {
 
@@ -13,7 +18,11 @@ std::span<const DumpCommand> DumpCommands()
 {
     // A new subcommand is one file with its DumpCommand and one entry here.
     static const DumpCommand commands[] = {
-        SummaryCommand(), BlocksCommand(), CalibrationCommand(), Report1Command(), Report2Command(),
+        SummaryCommand(), BlocksCommand(),  CalibrationCommand(),
+        Report1Command(), Report2Command(),
+#ifdef OSTREVIK_DUMP_QT
+        ArchiveCommand(), CompareCommand(),
+#endif
     };
     return commands;
 }
