@@ -6,10 +6,12 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <atomic>
 
@@ -127,8 +129,9 @@ void KeyArchive::open()
         throw ArchiveError(u"Архив %1 недоступен: %2"_s.arg(m_address.text(), detail));
     }
     if (!isPostgres()) {
-        QSqlQuery check = prepared(u"PRAGMA quick_check"_s);
-        const bool intact = check.exec() && check.next() && check.value(0).toString() == u"ok"_s;
+        QSqlQuery check(m_db);
+        const bool intact = check.exec(u"PRAGMA quick_check"_s) && check.next() &&
+                            check.value(0).toString() == u"ok"_s;
         const QString detail = check.lastError().text();
         check.finish();
         if (!intact) {
@@ -138,9 +141,27 @@ void KeyArchive::open()
         }
         // WAL: a program killed in the middle of an import leaves every readout whole or
         // absent, and readers never wait for a writer.
-        execute(u"PRAGMA journal_mode=WAL"_s);
+        useWriteAheadLog();
         execute(u"PRAGMA synchronous=NORMAL"_s);
         execute(u"PRAGMA foreign_keys=ON"_s);
+    }
+}
+
+void KeyArchive::useWriteAheadLog()
+{
+    // The mode is the file's and stays once set; setting it on a new file needs the file to
+    // itself for a moment, which a second program opening the new archive may not give at
+    // once (SQLite then answers "locked" without waiting).
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QSqlQuery mode(m_db);
+        if (mode.exec(u"PRAGMA journal_mode=WAL"_s) && mode.next() &&
+            mode.value(0).toString() == u"wal"_s)
+            return;
+        if (waited.elapsed() > 30000)
+            fail(u"журнал WAL"_s, mode.lastError().text());
+        QThread::msleep(20);
     }
 }
 

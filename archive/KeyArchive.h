@@ -61,6 +61,7 @@ public:
 private:
     void open();
     void checkSqliteFile() const;
+    void useWriteAheadLog();
     void prepareSchema();
     void createTables();
     qint64 craneId(std::uint16_t limiterId, std::uint16_t installDate);
