@@ -1,13 +1,17 @@
 #include "OstrevikApplication.h"
 
+#include "ArchiveRecorder.h"
 #include "ErrorDisplay.h"
 #include "QtFileDialogService.h"
 #include "QtMessageService.h"
+#include "TForm_Archive.h"
 #include "TForm_Key.h"
 #include "TForm_Main.h"
 #include "TForm_Report.h"
 #include "TForm_SInfo.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QPushButton>
 
 int main(int argc, char *argv[])
@@ -24,6 +28,20 @@ int main(int argc, char *argv[])
         TForm_Report Form_Report(Form_Main, messages, dialogs, errors);
         TForm_SInfo Form_SInfo;
         Form_Main.attachCalibrationWindow(Form_SInfo);
+        // Every key read and every file opened goes into the archive at once.
+        ArchiveRecorder recorder(messages);
+        TForm_Archive Form_Archive(Form_Main, recorder, messages, dialogs, errors);
+        QObject::connect(&Form_Key, &TForm_Key::keyRead, &recorder,
+                         [&](const ostrevik::KeyImage &image, const QString &port) {
+                             errors.run([&] { recorder.keep(image, ReadoutOrigin::Device, port); });
+                         });
+        QObject::connect(&Form_Main, &TForm_Main::fileOpened, &recorder,
+                         [&](const ostrevik::KeyImage &image, const QString &path) {
+                             errors.run([&] { recorder.keep(image, ReadoutOrigin::File, path); });
+                         });
+        QObject::connect(Form_Main.PopupMenu_Sys->addAction(QStringLiteral("Архив ключей")),
+                         &QAction::triggered, &Form_Archive,
+                         [&] { errors.run([&] { Form_Archive.showArchive(); }); });
         QObject::connect(Form_Main.Button_Key, &QPushButton::clicked, &Form_Key,
                          [&] { errors.run([&] { Form_Key.Button_KeyClick(); }); });
         QObject::connect(Form_Main.Button_Rp, &QPushButton::clicked, &Form_Report,
