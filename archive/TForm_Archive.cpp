@@ -13,12 +13,12 @@
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
 
@@ -162,9 +162,7 @@ void TForm_Archive::createControls()
             handled(&TForm_Archive::Button_ExportClick));
     connect(Button_Remove, &QPushButton::clicked, this,
             handled(&TForm_Archive::Button_RemoveClick));
-    auto *removeKey =
-        new QShortcut(QKeySequence::Delete, Grid_Readouts, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(removeKey, &QShortcut::activated, this, handled(&TForm_Archive::Button_RemoveClick));
+    Grid_Readouts->installEventFilter(this);
     connect(Button_Compare, &QPushButton::clicked, this,
             handled(&TForm_Archive::Button_CompareClick));
     connect(Button_SaveCrane, &QPushButton::clicked, this,
@@ -175,6 +173,17 @@ void TForm_Archive::createControls()
             showReadouts();
         });
     });
+}
+
+bool TForm_Archive::eventFilter(QObject *watched, QEvent *event)
+{
+    // Del on the readouts removes the selected one, after the question.
+    if (watched == Grid_Readouts && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        m_errors.run([this] { Button_RemoveClick(); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TForm_Archive::archiveStep(const std::function<void()> &step)

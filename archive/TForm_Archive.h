@@ -58,6 +58,9 @@ public:
     // The readouts on show for the selected crane, in time order.
     const std::vector<ArchivedReadout> &shownReadouts() const { return m_readouts; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void createControls();
     void showCranes();
