@@ -126,7 +126,7 @@ void Export(KeyArchive &archive, const CommandArguments &args, std::ostream &)
 
 void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
 {
-    if (arguments.empty())
+    if (arguments.empty() || arguments.front().starts_with("--"))
         throw CommandError::usage("import, list, show or export is needed");
     using Action = void (*)(KeyArchive &, const CommandArguments &, std::ostream &);
     static const std::pair<std::string_view, Action> kActions[] = {
