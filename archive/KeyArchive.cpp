@@ -243,11 +243,14 @@ void KeyArchive::createTables()
             "NOT NULL, name TEXT NOT NULL DEFAULT '', site TEXT NOT NULL DEFAULT '', notes TEXT "
             "NOT NULL DEFAULT '', design TEXT, UNIQUE (limiter_id, install_date))"_s.arg(id));
     execute(u"CREATE TABLE readout (id %1, sha256 TEXT NOT NULL UNIQUE, crane_id BIGINT NOT "
-            "NULL REFERENCES crane (id), image %2 NOT NULL, limiter_id INTEGER NOT NULL, "
+            "NULL REFERENCES crane (id), limiter_id INTEGER NOT NULL, "
             "install_date INTEGER NOT NULL, reading_time TEXT NOT NULL, block_count INTEGER NOT "
             "NULL, motor_minutes BIGINT NOT NULL, overload_minutes BIGINT NOT NULL, cycles1 "
             "BIGINT NOT NULL, cycles2 BIGINT NOT NULL, archived_at TEXT NOT NULL, origin TEXT "
-            "NOT NULL, source TEXT NOT NULL)"_s.arg(id, blob));
+            "NOT NULL, source TEXT NOT NULL)"_s.arg(id));
+    // The images apart, so that listing a crane's readouts never reads 64 KiB a row.
+    execute(u"CREATE TABLE readout_image (readout_id BIGINT PRIMARY KEY REFERENCES readout (id), "
+            "image %1 NOT NULL)"_s.arg(blob));
     execute(u"CREATE INDEX readout_by_crane ON readout (crane_id, motor_minutes, archived_at)"_s);
 }
 
@@ -276,12 +279,10 @@ KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin
     begin();
     try {
         const qint64 crane = craneId(image.LimiterId(), image.InstallDate());
-        QSqlQuery insert = prepared(u"INSERT INTO readout (crane_id, image, "_s + kReadoutColumns +
-                                    u") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                                    "ON CONFLICT (sha256) DO NOTHING"_s);
+        QSqlQuery insert = prepared(u"INSERT INTO readout (crane_id, "_s + kReadoutColumns +
+                                    u") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                                    "ON CONFLICT (sha256) DO NOTHING RETURNING id"_s);
         insert.addBindValue(crane);
-        insert.addBindValue(QByteArray(reinterpret_cast<const char *>(bytes.data()),
-                                       static_cast<qsizetype>(bytes.size())));
         insert.addBindValue(added.hash);
         insert.addBindValue(int{image.LimiterId()});
         insert.addBindValue(int{image.InstallDate()});
@@ -295,7 +296,17 @@ KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin
         insert.addBindValue(OriginText(origin));
         insert.addBindValue(Text(source));
         execute(insert);
-        added.isNew = insert.numRowsAffected() == 1;
+        added.isNew = insert.next();
+        if (added.isNew) {
+            const qint64 id = insert.value(0).toLongLong();
+            insert.finish();
+            QSqlQuery image =
+                prepared(u"INSERT INTO readout_image (readout_id, image) VALUES (?, ?)"_s);
+            image.addBindValue(id);
+            image.addBindValue(QByteArray(reinterpret_cast<const char *>(bytes.data()),
+                                          static_cast<qsizetype>(bytes.size())));
+            execute(image);
+        }
         commit();
     } catch (...) {
         rollback();
@@ -355,7 +366,8 @@ std::vector<ArchivedReadout> KeyArchive::findReadouts(const QString &hashPrefix)
 
 std::optional<ostrevik::KeyImage> KeyArchive::image(const QString &hash) const
 {
-    QSqlQuery query = prepared(u"SELECT image FROM readout WHERE sha256 = ?"_s);
+    QSqlQuery query = prepared(u"SELECT i.image FROM readout_image i JOIN readout r ON "
+                               "r.id = i.readout_id WHERE r.sha256 = ?"_s);
     query.addBindValue(hash.toLower());
     execute(query);
     if (!query.next())
@@ -369,10 +381,23 @@ std::optional<ostrevik::KeyImage> KeyArchive::image(const QString &hash) const
 
 bool KeyArchive::remove(const QString &hash)
 {
-    QSqlQuery query = prepared(u"DELETE FROM readout WHERE sha256 = ?"_s);
-    query.addBindValue(hash.toLower());
-    execute(query);
-    return query.numRowsAffected() > 0;
+    bool removed = false;
+    begin();
+    try {
+        QSqlQuery image = prepared(u"DELETE FROM readout_image WHERE readout_id IN (SELECT id "
+                                   "FROM readout WHERE sha256 = ?)"_s);
+        image.addBindValue(hash.toLower());
+        execute(image);
+        QSqlQuery readout = prepared(u"DELETE FROM readout WHERE sha256 = ?"_s);
+        readout.addBindValue(hash.toLower());
+        execute(readout);
+        removed = readout.numRowsAffected() > 0;
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    return removed;
 }
 
 std::vector<ArchivedCrane> KeyArchive::cranes() const
