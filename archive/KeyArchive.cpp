@@ -188,8 +188,7 @@ void KeyArchive::checkSqliteFile() const
 
 void KeyArchive::prepareSchema()
 {
-    begin();
-    try {
+    inTransaction([&] {
         if (isPostgres()) {
             QSqlQuery lock = prepared(u"SELECT pg_advisory_xact_lock(?)"_s);
             lock.addBindValue(kSchemaLockKey);
@@ -226,11 +225,7 @@ void KeyArchive::prepareSchema()
             update.addBindValue(kSchemaVersion);
             execute(update);
         }
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
-    }
+    });
 }
 
 void KeyArchive::createTables()
@@ -276,8 +271,7 @@ KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin
 {
     Added added{hashOf(image), false};
     const auto &bytes = image.bytes();
-    begin();
-    try {
+    inTransaction([&] {
         const qint64 crane = craneId(image.LimiterId(), image.InstallDate());
         QSqlQuery insert = prepared(u"INSERT INTO readout (crane_id, "_s + kReadoutColumns +
                                     u") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
@@ -307,11 +301,7 @@ KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin
                                           static_cast<qsizetype>(bytes.size())));
             execute(image);
         }
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
-    }
+    });
     return added;
 }
 
@@ -382,8 +372,7 @@ std::optional<ostrevik::KeyImage> KeyArchive::image(const QString &hash) const
 bool KeyArchive::remove(const QString &hash)
 {
     bool removed = false;
-    begin();
-    try {
+    inTransaction([&] {
         QSqlQuery image = prepared(u"DELETE FROM readout_image WHERE readout_id IN (SELECT id "
                                    "FROM readout WHERE sha256 = ?)"_s);
         image.addBindValue(hash.toLower());
@@ -392,11 +381,7 @@ bool KeyArchive::remove(const QString &hash)
         readout.addBindValue(hash.toLower());
         execute(readout);
         removed = readout.numRowsAffected() > 0;
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
-    }
+    });
     return removed;
 }
 
@@ -429,21 +414,21 @@ std::vector<ArchivedCrane> KeyArchive::cranes() const
 void KeyArchive::setCraneDetails(std::uint16_t limiterId, std::uint16_t installDate,
                                  const CraneDetails &details)
 {
-    begin();
-    try {
+    updateCrane(limiterId, installDate, u"name = ?, site = ?, notes = ?"_s,
+                {Text(details.name), Text(details.site), Text(details.notes)});
+}
+
+void KeyArchive::updateCrane(std::uint16_t limiterId, std::uint16_t installDate,
+                             const QString &assignments, const QVariantList &values)
+{
+    inTransaction([&] {
         const qint64 crane = craneId(limiterId, installDate);
-        QSqlQuery update =
-            prepared(u"UPDATE crane SET name = ?, site = ?, notes = ? WHERE id = ?"_s);
-        update.addBindValue(Text(details.name));
-        update.addBindValue(Text(details.site));
-        update.addBindValue(Text(details.notes));
+        QSqlQuery update = prepared(u"UPDATE crane SET "_s + assignments + u" WHERE id = ?"_s);
+        for (const QVariant &value : values)
+            update.addBindValue(value);
         update.addBindValue(crane);
         execute(update);
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
-    }
+    });
 }
 
 std::optional<QString> KeyArchive::craneDesign(std::uint16_t limiterId,
@@ -462,13 +447,14 @@ std::optional<QString> KeyArchive::craneDesign(std::uint16_t limiterId,
 void KeyArchive::setCraneDesign(std::uint16_t limiterId, std::uint16_t installDate,
                                 const QString &text)
 {
+    updateCrane(limiterId, installDate, u"design = ?"_s, {Text(text)});
+}
+
+void KeyArchive::inTransaction(const std::function<void()> &work)
+{
     begin();
     try {
-        const qint64 crane = craneId(limiterId, installDate);
-        QSqlQuery update = prepared(u"UPDATE crane SET design = ? WHERE id = ?"_s);
-        update.addBindValue(Text(text));
-        update.addBindValue(crane);
-        execute(update);
+        work();
         commit();
     } catch (...) {
         rollback();

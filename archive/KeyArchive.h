@@ -7,8 +7,10 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -65,6 +67,10 @@ private:
     void prepareSchema();
     void createTables();
     qint64 craneId(std::uint16_t limiterId, std::uint16_t installDate);
+    // Runs the work in one transaction, rolled back when it throws.
+    void inTransaction(const std::function<void()> &work);
+    void updateCrane(std::uint16_t limiterId, std::uint16_t installDate, const QString &assignments,
+                     const QVariantList &values);
     void begin();
     void commit();
     void rollback();
