@@ -208,6 +208,11 @@ void TForm_Archive::showArchive()
 
 void TForm_Archive::refresh()
 {
+    // The crane on show stays selected when it is still there.
+    const ArchivedCrane *selected = currentCrane();
+    const std::pair<int, int> keep =
+        selected ? std::pair<int, int>{selected->limiterId, selected->installDate}
+                 : std::pair<int, int>{-1, -1};
     m_cranes.clear();
     m_readouts.clear();
     const bool reached = archiveStep([this] {
@@ -220,15 +225,11 @@ void TForm_Archive::refresh()
     });
     if (!reached)
         m_cranes.clear();
-    showCranes();
+    showCranes(keep);
 }
 
-void TForm_Archive::showCranes()
+void TForm_Archive::showCranes(std::pair<int, int> keep)
 {
-    const ArchivedCrane *selected = currentCrane();
-    const std::pair<int, int> keep =
-        selected ? std::pair<int, int>{selected->limiterId, selected->installDate}
-                 : std::pair<int, int>{-1, -1};
     const QSignalBlocker quiet(Grid_Cranes);
     Grid_Cranes->setRowCount(static_cast<int>(m_cranes.size()));
     int current = m_cranes.empty() ? -1 : 0;

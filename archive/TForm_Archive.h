@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <utility>
 #include <vector>
 
 class ArchiveRecorder;
@@ -63,7 +64,8 @@ protected:
 
 private:
     void createControls();
-    void showCranes();
+    // Selects the crane of this limiter and installation date when it is listed, else the first.
+    void showCranes(std::pair<int, int> keep);
     void showReadouts();
     void showCraneDetails();
     std::vector<int> selectedReadoutRows() const;

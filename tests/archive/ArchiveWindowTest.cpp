@@ -224,13 +224,18 @@ private slots:
     void removeAsksFirst()
     {
         QFETCH(bool, answer);
+        recorder->keep(Key(3, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         recorder->keep(Key(7, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         recorder->keep(Key(7, 2, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         messages->answers = {answer};
         whileShown([&] {
+            // The second crane, its earlier readout, removed with Del.
+            window->Grid_Cranes->selectRow(1);
             window->Grid_Readouts->selectRow(0);
             window->Grid_Readouts->setFocus();
             QTest::keyClick(window->Grid_Readouts, Qt::Key_Delete);
+            QCOMPARE(Cell(*window->Grid_Cranes, window->Grid_Cranes->currentRow(), 0),
+                     QStringLiteral("7"));
             QCOMPARE(window->Grid_Readouts->rowCount(), answer ? 1 : 2);
         });
         QCOMPARE(messages->questions.size(), 1u);
