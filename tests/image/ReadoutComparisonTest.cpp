@@ -59,6 +59,11 @@ struct RecordCase {
     int firstNew; // lift number of the first new record
 };
 
+void PrintTo(const RecordCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class NewRecordsTest : public ::testing::TestWithParam<RecordCase>
 {
 };

@@ -131,6 +131,11 @@ struct FailureCase {
     std::string err; // the start of stderr
 };
 
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ArchiveCommandFailureTest : public ArchiveCommandTest,
                                   public ::testing::WithParamInterface<FailureCase>
 {
