@@ -72,22 +72,27 @@ KeyArchive::KeyArchive(const ArchiveAddress &address) : m_address(address)
 {
     static std::atomic<int> connections{0};
     m_connection = u"ostrevik-archive-%1"_s.arg(++connections);
-    open();
     try {
+        open();
         prepareSchema();
     } catch (...) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
+        closeConnection();
         throw;
     }
 }
 
 KeyArchive::~KeyArchive()
 {
-    m_db.close();
+    closeConnection();
+}
+
+void KeyArchive::closeConnection()
+{
+    if (m_db.isValid())
+        m_db.close();
     m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
+    if (QSqlDatabase::contains(m_connection))
+        QSqlDatabase::removeDatabase(m_connection);
 }
 
 QString KeyArchive::hashOf(const ostrevik::KeyImage &image)
@@ -119,15 +124,13 @@ void KeyArchive::open()
         m_db.setConnectOptions(u"connect_timeout=5"_s);
     } else {
         m_db.setDatabaseName(m_address.sqlitePath());
-        // Another program importing into the same file holds it for one readout at a time.
-        m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=30000"_s);
+        // Another program importing into the same file holds it for one readout at a time,
+        // a few milliseconds; a file locked for longer is reported rather than waited for.
+        m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
     }
-    if (!m_db.open()) {
-        const QString detail = m_db.lastError().text();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
-        throw ArchiveError(u"Архив %1 недоступен: %2"_s.arg(m_address.text(), detail));
-    }
+    if (!m_db.open())
+        throw ArchiveError(
+            u"Архив %1 недоступен: %2"_s.arg(m_address.text(), m_db.lastError().text()));
     if (!isPostgres()) {
         QSqlQuery check(m_db);
         const bool intact = check.exec(u"PRAGMA quick_check"_s) && check.next() &&
@@ -135,7 +138,6 @@ void KeyArchive::open()
         const QString detail = check.lastError().text();
         check.finish();
         if (!intact) {
-            m_db.close();
             throw ArchiveError(u"Файл %1 повреждён или не является архивом ключей; он оставлен "
                                "без изменений. %2"_s.arg(m_address.sqlitePath(), detail));
         }
@@ -159,7 +161,7 @@ void KeyArchive::useWriteAheadLog()
         if (mode.exec(u"PRAGMA journal_mode=WAL"_s) && mode.next() &&
             mode.value(0).toString() == u"wal"_s)
             return;
-        if (waited.elapsed() > 30000)
+        if (waited.elapsed() > 5000)
             fail(u"журнал WAL"_s, mode.lastError().text());
         QThread::msleep(20);
     }

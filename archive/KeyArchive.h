@@ -62,6 +62,7 @@ public:
 
 private:
     void open();
+    void closeConnection();
     void checkSqliteFile() const;
     void useWriteAheadLog();
     void prepareSchema();
