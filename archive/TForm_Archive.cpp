@@ -77,7 +77,7 @@ TForm_Archive::TForm_Archive(TForm_Main &main, ArchiveRecorder &recorder, Messag
     setObjectName(u"Form_Archive"_s);
     setWindowTitle(u"Архив ключей"_s);
     setModal(true);
-    resize(900, 640);
+    resize(960, 720);
     createControls();
 }
 
@@ -111,7 +111,6 @@ void TForm_Archive::createControls()
     Edit_Site = new QLineEdit(this);
     Memo_Notes = new QPlainTextEdit(this);
     Memo_Notes->setTabChangesFocus(true);
-    Memo_Notes->setMaximumHeight(70);
     Button_SaveCrane = CreateButton(u"Со&хранить сведения"_s, this);
 
     Button_Open = CreateButton(u"&Открыть"_s, this);
@@ -129,7 +128,14 @@ void TForm_Archive::createControls()
     crane->addRow(u"&Название:"_s, Edit_Name);
     crane->addRow(u"О&бъект:"_s, Edit_Site);
     crane->addRow(u"&Заметки:"_s, Memo_Notes);
-    crane->addRow(QString(), Button_SaveCrane);
+    auto *save = new QHBoxLayout;
+    save->addStretch(1);
+    save->addWidget(Button_SaveCrane);
+    crane->addRow(save);
+
+    auto *cranes = new QHBoxLayout;
+    cranes->addWidget(Grid_Cranes, 3);
+    cranes->addLayout(crane, 2);
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {Button_Open, Button_Export, Button_Remove, Button_Compare})
@@ -140,11 +146,10 @@ void TForm_Archive::createControls()
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(address);
     layout->addWidget(Label_State);
-    layout->addWidget(Grid_Cranes, 2);
-    layout->addLayout(crane);
+    layout->addLayout(cranes, 2);
     layout->addWidget(Grid_Readouts, 3);
     layout->addLayout(buttons);
-    layout->addWidget(Grid_Comparison, 2);
+    layout->addWidget(Grid_Comparison, 3);
 
     const auto handled = [this](void (TForm_Archive::*handler)()) {
         return [this, handler] { m_errors.run([this, handler] { (this->*handler)(); }); };
