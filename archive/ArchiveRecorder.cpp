@@ -20,6 +20,11 @@ KeyArchive &ArchiveRecorder::archive()
     return *m_archive;
 }
 
+void ArchiveRecorder::reconnect()
+{
+    m_archive.reset();
+}
+
 void ArchiveRecorder::keep(const ostrevik::KeyImage &image, ReadoutOrigin origin,
                            const QString &source)
 {
@@ -27,8 +32,7 @@ void ArchiveRecorder::keep(const ostrevik::KeyImage &image, ReadoutOrigin origin
         const KeyArchive::Added added = archive().add(image, origin, source);
         emit readoutKept(added.hash);
     } catch (const ArchiveError &e) {
-        // A server that went away is reconnected for the next readout.
-        m_archive.reset();
+        reconnect();
         ShowMessage(m_messages, (origin == ReadoutOrigin::Device
                                      ? u"Считанный ключ не сохранён в архиве ключей: %1"_s
                                      : u"Открытый файл не сохранён в архиве ключей: %1"_s)

@@ -24,6 +24,9 @@ public:
 
     // The archive in use, opened at the first need; throws ArchiveError.
     KeyArchive &archive();
+    // After a failure: the next use opens the archive afresh (a server that restarted, a
+    // file that was locked).
+    void reconnect();
     // The address text in force and where it comes from, for the archive window.
     QString addressText() const;
     bool addressFromEnvironment() const;

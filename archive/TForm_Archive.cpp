@@ -197,6 +197,7 @@ bool TForm_Archive::archiveStep(const std::function<void()> &step)
         step();
         return true;
     } catch (const ArchiveError &e) {
+        m_recorder.reconnect();
         Label_State->setText(e.message());
         ShowMessage(m_messages, e.message());
         return false;
