@@ -4,7 +4,6 @@
 #include "ArchiveError.h"
 #include "ArchiveFiles.h"
 #include "ArchiveRecorder.h"
-#include "Placement.h"
 #include "TForm_Main.h"
 
 #include "NumberText.h"
@@ -19,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTableWidget>
 
@@ -208,7 +208,13 @@ void TForm_Archive::showArchive()
 {
     Edit_Address->setText(m_recorder.addressText());
     refresh();
-    PlaceBelow(*this, m_main);
+    // Too large to sit below the main window like the recorder's small dialogs: it is
+    // centred on the main window's screen and kept within it.
+    if (const QScreen *screen = m_main.screen()) {
+        const QRect area = screen->availableGeometry();
+        resize(size().boundedTo(area.size() * 9 / 10));
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
     exec();
 }
 
