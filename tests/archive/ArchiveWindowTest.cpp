@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -127,6 +128,8 @@ private slots:
             QCOMPARE(Cell(*window->Grid_Readouts, 1, 6),
                      QStringLiteral("считан: COM1 (/dev/ttyUSB0)"));
             QVERIFY(window->Label_State->text().contains(archivePath()));
+            // Wherever the main window is, the archive window is whole on its screen.
+            QVERIFY(main->screen()->availableGeometry().contains(window->geometry()));
         });
     }
 
