@@ -4,6 +4,8 @@
 
 OstrevikApplication::OstrevikApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // Settings and the archive file live under the program's own names.
+    setOrganizationName(QStringLiteral("Ostrevik"));
     setApplicationName(QStringLiteral("Ostrevik"));
     // Desktops match the running program to its menu entry and icon by this name.
     setDesktopFileName(QStringLiteral("ostrevik"));

@@ -74,7 +74,7 @@ DecodedBlock DecodeBlock(const KeyImage &image, const WinchScales &scales, int i
     // Each text is built in place: the decoder runs for every block of a report.
     auto &texts = block.texts;
     AppendPadNumber(texts[DecodedBlock::Block], index, 4);
-    texts[DecodedBlock::Date] = JoinPaddedBytes(image, p, "- ::");
+    texts[DecodedBlock::Date] = BlockDateText(image, index);
     texts[DecodedBlock::Winch] += winch == 2 ? '2' : '1';
     AppendPadNumber(texts[DecodedBlock::Load], block.LoadPercent, 3);
     texts[DecodedBlock::Period] = JoinPaddedBytes(image, p + 5, "::");
@@ -90,6 +90,12 @@ DecodedBlock DecodeBlock(const KeyImage &image, const WinchScales &scales, int i
     block.RelayProtect = flags & (winch == 2 ? kRelay2Protect : kRelay1Protect);
     texts[DecodedBlock::Relay] = block.RelayProtect ? "Защита" : "Работа";
     return block;
+}
+
+std::string BlockDateText(const KeyImage &image, int index)
+{
+    return JoinPaddedBytes(image, kHeaderSize + kRecordSize * static_cast<std::size_t>(index),
+                           "- ::");
 }
 
 std::string JoinBlockLine(const std::array<std::string, kBlockRows> &texts)

@@ -37,6 +37,10 @@ struct DecodedBlock {
 // outside 0..5451; no text is built when the load cannot be computed.
 DecodedBlock DecodeBlock(const KeyImage &image, const WinchScales &scales, int index);
 
+// The date text of a record ("dd-mm hh:mm:ss" of its first five bytes), as the block grid
+// shows it; needs no calibration.
+std::string BlockDateText(const KeyImage &image, int index);
+
 // The line of the block-range report: the ten texts joined by two spaces.
 std::string JoinBlockLine(const std::array<std::string, kBlockRows> &texts);
 

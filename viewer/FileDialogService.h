@@ -31,4 +31,6 @@ public:
     virtual std::optional<QString> openFile(const FileDialogRequest &request) = 0;
     // Never asks before replacing a file.
     virtual std::optional<QString> saveFile(const FileDialogRequest &request) = 0;
+    // An existing folder; empty when the user cancelled.
+    virtual std::optional<QString> chooseFolder(const QString &caption) = 0;
 };

@@ -49,6 +49,18 @@ std::optional<QString> QtFileDialogService::saveFile(const FileDialogRequest &re
     return run(request, QFileDialog::AcceptSave);
 }
 
+std::optional<QString> QtFileDialogService::chooseFolder(const QString &caption)
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(caption);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
 std::optional<QString> QtFileDialogService::run(const FileDialogRequest &request,
                                                 QFileDialog::AcceptMode mode)
 {

@@ -8,7 +8,9 @@
 #include "SummaryCommand.h"
 
 #ifdef OSTREVIK_DUMP_QT
+#include "ArchiveCommand.h"
 #include "ChartCommand.h"
+#include "CompareCommand.h"
 #endif
 
 namespace ostrevik::dump
@@ -21,7 +23,7 @@ std::span<const DumpCommand> DumpCommands()
         SummaryCommand(), BlocksCommand(),  CalibrationCommand(),
         Report1Command(), Report2Command(), LifeCommand(),
 #ifdef OSTREVIK_DUMP_QT
-        ChartCommand(),
+        ChartCommand(),   ArchiveCommand(), CompareCommand(),
 #endif
     };
     return commands;
