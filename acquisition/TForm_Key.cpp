@@ -126,6 +126,9 @@ void TForm_Key::Button_LdClick()
     Button_Fl->setEnabled(true);
     CommPort1->SetOpen(false);
     m_main.ClearView();
+    const int port = CommPort1->ComNumber();
+    emit keyRead(*outcome.image,
+                 u"COM%1 (%2)"_s.arg(QString::number(port), CommPort1->deviceName(port)));
 }
 
 void TForm_Key::finishRead()

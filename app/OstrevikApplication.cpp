@@ -8,9 +8,9 @@
 
 OstrevikApplication::OstrevikApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    setApplicationName(ApplicationName());
-    // Whatever settings a feature keeps live under the program's own name.
+    // Settings and the archive file live under the program's own names.
     setOrganizationName(ApplicationName());
+    setApplicationName(ApplicationName());
     // Desktops match the running program to its menu entry and icon by this name.
     setDesktopFileName(QStringLiteral("ostrevik"));
     installQtTranslation();

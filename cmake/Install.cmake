@@ -65,7 +65,10 @@ set(CPACK_STRIP_FILES ON)
 # open are no library the program links, and libqt6gui6 only recommends them. Qt's Russian
 # translation (qtbase_ru.qm) makes its dialogs and buttons speak the program's language.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The archive's database drivers are plugins too: the local SQLite archive always works, a
+# shared PostgreSQL archive where its driver is installed.
 if(TARGET ostrevik)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, libqt6sql6-sqlite")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libqt6sql6-psql)
 endif()
 include(CPack)

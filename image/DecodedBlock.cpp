@@ -70,12 +70,13 @@ DecodedBlock DecodeBlock(const KeyImage &image, const WinchScales &scales, int i
     const int winch = (flags & kWinch2) ? 2 : 1;
 
     DecodedBlock block;
+    block.WinchNumber = winch;
     block.LoadPercent = ComputeLoadPercent(image, scales[winch - 1], winch, image.u16At(p + 8));
 
     // Each text is built in place: the decoder runs for every block of a report.
     auto &texts = block.texts;
     AppendPadNumber(texts[DecodedBlock::Block], index, 4);
-    texts[DecodedBlock::Date] = JoinPaddedBytes(image, p, "- ::");
+    texts[DecodedBlock::Date] = BlockDateText(image, index);
     texts[DecodedBlock::Winch] += winch == 2 ? '2' : '1';
     AppendLoadText(texts[DecodedBlock::Load], block.LoadPercent);
     texts[DecodedBlock::Period] = JoinPaddedBytes(image, p + 5, "::");
@@ -88,9 +89,15 @@ DecodedBlock DecodeBlock(const KeyImage &image, const WinchScales &scales, int i
         if (at(10) & (1u << bit))
             inputs[7 - bit] = '1';
     }
-    const bool protect = flags & (winch == 2 ? kRelay2Protect : kRelay1Protect);
-    texts[DecodedBlock::Relay] = protect ? "Защита" : "Работа";
+    block.RelayProtect = flags & (winch == 2 ? kRelay2Protect : kRelay1Protect);
+    texts[DecodedBlock::Relay] = block.RelayProtect ? "Защита" : "Работа";
     return block;
+}
+
+std::string BlockDateText(const KeyImage &image, int index)
+{
+    return JoinPaddedBytes(image, kHeaderSize + kRecordSize * static_cast<std::size_t>(index),
+                           "- ::");
 }
 
 std::string JoinBlockLine(const std::array<std::string, kBlockRows> &texts)

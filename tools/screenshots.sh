@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and takes pictures of its windows on a virtual X display:
 # the main window before and after loading a key, the calibration, key and report windows,
-# the boxes and the open and save dialogs.
+# the service-life window, the charts, the boxes, the open and save dialogs, and the first
+# and last pages of report 2 saved as PDF.
 # Usage: tools/screenshots.sh [KEY.512]   (default: the first samples/*.512, else a crafted key)
 # The pictures land in build/screenshots/.
 set -euo pipefail
@@ -20,3 +21,9 @@ unset QT_QPA_PLATFORM
 rm -rf "$out"
 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
   "$build/tools/screenshots/ostrevik-screenshots" "$out" ${key:+"$key"}
+# The PDF as a reader shows it, at the screen's 96 dpi.
+pages=$(pdfinfo "$out/report2.pdf" | awk '/^Pages:/ {print $2}')
+for page in 1 "$pages"; do
+  pdftoppm -png -r 96 -f "$page" -l "$page" -singlefile "$out/report2.pdf" "$out/report2-page$page"
+  echo "wrote $out/report2-page$page.png"
+done

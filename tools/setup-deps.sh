@@ -8,7 +8,8 @@ build_packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev
                 qt6-translations-l10n)
 test_packages=(libgtest-dev googletest libgmock-dev libbenchmark-dev socat xvfb xauth
                libreoffice-writer-nogui unzip python3 clang libclang-rt-14-dev
-               desktop-file-utils librsvg2-bin dpkg-dev fakeroot)
+               desktop-file-utils librsvg2-bin dpkg-dev fakeroot poppler-utils
+               postgresql libqt6sql6-sqlite libqt6sql6-psql)
 # The decoder's Windows cross-build, run under wine (tools/windows-check.sh).
 windows_packages=(g++-mingw-w64-x86-64 wine64 googletest)
 

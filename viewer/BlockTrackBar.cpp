@@ -70,6 +70,14 @@ void BlockTrackBar::setPositionQuietly(int value)
     setValue(value);
 }
 
+void BlockTrackBar::moveAsUser(int value)
+{
+    if (!isEnabled())
+        return;
+    setPositionQuietly(std::clamp(value, minimum(), maximum()));
+    notifyUser();
+}
+
 void BlockTrackBar::setOnChange(std::function<void()> handler)
 {
     m_onChange = std::move(handler);

@@ -23,6 +23,10 @@ public:
     // Moves the thumb without a notification: for a view that is being emptied.
     void setPositionQuietly(int value);
     void setOnChange(std::function<void()> handler);
+    // A move the user made elsewhere (a record chosen on a chart): the thumb goes there and
+    // the change handler follows, changed or not, as after the user's own scroll action; its
+    // error is shown like one. A disabled track bar takes no move.
+    void moveAsUser(int value);
 
     // A thumb beyond the new maximum moves onto it and notifies like setPosition. The maximum
     // is not below the minimum: an empty record area takes setEmptyRange.

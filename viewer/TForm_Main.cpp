@@ -123,21 +123,33 @@ void TForm_Main::Button_LFileClick()
 {
     const std::optional<QString> path =
         m_dialogs.openFile({QStringLiteral("Образ Key (*.512)"), QStringLiteral("512"), QString()});
-    if (!path)
-        return;
+    if (path)
+        openFile(*path);
+}
+
+bool TForm_Main::openFile(const QString &path)
+{
     // The file is read beside the loaded image: a refused file must not replace what
     // the browser, the calibration window and a save work on.
     const std::optional<ostrevik::KeyImage> read =
-        ostrevik::ReadImageFile(std::filesystem::path(path->toStdU16String()));
+        ostrevik::ReadImageFile(std::filesystem::path(path.toStdU16String()));
     if (!read) {
         ShowMessage(m_messages, QStringLiteral("Файл не удается открыть !"));
-        return;
+        return false;
     }
-    if (!ostrevik::CheckImage(*read)) {
+    if (!loadImage(*read))
+        return false;
+    emit fileOpened(m_keyImage, path);
+    return true;
+}
+
+bool TForm_Main::loadImage(const ostrevik::KeyImage &image)
+{
+    if (!ostrevik::CheckImage(image)) {
         ShowMessage(m_messages, QStringLiteral("Файл не верный !"));
-        return;
+        return false;
     }
-    m_keyImage = *read;
+    m_keyImage = image;
     m_winchScales = ostrevik::DeriveWinchScales(m_keyImage);
     fillSummary();
     // Only the decoding copy is put in recording order: a save writes the file as read.
@@ -151,6 +163,7 @@ void TForm_Main::Button_LFileClick()
     N1->setEnabled(true);
     for (QAction *action : m_imageActions)
         action->setEnabled(true);
+    return true;
 }
 
 void TForm_Main::fillSummary()

@@ -63,6 +63,7 @@ struct KeyWindowFixture {
     TForm_Key key{main, messages, dialogs, errors};
     QSignalSpy ranges{key.readerLink, &ReaderLink::progressRangeSet};
     QSignalSpy positions{key.readerLink, &ReaderLink::progressPositionSet};
+    QSignalSpy keyReads{&key, &TForm_Key::keyRead};
     int files = 0;
 
     void pointAt(const QString &device)

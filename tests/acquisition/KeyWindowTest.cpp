@@ -106,6 +106,10 @@ private slots:
         QCOMPARE(f.key.ProgressBar_Ld->value(), f.key.ProgressBar_Ld->maximum());
         QVERIFY(f.key.Button_Fl->isEnabled());
         QVERIFY(f.portClosedAndIdle());
+        // The archive hears of the key with the port it came through.
+        QCOMPARE(f.keyReads.count(), 1);
+        QVERIFY(f.keyReads.at(0).at(0).value<KeyImage>() == key);
+        QCOMPARE(f.keyReads.at(0).at(1).toString(), u"COM1 (%1)"_s.arg(sim.device()));
         // The display is cleared, nothing of the new key decoded.
         QCOMPARE(f.main.summaryCell(2, 1), QString());
         QVERIFY(!f.main.TrackBar_Sel->isEnabled());
@@ -221,6 +225,7 @@ private slots:
         f.read();
 
         QCOMPARE(f.failureShown(), text);
+        QCOMPARE(f.keyReads.count(), 0);
         QVERIFY(f.main.keyImage() == earlier);
         QVERIFY(!f.key.Button_Fl->isEnabled());
         QVERIFY(f.portClosedAndIdle());

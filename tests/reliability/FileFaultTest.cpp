@@ -6,6 +6,7 @@
 // stays, and nothing already on disk is lost or cut.
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
+#include "FakePrintDialogService.h"
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
 
@@ -144,11 +145,12 @@ private:
 struct Windows {
     FakeMessageService messages;
     FileFaultDialogs dialogs;
+    FakePrintDialogService printDialogs;
     ErrorDisplay errors{messages};
     QTemporaryDir folder;
     TForm_Main main{messages, dialogs, errors};
     TForm_Key key{main, messages, dialogs, errors};
-    TForm_Report report{main, messages, dialogs, errors};
+    TForm_Report report{main, messages, dialogs, printDialogs, errors};
     const KeyImage loaded = ImageWithBlocks(3, 0x31);
 
     Windows()

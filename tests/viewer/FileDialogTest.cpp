@@ -156,11 +156,11 @@ void FileDialogTest::dialogsLeaveNoSettingsBehind()
     const QString config = HomePath(u"config"_s);
     QtFileDialogService dialogs;
     for (int i = 0; i < 2; ++i) {
-        WhenDialogOpens([&](QFileDialog &dialog) {
-            Choose(dialog, HomePath(u"ключ.512"_s));
-        });
+        WhenDialogOpens([&](QFileDialog &dialog) { Choose(dialog, HomePath(u"ключ.512"_s)); });
         QVERIFY(dialogs.saveFile({u"Образ Key (*.512)"_s, u"512"_s, {}}));
     }
+    WhenDialogOpens([](QFileDialog &dialog) { dialog.reject(); });
+    QVERIFY(!dialogs.chooseFolder(u"Папка архива"_s));
     QStringList written;
     for (QDirIterator it(config, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
          it.hasNext();)

@@ -382,6 +382,7 @@ void MainWindowTest::openFileOutcomes()
 
     MainWindowFixture f;
     QSignalSpy imageLoaded(f.main.get(), &TForm_Main::imageLoaded);
+    QSignalSpy fileOpened(f.main.get(), &TForm_Main::fileOpened);
     f.openBytes(content);
 
     if (message.isEmpty()) {
@@ -403,6 +404,13 @@ void MainWindowTest::openFileOutcomes()
     QVERIFY(f.main->Button_Key->isEnabled());
     // Nothing but a passed check replaces the image of the run.
     QCOMPARE(f.main->keyImage() == ostrevik::KeyImage(), !loaded);
+    // The archive hears of every file that loaded, with the bytes the load took.
+    QCOMPARE(fileOpened.count(), loaded ? 1 : 0);
+    if (loaded) {
+        QVERIFY(fileOpened.at(0).at(0).value<ostrevik::KeyImage>() == f.main->keyImage());
+        QCOMPARE(fileOpened.at(0).at(1).toString(),
+                 QDir(f.folder.path()).filePath(QStringLiteral("picked1.512")));
+    }
 }
 
 void MainWindowTest::openDialogAsksForKeyImages()

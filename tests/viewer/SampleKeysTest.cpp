@@ -1,25 +1,15 @@
 // The windows against the command-line decoder: both must show the sample keys alike.
 #include "MainWindowFixture.h"
 
+#include "SampleDump.h"
 #include "TextGrid.h"
-
-#include <QProcess>
 
 namespace
 {
 
 QStringList Dump(const QStringList &arguments)
 {
-    QProcess dump;
-    dump.start(QStringLiteral(OSTREVIK_DUMP), arguments);
-    if (!dump.waitForFinished(30000) || dump.exitCode() != 0)
-        return {};
-    QStringList lines = QString::fromUtf8(dump.readAllStandardOutput()).split(u'\n');
-    for (QString &line : lines)
-        line.remove(u'\r');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return DumpLines(QStringLiteral(OSTREVIK_DUMP), arguments);
 }
 
 } // namespace
@@ -34,9 +24,7 @@ private slots:
 
 void SampleKeysTest::windowsShowWhatTheDumpShows_data()
 {
-    QTest::addColumn<QString>("sample");
-    for (const char *name : {"crane-new.512", "crane-partial.512", "crane-full-ring.512"})
-        QTest::newRow(name) << QStringLiteral(OSTREVIK_SAMPLES "/") + QString::fromUtf8(name);
+    AddSampleKeyRows(QStringLiteral(OSTREVIK_SAMPLES));
 }
 
 void SampleKeysTest::windowsShowWhatTheDumpShows()

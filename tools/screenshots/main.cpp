@@ -1,19 +1,26 @@
 // Takes pictures of the windows on a real display, so that their looks can be checked:
 // the main window with a key loaded, the calibration, key and report windows below it,
-// the boxes and the open and save dialogs, all as start-up makes them speak (Russian).
+// the service-life window, the boxes, the open and save dialogs, all as start-up makes them
+// speak (Russian), and report 2 as a PDF file.
 // Usage: ostrevik-screenshots OUTPUT_FOLDER [KEY.512]
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
+#include "FakePrintDialogService.h"
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
 
 #include "AppMessages.h"
+#include "ChartWidget.h"
+#include "ChartWindow.h"
+#include "DesignEditor.h"
 #include "ErrorDisplay.h"
 #include "OstrevikApplication.h"
 #include "Placement.h"
 #include "QtFileDialogService.h"
 #include "QtMessageService.h"
+#include "SessionDesignStore.h"
 #include "TForm_Key.h"
+#include "TForm_Life.h"
 #include "TForm_Main.h"
 #include "TForm_Report.h"
 #include "TForm_SInfo.h"
@@ -22,12 +29,15 @@
 #include "FloatingPointError.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -118,9 +128,12 @@ int main(int argc, char *argv[])
     const ErrorDisplay errors(messages);
     TForm_Main main(messages, dialogs, errors);
     TForm_Key keyWindow(main, messages, dialogs, errors);
-    TForm_Report reportWindow(main, messages, dialogs, errors);
+    FakePrintDialogService printDialogs;
+    TForm_Report reportWindow(main, messages, dialogs, printDialogs, errors);
     TForm_SInfo calibration;
     main.attachCalibrationWindow(calibration);
+    SessionDesignStore designs;
+    TForm_Life life(main, designs, dialogs, errors, [&] { return reportWindow.texts(); });
 
     bool ok = Save(main, folder, QStringLiteral("main-empty.png"));
     dialogs.openAnswers.push_back(key);
@@ -157,6 +170,49 @@ int main(int argc, char *argv[])
     reportWindow.CSpinEdit_End->setValue(main.LastBlockIndex());
     ok = Save(reportWindow, folder, QStringLiteral("report.png")) && ok;
     reportWindow.hide();
+    // Report 2 of every block as PDF, saved through the window as a user saves it; the
+    // script makes pictures of its pages.
+    const QString pdf = folder.filePath(QStringLiteral("report2.pdf"));
+    reportWindow.CSpinEdit_Begin->setValue(0);
+    dialogs.saveAnswers.push_back(pdf);
+    reportWindow.Button_Go2->click();
+    const bool saved = QFile::exists(pdf);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(pdf));
+    ok = saved && ok;
+
+    // A5 for the crane, M5 for winch 1, the classes T5 and L1 for winch 2.
+    life.Design_Crane->ComboBox_Group->setCurrentIndex(5);
+    life.Design_Mech[0]->ComboBox_Group->setCurrentIndex(5);
+    life.Design_Mech[1]->ComboBox_Group->setCurrentIndex(9);
+    life.Design_Mech[1]->ComboBox_Use->setCurrentIndex(5);
+    ok = Save(life, folder, QStringLiteral("life.png")) && ok;
+    life.hide();
+    // The charts beside the main window, as the context menu opens them.
+    ChartWindow charts(dialogs, errors);
+    charts.setOnRecordChosen([&](int index) { main.TrackBar_Sel->moveAsUser(index); });
+    charts.setImage(main.keyImage(), main.winchScales());
+    charts.open();
+    ok = Save(charts, folder, QStringLiteral("charts-spectrum.png")) && ok;
+    charts.Tabs->setCurrentWidget(charts.RecordView);
+    ok = Save(charts, folder, QStringLiteral("charts-records.png")) && ok;
+    // Zoomed in around the middle, with a record's hint; then that record chosen.
+    ChartWidget &records = *charts.RecordView;
+    for (int i = 0; i < 8; ++i)
+        records.chart().zoom(QRectF(records.rect()), records.font(), records.width() / 2.0, 0.8);
+    records.update();
+    ok = Save(charts, folder, QStringLiteral("charts-records-zoomed.png")) && ok;
+    charts.Button_Ceiling->click();
+    ok = Save(charts, folder, QStringLiteral("charts-records-ceiling.png")) && ok;
+    const int middle = static_cast<int>(charts.recordChart().series().points.size() / 2);
+    if (middle > 0 && charts.recordChart().series().points[middle].decoded()) {
+        const QPoint at =
+            charts.recordChart()
+                .pointOf(QRectF(records.rect()), QFontMetricsF(records.font()), middle)
+                .toPoint();
+        QTest::mouseClick(&records, Qt::LeftButton, {}, at);
+        ok = Save(main, folder, QStringLiteral("main-chosen-on-chart.png")) && ok;
+    }
+    charts.hide();
 
     const auto error = QtMessageService::createBox(
         ApplicationName(), ErrorText(ostrevik::FloatingPointError::divisionByZero()),
