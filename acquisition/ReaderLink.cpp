@@ -34,10 +34,11 @@ int ReaderLink::FurtherPages(std::uint16_t blockCount)
     return ((12 * blockCount - 21) >> 7) + 1;
 }
 
-ReaderLink::Outcome ReaderLink::read(const ostrevik::KeyImage &current)
+ReaderLink::Outcome ReaderLink::read()
 {
     const auto failed = [](QString text) { return Outcome{std::nullopt, std::move(text)}; };
-    ostrevik::KeyImage image = current;
+    ostrevik::KeyImage image;
+    image.bytes().fill(ostrevik::kMissingByte);
 
     beginWait(WaitOpen);
     m_port.SetOpen(true);

@@ -32,10 +32,11 @@ public:
     explicit ReaderLink(ReaderPort &port, QObject *parent = nullptr,
                         std::chrono::milliseconds tickInterval = std::chrono::milliseconds(100));
 
-    // Reads a key into a copy of `current`: pages that the key's block count does not call
-    // for keep the content they have there. Leaves the port open; the caller closes it once
-    // it has dealt with the outcome.
-    Outcome read(const ostrevik::KeyImage &current);
+    // Reads a key into an image of its own: the pages that the key's block count does not
+    // call for hold 0xFF, so that a saved key carries nothing of an image loaded before and
+    // two reads of one key give the same bytes. Leaves the port open; the caller closes it
+    // once it has dealt with the outcome.
+    Outcome read();
 
     // The number of pages after the first that cover the header and `blockCount` records.
     static int FurtherPages(std::uint16_t blockCount);

@@ -49,7 +49,7 @@ TForm_Key::TForm_Key(TForm_Main &main, MessageService &messages, FileDialogServi
     connect(Button_Fl, &QPushButton::clicked, this, handled(&TForm_Key::Button_FlClick));
     connect(CommPort1, &TCommPort::OnOpen, this, &TForm_Key::CommPort1Open);
     connect(CommPort1, &TCommPort::OnClose, this, &TForm_Key::CommPort1Close);
-    connect(readerLink, &ReaderLink::progressRangeSet, ProgressBar_Ld, &QProgressBar::setRange);
+    connect(readerLink, &ReaderLink::progressRangeSet, this, &TForm_Key::setProgressRange);
     connect(readerLink, &ReaderLink::progressPositionSet, this, &TForm_Key::setProgressPosition);
     connect(&m_main, &TForm_Main::imageLoaded, Button_Fl, [this] { Button_Fl->setEnabled(true); });
 }
@@ -114,7 +114,9 @@ void TForm_Key::Button_LdClick()
     const auto ended = qScopeGuard([this] { finishRead(); });
 
     Button_Fl->setEnabled(false);
-    const ReaderLink::Outcome outcome = readerLink->read(m_main.keyImage());
+    // The bar of the read before must not stand full while this one waits for its first page.
+    ProgressBar_Ld->setValue(ProgressBar_Ld->minimum());
+    const ReaderLink::Outcome outcome = readerLink->read();
     if (!outcome.image) {
         ShowMessage(m_messages, outcome.failure);
         CommPort1->SetOpen(false);
@@ -124,11 +126,17 @@ void TForm_Key::Button_LdClick()
     Button_Fl->setEnabled(true);
     CommPort1->SetOpen(false);
     m_main.ClearView();
+    const int port = CommPort1->ComNumber();
+    emit keyRead(*outcome.image,
+                 u"COM%1 (%2)"_s.arg(QString::number(port), CommPort1->deviceName(port)));
 }
 
 void TForm_Key::finishRead()
 {
     m_reading = false;
+    // A port that a failing line closed during the read gave the controls back only now.
+    if (!CommPort1->Open())
+        CommPort1Close();
     if (m_closeRequested) {
         m_closeRequested = false;
         QDialog::done(QDialog::Rejected);
@@ -157,6 +165,10 @@ void TForm_Key::CommPort1Open(int)
 
 void TForm_Key::CommPort1Close()
 {
+    // A line error closes the port while the read still waits out its time-out; a new read
+    // or another port must wait for its end.
+    if (m_reading)
+        return;
     Button_Ld->setEnabled(true);
     ComboBox_Com->setEnabled(true);
 }
@@ -167,6 +179,13 @@ void TForm_Key::FormDeactivate()
     // would only turn the user's switch to another window into a failed read.
     if (!m_reading)
         CommPort1->SetOpen(false);
+}
+
+void TForm_Key::setProgressRange(int minimum, int maximum)
+{
+    // A bar whose range is a single value never shows full: a read of one further page
+    // (e = 1) gets one step more, which its last page reaches.
+    ProgressBar_Ld->setRange(minimum, std::max(maximum, minimum + 1));
 }
 
 void TForm_Key::setProgressPosition(int position)

@@ -44,6 +44,10 @@ public:
     // Names the device behind each port item again (adapters come and go).
     void refreshPortTips();
 
+signals:
+    // A key was read whole: its bytes, and the port with the device behind it.
+    void keyRead(const ostrevik::KeyImage &image, const QString &port);
+
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -53,6 +57,7 @@ protected:
 
 private:
     void createControls();
+    void setProgressRange(int minimum, int maximum);
     void setProgressPosition(int position);
     void finishRead();
 

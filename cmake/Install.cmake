@@ -62,9 +62,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 # dpkg-shlibdeps names the Qt 6 runtime libraries; the platform plugins that let the windows
-# open are no library the program links, and libqt6gui6 only recommends them.
+# open are no library the program links, and libqt6gui6 only recommends them. Qt's Russian
+# translation (qtbase_ru.qm) makes its dialogs and buttons speak the program's language.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The archive's database drivers are plugins too: the local SQLite archive always works, a
+# shared PostgreSQL archive where its driver is installed.
 if(TARGET ostrevik)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, libqt6sql6-sqlite")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libqt6sql6-psql)
 endif()
 include(CPack)

@@ -2,7 +2,8 @@
 // flow and both reports must neither crash nor read out of bounds, and a report file must
 // stay well-formed RTF with exactly its own paragraphs: read, check, derive, summary,
 // classification, ring order, every block the count allows, the calibration rows, report 1,
-// report 2 over the range given, and their RTF.
+// the service-life assessment with report 3 for a design the date picks, report 2 over the
+// range given, and their RTF.
 //
 // Input: name length (16 bits), signature length (16 bits), first and last block of
 // report 2 (signed 16 bits each), report date (year signed 16 bits, month, day), the name
@@ -17,6 +18,8 @@
 #include "LongTermReport.h"
 #include "RingOrder.h"
 #include "RtfWriter.h"
+#include "ServiceLife.h"
+#include "ServiceLifeReport.h"
 #include "SummaryTable.h"
 #include "WinchCalibration.h"
 
@@ -54,6 +57,41 @@ bool Decodable(const KeyImage &image, const WinchScales &scales, int winch)
     } catch (const FloatingPointError &) {
         return false;
     }
+}
+
+// Every kind of design, the open top classes and out-of-range values included.
+DesignChoice FuzzChoice(unsigned pick)
+{
+    switch (pick % 4) {
+    case 0:
+        return {};
+    case 1:
+        return DesignChoice::ofGroup(static_cast<int>(pick / 4 % 10));
+    case 2:
+        return DesignChoice::ofClasses(static_cast<int>(pick / 4 % 11),
+                                       static_cast<int>(pick / 44 % 6));
+    default:
+        return DesignChoice::ofValue(pick / 4 * 2654435761u);
+    }
+}
+
+// A share exists exactly where the design does; then the mark follows it, and either a
+// month, the horizon or a reason ends the forecast.
+void CheckFigure(const LifeFigure &f, bool designed)
+{
+    FUZZ_CHECK(f.usedTenths >= 0);
+    FUZZ_CHECK(f.shareTenths.has_value() == designed);
+    FUZZ_CHECK(f.remainingTenths.has_value() == designed);
+    if (!designed) {
+        FUZZ_CHECK(!f.noForecast.empty());
+        return;
+    }
+    FUZZ_CHECK(*f.shareTenths >= 0 && *f.remainingTenths >= 0);
+    FUZZ_CHECK((f.mark == LifeMark::Exhausted) == (*f.shareTenths >= 1000));
+    FUZZ_CHECK((f.mark == LifeMark::Warning) == (*f.shareTenths >= 900 && *f.shareTenths < 1000));
+    FUZZ_CHECK(int(f.exhaustion.has_value()) + int(f.beyondHorizon) + int(!f.noForecast.empty()) ==
+               1);
+    FUZZ_CHECK(f.rateTenths.has_value() == f.noForecast.empty());
 }
 
 int WinchOf(const KeyImage &records, int index)
@@ -115,6 +153,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ReportDocument document;
     WriteLongTermReport(document, texts, date, table, image);
     FUZZ_CHECK(document.lines().size() == kReportHeadLines + kLongTermBodyLines + kReportTailLines);
+    CheckReportFile(document);
+
+    const DesignClassification design{
+        FuzzChoice(day * 7u + month),
+        {FuzzChoice(month * 13u + day), FuzzChoice(static_cast<unsigned>(year))}};
+    const ServiceLifeAssessment life = AssessServiceLife(image, date, design);
+    for (const WinchLife &w : life.winch)
+        CheckFigure(w.crane, DesignValue(design.crane, DesignSubject::Crane).has_value());
+    for (std::size_t w = 0; w < 2; ++w)
+        CheckFigure(life.winch[w].mechanism,
+                    DesignValue(design.mechanism[w], DesignSubject::Mechanism).has_value());
+    WriteServiceLifeReport(document, texts, date, {image, design, "x", life, ","});
     CheckReportFile(document);
 
     if (!BlockRangeAccepted(begin, end, table[2].winch1))

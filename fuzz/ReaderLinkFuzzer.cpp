@@ -27,15 +27,6 @@ namespace
 
 constexpr std::size_t kPageSize = 128;
 
-// The image a read starts from: any bytes a page left unread would still show.
-ostrevik::KeyImage EarlierImage()
-{
-    ostrevik::KeyImage image;
-    for (std::size_t i = 0; i < image.bytes().size(); ++i)
-        image.bytes()[i] = static_cast<std::uint8_t>(i * 31 + 7);
-    return image;
-}
-
 bool KnownFailure(const QString &text)
 {
     static const QString texts[] = {u"Не могу открыть выбранный порт !"_s, u"Нет связи с УСИ !"_s,
@@ -55,7 +46,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const ostrevik::KeyImage earlier = EarlierImage();
     FuzzInput script(std::span(data, size));
     ScriptedReaderPort port(script);
     // The script delivers every tick; the timer itself never comes round.
@@ -73,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         lastPosition = position;
     });
 
-    const ReaderLink::Outcome outcome = link.read(earlier);
+    const ReaderLink::Outcome outcome = link.read();
 
     if (!outcome.image) {
         FUZZ_CHECK(KnownFailure(outcome.failure));
@@ -85,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int further = ReaderLink::FurtherPages(image.BlockCount());
     FUZZ_CHECK(further == furthest && lastPosition == further + 1);
     const auto unread = static_cast<std::ptrdiff_t>((further + 1) * kPageSize);
-    FUZZ_CHECK(std::equal(image.bytes().begin() + unread, image.bytes().end(),
-                          earlier.bytes().begin() + unread));
+    FUZZ_CHECK(std::all_of(image.bytes().begin() + unread, image.bytes().end(),
+                           [](std::uint8_t b) { return b == ostrevik::kMissingByte; }));
     // The pages hold what the port gave after the probe's byte, in order, and nothing else.
     const std::vector<std::uint8_t> &taken = port.taken();
     FUZZ_CHECK(taken.size() == 1 + static_cast<std::size_t>(unread));

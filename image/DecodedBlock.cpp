@@ -12,27 +12,29 @@ namespace ostrevik
 namespace
 {
 
-// PadNumber(value, 2) of a record byte, written at out: the date and period texts of
-// every block of a report are made of these.
-char *PutPaddedByte(char *out, std::uint8_t value)
-{
-    if (value >= 100)
-        *out++ = static_cast<char>('0' + value / 100);
-    *out++ = static_cast<char>('0' + value / 10 % 10);
-    *out++ = static_cast<char>('0' + value % 10);
-    return out;
-}
-
 // The bytes from `first` on, each as PadNumber(byte, 2), with the separators between.
 std::string JoinPaddedBytes(const KeyImage &image, std::size_t first, std::string_view separators)
 {
-    char buffer[32];
-    char *out = PutPaddedByte(buffer, image.byteAt(first));
+    std::string text;
+    AppendPadNumber(text, image.byteAt(first), 2);
     for (std::size_t i = 0; i < separators.size(); ++i) {
-        *out++ = separators[i];
-        out = PutPaddedByte(out, image.byteAt(first + 1 + i));
+        text += separators[i];
+        AppendPadNumber(text, image.byteAt(first + 1 + i), 2);
     }
-    return std::string(buffer, out);
+    return text;
+}
+
+// A load below zero keeps the width of the positive text, "-05" beside "005", so that the
+// columns of the block-range report stay where they are.
+void AppendLoadText(std::string &text, std::int32_t percent)
+{
+    if (percent >= 0) {
+        AppendPadNumber(text, percent, 3);
+        return;
+    }
+    const std::uint32_t magnitude = 0u - static_cast<std::uint32_t>(percent);
+    text += magnitude < 10 ? "-0" : "-";
+    text += std::to_string(magnitude);
 }
 
 std::int32_t ComputeLoadPercent(const KeyImage &image, const WinchScale &scale, int winch,
@@ -68,14 +70,15 @@ DecodedBlock DecodeBlock(const KeyImage &image, const WinchScales &scales, int i
     const int winch = (flags & kWinch2) ? 2 : 1;
 
     DecodedBlock block;
+    block.WinchNumber = winch;
     block.LoadPercent = ComputeLoadPercent(image, scales[winch - 1], winch, image.u16At(p + 8));
 
     // Each text is built in place: the decoder runs for every block of a report.
     auto &texts = block.texts;
     AppendPadNumber(texts[DecodedBlock::Block], index, 4);
-    texts[DecodedBlock::Date] = JoinPaddedBytes(image, p, "- ::");
+    texts[DecodedBlock::Date] = BlockDateText(image, index);
     texts[DecodedBlock::Winch] += winch == 2 ? '2' : '1';
-    AppendPadNumber(texts[DecodedBlock::Load], block.LoadPercent, 3);
+    AppendLoadText(texts[DecodedBlock::Load], block.LoadPercent);
     texts[DecodedBlock::Period] = JoinPaddedBytes(image, p + 5, "::");
     texts[DecodedBlock::Sensor] = (flags & kSensorFault) ? "Ошибка" : "Норма ";
     texts[DecodedBlock::Control] = (flags & kControlOccurred) ? "Было" : "Нет ";
@@ -86,9 +89,15 @@ DecodedBlock DecodeBlock(const KeyImage &image, const WinchScales &scales, int i
         if (at(10) & (1u << bit))
             inputs[7 - bit] = '1';
     }
-    const bool protect = flags & (winch == 2 ? kRelay2Protect : kRelay1Protect);
-    texts[DecodedBlock::Relay] = protect ? "Защита" : "Работа";
+    block.RelayProtect = flags & (winch == 2 ? kRelay2Protect : kRelay1Protect);
+    texts[DecodedBlock::Relay] = block.RelayProtect ? "Защита" : "Работа";
     return block;
+}
+
+std::string BlockDateText(const KeyImage &image, int index)
+{
+    return JoinPaddedBytes(image, kHeaderSize + kRecordSize * static_cast<std::size_t>(index),
+                           "- ::");
 }
 
 std::string JoinBlockLine(const std::array<std::string, kBlockRows> &texts)

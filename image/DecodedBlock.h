@@ -26,6 +26,8 @@ struct DecodedBlock {
 
     std::array<std::string, kBlockRows> texts;
     std::int32_t LoadPercent = 0;
+    int WinchNumber = 1;
+    bool RelayProtect = false; // the relay of the record's own winch
 
     const std::string &text(Row row) const { return texts[row]; }
     static const std::array<const char *, kBlockRows> &labels();
@@ -34,6 +36,10 @@ struct DecodedBlock {
 // Throws FloatingPointError for a zero divisor and std::out_of_range for an index
 // outside 0..5451; no text is built when the load cannot be computed.
 DecodedBlock DecodeBlock(const KeyImage &image, const WinchScales &scales, int index);
+
+// The date text of a record ("dd-mm hh:mm:ss" of its first five bytes), as the block grid
+// shows it; needs no calibration.
+std::string BlockDateText(const KeyImage &image, int index);
 
 // The line of the block-range report: the ten texts joined by two spaces.
 std::string JoinBlockLine(const std::array<std::string, kBlockRows> &texts);

@@ -9,14 +9,8 @@ namespace ostrevik
 namespace
 {
 
-// Lower bounds of the classes, lowest class first. A value on a bound takes the class
-// above it, the top class included.
-constexpr std::uint32_t kCycleBounds[] = {16000,  32000,   63000,   125000, 250000,
-                                          500000, 1000000, 2000000, 4000000};
-constexpr std::uint32_t kMinuteBounds[] = {12000,  24000,  48000,   96000,  192000,
-                                           378000, 750000, 1500000, 3000000};
-
-int UseDigit(std::uint32_t total, const std::uint32_t (&bounds)[9])
+// The top class takes its bound too.
+int UseDigit(std::uint32_t total, const std::array<std::uint32_t, 9> &bounds)
 {
     int digit = 0;
     while (digit < 9 && total >= bounds[digit])

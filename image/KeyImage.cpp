@@ -27,9 +27,8 @@ KeyImage ImageFromBytes(std::span<const std::uint8_t> bytes)
     KeyImage image;
     const std::size_t n = std::min(bytes.size(), kImageSize);
     std::copy_n(bytes.begin(), n, image.bytes().begin());
-    // A read past the end of a short file gives 0xFF.
     std::fill(image.bytes().begin() + static_cast<std::ptrdiff_t>(n), image.bytes().end(),
-              std::uint8_t{0xFF});
+              kMissingByte);
     return image;
 }
 

@@ -16,6 +16,9 @@ inline constexpr std::size_t kHeaderSize = 107;
 inline constexpr std::size_t kRecordSize = 12;
 // The record area holds 5452 whole records; its last five bytes complete none.
 inline constexpr int kMaxRecords = 5452;
+// What a byte of the image holds that nothing gave: a read past the end of a short file,
+// a page a key read did not transfer.
+inline constexpr std::uint8_t kMissingByte = 0xFF;
 
 // A duration of the header: hours (16 bits) and a minutes byte.
 struct HoursMinutes {

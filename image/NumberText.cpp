@@ -22,16 +22,11 @@ void AppendPadNumber(std::string &text, std::int64_t value, int width)
         if (bits < power)
             ++zeros;
     }
-    // One append of the whole text: the block decoder calls this nine times a block.
-    char buffer[32];
-    if (zeros > 16) {
-        text.append(zeros, '0');
-        zeros = 0;
-    }
-    std::fill_n(buffer, zeros, '0');
+    text.append(zeros, '0');
+    char digits[12];
     const auto result =
-        std::to_chars(buffer + zeros, buffer + sizeof buffer, static_cast<std::int32_t>(bits));
-    text.append(buffer, result.ptr);
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::int32_t>(bits));
+    text.append(digits, result.ptr);
 }
 
 std::string FactorText(float value, std::string_view decimalSeparator)

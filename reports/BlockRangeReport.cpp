@@ -1,32 +1,17 @@
 #include "BlockRangeReport.h"
 
 #include "KeyImage.h"
+#include "WholeNumber.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <optional>
-
-namespace
-{
-
-std::optional<int> wholeNumber(std::string_view text)
-{
-    int value = 0;
-    const char *last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(text.data(), last, value);
-    if (error != std::errc{} || end != last)
-        return std::nullopt;
-    return value;
-}
-
-} // namespace
 
 bool BlockRangeAccepted(int begin, int end, std::string_view countText)
 {
     if (begin == end || begin < 0 || end <= 0 || begin > end || countText.empty())
         return false;
-    const std::optional<int> count = wholeNumber(countText);
+    const std::optional<int> count = ParseWholeNumber(countText);
     // A stored count beyond the records that fit cannot be walked past the last of them.
     return count && std::min(*count, ostrevik::kMaxRecords) > end;
 }

@@ -1,16 +1,13 @@
 #include "ReportFrame.h"
 
-#include "NumberText.h"
+#include "ServiceLifeTable.h"
 
 #include <ctime>
 #include <stdexcept>
 
 std::string ReportDateText(const std::chrono::year_month_day &date)
 {
-    using ostrevik::PadNumber;
-    return PadNumber(static_cast<int>(date.year()), 4) + "-" +
-           PadNumber(static_cast<unsigned>(date.month()), 2) + "-" +
-           PadNumber(static_cast<unsigned>(date.day()), 2);
+    return ostrevik::IsoDateText(date);
 }
 
 std::chrono::year_month_day LocalDate()

@@ -11,8 +11,9 @@ namespace
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-// Code points of Windows-1251 bytes 0x80 to 0xFF; 0x98 is unassigned.
-constexpr std::array<char16_t, 128> kCp1251High = {
+// Code points of Windows-1251 bytes 0x80 to 0xBF; 0x98 is unassigned. 0xC0 to 0xFF are
+// А to я in order.
+constexpr std::array<char16_t, 64> kCp1251High = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
     0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
@@ -24,7 +25,7 @@ std::optional<std::uint8_t> cp1251Byte(char32_t c)
 {
     if (c >= 0x0410 && c <= 0x044F) // А to я
         return static_cast<std::uint8_t>(c - 0x0410 + 0xC0);
-    for (std::size_t i = 0; i < 64; ++i) {
+    for (std::size_t i = 0; i < kCp1251High.size(); ++i) {
         if (kCp1251High[i] == c)
             return static_cast<std::uint8_t>(0x80 + i);
     }

@@ -5,19 +5,24 @@
 #include "FixedDialog.h"
 #include "LongTermReport.h"
 #include "Placement.h"
-#include "RtfWriter.h"
+#include "ReportPainter.h"
+#include "ReportSaving.h"
 #include "TForm_Main.h"
 #include "WholeNumberSpinBox.h"
 
 #include "DecodedBlock.h"
 #include "SummaryTable.h"
 
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace
 {
@@ -43,13 +48,16 @@ QPushButton *ReportButton(const QString &caption, QWidget *parent)
 } // namespace
 
 TForm_Report::TForm_Report(TForm_Main &main, MessageService &messages, FileDialogService &dialogs,
-                           const ErrorDisplay &errors, QWidget *parent)
-    : QDialog(parent), m_main(main), m_messages(messages), m_dialogs(dialogs), m_errors(errors)
+                           PrintDialogService &printDialogs, const ErrorDisplay &errors,
+                           QWidget *parent)
+    : QDialog(parent), m_main(main), m_messages(messages), m_dialogs(dialogs),
+      m_printDialogs(printDialogs), m_errors(errors)
 {
     setObjectName(QStringLiteral("Form_Report"));
     SetUpFixedDialog(*this, QStringLiteral(" Отчеты"), {398, 122});
     setModal(true);
     createControls();
+    createMenu();
     RichEdit_Rprt.appendLine("Report");
 }
 
@@ -57,9 +65,10 @@ void TForm_Report::createControls()
 {
     GroupBox_1 = new QGroupBox(QStringLiteral("Долговременная информация "), this);
     GroupBox_1->setGeometry(0, 0, 193, 121);
-    Edit_name = new QLineEdit(QStringLiteral("Наименование крана, его номер"), GroupBox_1);
+    const ReportTexts presets;
+    Edit_name = new QLineEdit(QString::fromStdString(presets.name), GroupBox_1);
     Edit_name->setGeometry(8, 20, 177, 21);
-    Edit_fio = new QLineEdit(QStringLiteral("Подпись (ФИО)"), GroupBox_1);
+    Edit_fio = new QLineEdit(QString::fromStdString(presets.signature), GroupBox_1);
     Edit_fio->setGeometry(8, 52, 177, 21);
     Button_Go1 = ReportButton(QStringLiteral("Сформировать отчет 1"), GroupBox_1);
 
@@ -88,6 +97,23 @@ void TForm_Report::createControls()
             [this] { m_errors.run([this] { Button_Go2Click(); }); });
 }
 
+void TForm_Report::createMenu()
+{
+    PopupMenu_Rprt = new QMenu(this);
+    MenuItem_Print1 = PopupMenu_Rprt->addAction(QStringLiteral("Печать отчета 1"));
+    MenuItem_Print2 = PopupMenu_Rprt->addAction(QStringLiteral("Печать отчета 2"));
+    connect(MenuItem_Print1, &QAction::triggered, this,
+            [this] { m_errors.run([this] { MenuItem_Print1Click(); }); });
+    connect(MenuItem_Print2, &QAction::triggered, this,
+            [this] { m_errors.run([this] { MenuItem_Print2Click(); }); });
+}
+
+void TForm_Report::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The edits keep their own menus; the right click anywhere else reaches the window.
+    PopupMenu_Rprt->exec(event->globalPos());
+}
+
 void TForm_Report::Button_RpClick()
 {
     PlaceBelow(*this, m_main);
@@ -100,7 +126,7 @@ ReportTexts TForm_Report::texts() const
     return {Edit_name->text().toStdString(), Edit_fio->text().toStdString()};
 }
 
-void TForm_Report::Button_Go1Click()
+void TForm_Report::writeLongTermReport()
 {
     ostrevik::SummaryTable summary;
     for (int r = 0; r < ostrevik::kSummaryRows; ++r) {
@@ -109,10 +135,9 @@ void TForm_Report::Button_Go1Click()
                                                 m_main.summaryCell(r, 2).toStdString()};
     }
     WriteLongTermReport(RichEdit_Rprt, texts(), LocalDate(), summary, m_main.keyImage());
-    saveReport();
 }
 
-void TForm_Report::Button_Go2Click()
+bool TForm_Report::writeBlockRangeReport()
 {
     const int begin = CSpinEdit_Begin->currentValue();
     const int end = CSpinEdit_End->currentValue();
@@ -120,7 +145,7 @@ void TForm_Report::Button_Go2Click()
         ShowMessage(m_messages,
                     QString::fromUtf8(kRefusedRangeMessage.data(),
                                       static_cast<qsizetype>(kRefusedRangeMessage.size())));
-        return;
+        return false;
     }
     // The browser shows each block; the line is what its grid then holds.
     const auto shownBlock = [this](int index) {
@@ -132,16 +157,50 @@ void TForm_Report::Button_Go2Click()
         return texts;
     };
     WriteBlockRangeReport(RichEdit_Rprt, texts(), LocalDate(), begin, end, shownBlock);
+    return true;
+}
+
+void TForm_Report::Button_Go1Click()
+{
+    writeLongTermReport();
     saveReport();
+}
+
+void TForm_Report::Button_Go2Click()
+{
+    if (writeBlockRangeReport())
+        saveReport();
+}
+
+void TForm_Report::MenuItem_Print1Click()
+{
+    writeLongTermReport();
+    printReport(QStringLiteral("Отчет 1"));
+}
+
+void TForm_Report::MenuItem_Print2Click()
+{
+    if (writeBlockRangeReport())
+        printReport(QStringLiteral("Отчет 2"));
 }
 
 void TForm_Report::saveReport()
 {
-    const std::optional<QString> path =
-        m_dialogs.saveFile({QStringLiteral("Документ (*.rtf)"), QStringLiteral("rtf"),
-                            m_lastPath.isEmpty() ? QStringLiteral("Отчет N") : m_lastPath});
-    if (!path)
+    SaveReportAs(m_dialogs, RichEdit_Rprt, m_lastPath, QStringLiteral("Отчет N"));
+}
+
+void TForm_Report::printReport(const QString &documentName)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(documentName);
+    printer.setPageMargins(ReportPainter::pageMargins(), QPageLayout::Millimeter);
+    if (!m_printDialogs.choosePrinter(printer))
         return;
-    m_lastPath = *path;
-    RtfWriter::save(RichEdit_Rprt, std::filesystem::path(path->toStdU16String()));
+    if (ReportPainter::paint(RichEdit_Rprt, printer))
+        return;
+    // Printing into a file fails as saving does; a printer that refuses is named.
+    if (!printer.outputFileName().isEmpty())
+        throw std::runtime_error("Cannot create file " + printer.outputFileName().toStdString());
+    throw std::runtime_error("Не удается напечатать отчет на принтере " +
+                             printer.printerName().toStdString());
 }

@@ -3,28 +3,33 @@
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
 #include "MessageService.h"
+#include "PrintDialogService.h"
 #include "ReportDocument.h"
 #include "ReportFrame.h"
 
 #include <QDialog>
 #include <QString>
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class TForm_Main;
 class WholeNumberSpinBox;
 
 // The report window: the crane's name and the signature that both reports carry, the block
 // range of the block-range report, and one button per report. It is created once for the
-// run, so whatever the user leaves in it is there at the next opening.
+// run, so whatever the user leaves in it is there at the next opening. Its context menu
+// prints either report instead of saving it.
 class TForm_Report : public QDialog
 {
     Q_OBJECT
 public:
     TForm_Report(TForm_Main &main, MessageService &messages, FileDialogService &dialogs,
-                 const ErrorDisplay &errors, QWidget *parent = nullptr);
+                 PrintDialogService &printDialogs, const ErrorDisplay &errors,
+                 QWidget *parent = nullptr);
 
     QGroupBox *GroupBox_1;
     QLineEdit *Edit_name;
@@ -38,6 +43,9 @@ public:
     QPushButton *Button_Go2;
     // The report being made; never shown. It starts with the one line "Report".
     ReportDocument RichEdit_Rprt;
+    QMenu *PopupMenu_Rprt;
+    QAction *MenuItem_Print1;
+    QAction *MenuItem_Print2;
 
     // The main window's "Отчет": below the main window, the last block preset, modal.
     void Button_RpClick();
@@ -46,15 +54,31 @@ public:
     // The block-range report: walks the main window's block browser through the range.
     // A block that cannot be decoded ends it with the error, before any save dialog.
     void Button_Go2Click();
+    // The same reports, through the print dialog instead of the save dialog.
+    void MenuItem_Print1Click();
+    void MenuItem_Print2Click();
+
+    // The crane's name and the signature as they stand in the edits, for reports made
+    // elsewhere.
+    ReportTexts texts() const;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void createControls();
-    ReportTexts texts() const;
+    void createMenu();
+    void writeLongTermReport();
+    // False, after the message, when the range is refused.
+    bool writeBlockRangeReport();
+    // PDF when the chosen name ends in ".pdf", else RTF whatever the name.
     void saveReport();
+    void printReport(const QString &documentName);
 
     TForm_Main &m_main;
     MessageService &m_messages;
     FileDialogService &m_dialogs;
+    PrintDialogService &m_printDialogs;
     const ErrorDisplay &m_errors;
     QString m_lastPath;
 };

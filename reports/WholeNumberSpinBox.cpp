@@ -1,5 +1,7 @@
 #include "WholeNumberSpinBox.h"
 
+#include "WholeNumber.h"
+
 #include <climits>
 #include <optional>
 
@@ -8,9 +10,7 @@ namespace
 
 std::optional<int> wholeNumber(const QString &text)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    return ParseWholeNumber(text.toStdString());
 }
 
 } // namespace

@@ -54,7 +54,7 @@ for program in ostrevik ostrevik-dump usi-sim; do
 done
 [[ " ${programs[*]} " == *" ostrevik-dump "* ]] || fail "ostrevik-dump was not built"
 if [[ " ${programs[*]} " == *" ostrevik "* ]]; then
-  for package in libqt6widgets6 qt6-qpa-plugins; do
+  for package in libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n; do
     [[ "$depends" == *"$package"* ]] || fail "Depends lacks $package: $depends"
   done
 fi
@@ -72,6 +72,13 @@ for sample in "${installed_samples[@]}"; do
   [ -n "$summary" ] || fail "installed ostrevik-dump summary wrote nothing for $sample"
 done
 echo "ostrevik-dump decoded ${#installed_samples[@]} installed sample keys"
+# Without a display, with the system's Qt and fonts, the installed tool writes a PDF report.
+pdf="$build/report2.pdf"
+rm -f "$pdf"
+env -u LD_LIBRARY_PATH -u QT_QPA_PLATFORM "$root/usr/bin/ostrevik-dump" report2 \
+  "${installed_samples[0]}" --out "$pdf" || fail "installed ostrevik-dump wrote no PDF report"
+[ "$(head -c 5 "$pdf")" = "%PDF-" ] || fail "$pdf is no PDF"
+echo "ostrevik-dump wrote $pdf"
 
 if [[ " ${programs[*]} " == *" usi-sim "* ]]; then
   # The installed simulator answers the reading device's probe (00) with 01.

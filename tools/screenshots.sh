@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program and takes pictures of its windows on a virtual X display:
-# the main window before and after loading a key, the calibration window and the boxes;
-# then the same pictures of the Windows build under wine (its windows platform and style,
-# wine's own "MS Sans Serif").
+# the main window before and after loading a key, the calibration, key and report windows,
+# the service-life window, the charts, the boxes, the open and save dialogs, and the first
+# and last pages of report 2 saved as PDF; then the pictures of the Windows build under wine
+# (its windows platform and style, wine's own "MS Sans Serif").
 # Usage: tools/screenshots.sh [KEY.512]   (default: the first samples/*.512, else a crafted key)
 # The pictures land in build/screenshots/, the Windows ones in build/screenshots/windows/.
 set -euo pipefail
@@ -21,6 +22,12 @@ unset QT_QPA_PLATFORM
 rm -rf "$out"
 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
   "$build/tools/screenshots/ostrevik-screenshots" "$out" ${key:+"$key"}
+# The PDF as a reader shows it, at the screen's 96 dpi.
+pages=$(pdfinfo "$out/report2.pdf" | awk '/^Pages:/ {print $2}')
+for page in 1 "$pages"; do
+  pdftoppm -png -r 96 -f "$page" -l "$page" -singlefile "$out/report2.pdf" "$out/report2-page$page"
+  echo "wrote $out/report2-page$page.png"
+done
 
 tools/setup-deps.sh windows
 qt=$(tools/windows-build.sh ostrevik-screenshots)

@@ -4,13 +4,15 @@
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev
-                qt6-gtk-platformtheme fonts-liberation2 fonts-dejavu-core)
+                qt6-gtk-platformtheme fonts-liberation2 fonts-dejavu-core
+                qt6-translations-l10n)
 test_packages=(libgtest-dev googletest libgmock-dev libbenchmark-dev socat xvfb xauth
                libreoffice-writer-nogui unzip python3 clang libclang-rt-14-dev
-               desktop-file-utils librsvg2-bin dpkg-dev fakeroot)
-# The Windows cross-build, run under wine (tools/windows-check.sh): Qt and SQLite built from
-# Debian's sources (dpkg-dev unpacks them, tcl and make generate SQLite's amalgamation), wine's
-# own fonts for the windows, Qt's Russian translation for the Windows folder.
+               desktop-file-utils librsvg2-bin dpkg-dev fakeroot poppler-utils
+               postgresql libqt6sql6-sqlite libqt6sql6-psql)
+# The Windows cross-build, run under wine (tools/windows-check.sh): Qt, SQLite and libpq built
+# from Debian's sources (dpkg-dev unpacks them, tcl and make generate SQLite's amalgamation),
+# wine's own fonts for the windows, Qt's Russian translation for the Windows folder.
 windows_packages=(g++-mingw-w64-x86-64 wine64 googletest fonts-wine dpkg-dev tcl make xz-utils
                   qt6-translations-l10n xvfb xauth)
 

@@ -147,7 +147,9 @@ mkdir -p "$out"
 # A file that is no key shows that refusals match too.
 head -c 100 /dev/zero >"$out/not-a-key.512"
 # The same decimal separator on both sides, whatever the locales say.
-commands=("summary --decimal-separator ." "blocks" "blocks --format csv" "calibration")
+commands=("summary --decimal-separator ." "blocks" "blocks --format csv" "calibration"
+  "life --crane-group A5 --winch1-group M5 --winch2-classes T5/L1 --as-of 2026-12-22 --decimal-separator ."
+  "life --crane-cycles 300 --winch1-hours 7 --as-of 2026-12-22 --decimal-separator . --format csv")
 differences=0
 run=0
 for key in "${samples[@]}" "$out/not-a-key.512"; do

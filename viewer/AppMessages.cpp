@@ -1,8 +1,13 @@
 #include "AppMessages.h"
 
+QString ApplicationName()
+{
+    return QStringLiteral("Ostrevik");
+}
+
 void ShowMessage(MessageService &messages, const QString &text)
 {
-    messages.show(QStringLiteral("Ostrevik"), text, MessageService::Icon::None);
+    messages.show(ApplicationName(), text, MessageService::Icon::None);
 }
 
 QString ErrorText(const std::exception &e)

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QStyleOptionSlider>
 
@@ -16,6 +17,22 @@ namespace
 // browser's track bar reaches past the window's edge, and the thumb of the last block
 // must stay in sight.
 constexpr int kChannelInset = 8;
+constexpr int kThumbLength = 15;
+
+// The track bar's thumb is 15 pixels long along the channel, on any style that lets a
+// slider's handle length be set.
+class ThumbLengthStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        if (metric == PM_SliderLength)
+            return kThumbLength;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 } // namespace
 
@@ -31,6 +48,10 @@ BlockTrackBar::BlockTrackBar(const ErrorDisplay &errors, QWidget *parent)
     // The wheel goes the way of the arrow keys: forward is lower.
     setInvertedControls(true);
     setFocusPolicy(Qt::StrongFocus);
+    // The application's style with the thumb length changed; the widget does not own it.
+    auto *thumbStyle = new ThumbLengthStyle;
+    thumbStyle->setParent(this);
+    setStyle(thumbStyle);
     connect(this, &QAbstractSlider::actionTriggered, this, [this] { ++m_actions; });
 }
 
@@ -49,6 +70,14 @@ void BlockTrackBar::setPositionQuietly(int value)
     setValue(value);
 }
 
+void BlockTrackBar::moveAsUser(int value)
+{
+    if (!isEnabled())
+        return;
+    setPositionQuietly(std::clamp(value, minimum(), maximum()));
+    notifyUser();
+}
+
 void BlockTrackBar::setOnChange(std::function<void()> handler)
 {
     m_onChange = std::move(handler);
@@ -56,9 +85,6 @@ void BlockTrackBar::setOnChange(std::function<void()> handler)
 
 void BlockTrackBar::setRangeMaximum(int maximum)
 {
-    // Qt would move the minimum down with it and put the thumb at a negative block.
-    if (maximum < minimum())
-        return;
     const int before = value();
     {
         const QSignalBlocker blocker(this);
@@ -166,7 +192,7 @@ void BlockTrackBar::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     userAction([this, event] { QSlider::mouseReleaseEvent(event); });
     // The end of a drag or of a held click reports the position it left.
-    if (ended && m_actions == 0)
+    if (ended)
         notifyUser();
 }
 

@@ -9,8 +9,7 @@ class ErrorDisplay;
 
 // The block browser's track bar. It notifies a change at every scroll action of the user,
 // changed or not, and whenever code sets a different position; Page Up and Up go lower,
-// Page Down and Down higher; a maximum below the minimum is ignored; the selection range
-// is drawn on the channel.
+// Page Down and Down higher; the selection range is drawn on the channel.
 class BlockTrackBar : public QSlider
 {
     Q_OBJECT
@@ -24,8 +23,13 @@ public:
     // Moves the thumb without a notification: for a view that is being emptied.
     void setPositionQuietly(int value);
     void setOnChange(std::function<void()> handler);
+    // A move the user made elsewhere (a record chosen on a chart): the thumb goes there and
+    // the change handler follows, changed or not, as after the user's own scroll action; its
+    // error is shown like one. A disabled track bar takes no move.
+    void moveAsUser(int value);
 
-    // A thumb beyond the new maximum moves onto it and notifies like setPosition.
+    // A thumb beyond the new maximum moves onto it and notifies like setPosition. The maximum
+    // is not below the minimum: an empty record area takes setEmptyRange.
     void setRangeMaximum(int maximum);
     // An empty record area: range 0 to 0, thumb at 0, no notification.
     void setEmptyRange();

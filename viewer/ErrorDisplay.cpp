@@ -6,7 +6,7 @@ ErrorDisplay::ErrorDisplay(MessageService &messages) : m_messages(messages) {}
 
 void ErrorDisplay::show(const std::exception &e) const
 {
-    m_messages.show(QStringLiteral("Ostrevik"), ErrorText(e), MessageService::Icon::Stop);
+    m_messages.show(ApplicationName(), ErrorText(e), MessageService::Icon::Stop);
 }
 
 void ErrorDisplay::run(const std::function<void()> &handler) const

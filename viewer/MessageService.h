@@ -12,4 +12,6 @@ public:
 
     // A modal box with one OK button, centred on the screen (it has no parent window).
     virtual void show(const QString &caption, const QString &text, Icon icon) = 0;
+    // A modal question with the buttons "Да" and "Нет", "Нет" the default; true for "Да".
+    virtual bool ask(const QString &caption, const QString &text) = 0;
 };

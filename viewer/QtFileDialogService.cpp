@@ -1,5 +1,49 @@
 #include "QtFileDialogService.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace
+{
+
+// The suffix that goes with the filter entry the dialog shows as chosen.
+const QString &SuffixOf(const FileDialogRequest &request, const QString &chosenFilter)
+{
+    for (const FileDialogFilter &more : request.moreFilters) {
+        if (more.filter == chosenFilter)
+            return more.defaultSuffix;
+    }
+    return request.defaultSuffix;
+}
+
+bool IsOfferedSuffix(const FileDialogRequest &request, const QString &suffix)
+{
+    const auto same = [&suffix](const QString &offered) {
+        return suffix.compare(offered, Qt::CaseInsensitive) == 0;
+    };
+    return same(request.defaultSuffix) ||
+           std::any_of(request.moreFilters.begin(), request.moreFilters.end(),
+                       [&same](const FileDialogFilter &more) { return same(more.defaultSuffix); });
+}
+
+// With the first entry chosen a name keeps any suffix it was given, as it always did; with
+// a further entry chosen a name whose suffix belongs to no entry gets that entry's suffix.
+QString WithChosenSuffix(const FileDialogRequest &request, const QString &chosenFilter,
+                         const QString &path)
+{
+    if (chosenFilter == request.filter || IsOfferedSuffix(request, QFileInfo(path).suffix()))
+        return path;
+    return path + u'.' + SuffixOf(request, chosenFilter);
+}
+
+} // namespace
+
 std::optional<QString> QtFileDialogService::openFile(const FileDialogRequest &request)
 {
     return run(request, QFileDialog::AcceptOpen);
@@ -10,21 +54,84 @@ std::optional<QString> QtFileDialogService::saveFile(const FileDialogRequest &re
     return run(request, QFileDialog::AcceptSave);
 }
 
+std::optional<QString> QtFileDialogService::chooseFolder(const QString &caption)
+{
+    return exec(
+        [&](QFileDialog &dialog) {
+            dialog.setWindowTitle(caption);
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+            dialog.setDirectory(startFolder());
+        },
+        [](const QFileDialog &dialog) { return dialog.selectedFiles().constFirst(); });
+}
+
+QString QtFileDialogService::startFolder() const
+{
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
+        return m_lastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 std::optional<QString> QtFileDialogService::run(const FileDialogRequest &request,
                                                 QFileDialog::AcceptMode mode)
 {
+    return exec(
+        [&](QFileDialog &dialog) {
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+            dialog.setAcceptMode(mode);
+            // A typed name of a missing file passes the open dialog; the caller reports it.
+            dialog.setFileMode(QFileDialog::AnyFile);
+            QStringList filters{request.filter};
+            for (const FileDialogFilter &more : request.moreFilters)
+                filters << more.filter;
+            dialog.setNameFilters(filters);
+            dialog.setDefaultSuffix(request.defaultSuffix);
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                             [&dialog, &request](const QString &chosen) {
+                                 dialog.setDefaultSuffix(SuffixOf(request, chosen));
+                             });
+            // Never the working folder of the process: a full path proposed names its own.
+            if (!QFileInfo(request.presetPath).isAbsolute())
+                dialog.setDirectory(startFolder());
+            if (!request.presetPath.isEmpty())
+                dialog.selectFile(request.presetPath);
+        },
+        [&](const QFileDialog &dialog) {
+            const QString chosen = dialog.selectedFiles().constFirst();
+            if (mode == QFileDialog::AcceptOpen)
+                return chosen;
+            return WithChosenSuffix(request, dialog.selectedNameFilter(), chosen);
+        });
+}
+
+std::optional<QString>
+QtFileDialogService::exec(const std::function<void(QFileDialog &)> &prepare,
+                          const std::function<QString(const QFileDialog &)> &take)
+{
+    // Qt's dialog reads and writes its history in a settings file of the user's (QtProject).
+    // The program keeps no settings behind the user's back: while the dialog lives, the
+    // user's settings folder is a scratch one, removed afterwards. On Windows the native
+    // dialog's history goes to the registry, where no folder applies.
+    const QTemporaryDir scratch;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
+    const auto restore = qScopeGuard([] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    });
+
     QFileDialog dialog;
-    // Qt's own dialog on every platform: only it applies the default suffix and lets a
-    // typed name of a missing file through in the open mode everywhere alike.
+#ifndef Q_OS_WIN
+    // The system's dialog is Windows' own, which its users know; elsewhere Qt's, the same
+    // on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(request.filter);
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    if (!request.presetPath.isEmpty())
-        dialog.selectFile(request.presetPath);
+#endif
+    prepare(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = take(dialog);
+    const QFileInfo where(chosen);
+    m_lastFolder = where.isDir() ? where.absoluteFilePath() : where.absolutePath();
+    return chosen;
 }

@@ -30,6 +30,16 @@ QString Text(const std::string &utf8)
     return QString::fromStdString(utf8);
 }
 
+// The window handles no key itself: Enter on a grid or the track bar must not click a
+// button that Qt's dialog would make the default.
+QPushButton *WindowButton(const QString &caption, const QRect &place, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    return button;
+}
+
 } // namespace
 
 TForm_Main::TForm_Main(MessageService &messages, FileDialogService &dialogs,
@@ -54,12 +64,9 @@ void TForm_Main::createControls()
     StringGrid_D->setGeometry(2, 5, 316, 258);
     SetUpTextGrid(*StringGrid_D, ostrevik::kSummaryRows, {185, 63, 184}, 16);
 
-    Button_LFile = new QPushButton(QStringLiteral("Файл"), this);
-    Button_LFile->setGeometry(330, 234, 55, 25);
-    Button_Key = new QPushButton(QStringLiteral("Ключ"), this);
-    Button_Key->setGeometry(394, 234, 59, 25);
-    Button_Rp = new QPushButton(QStringLiteral("Отчет"), this);
-    Button_Rp->setGeometry(461, 234, 57, 25);
+    Button_LFile = WindowButton(QStringLiteral("Файл"), {330, 234, 55, 25}, this);
+    Button_Key = WindowButton(QStringLiteral("Ключ"), {394, 234, 59, 25}, this);
+    Button_Rp = WindowButton(QStringLiteral("Отчет"), {461, 234, 57, 25}, this);
     Button_Rp->setEnabled(false);
 
     StringGrid_O = new QTableWidget(this);
@@ -94,27 +101,55 @@ void TForm_Main::createControls()
             [this] { m_errors.run([this] { Button_LFileClick(); }); });
     connect(N1, &QAction::triggered, this, [this] { m_errors.run([this] { N1Click(); }); });
     Button_LFile->setFocus();
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
+{
+    // A disabled control takes the right click and drops it, where the window's menu must
+    // open all the same.
+    if (event->type() == QEvent::ContextMenu) {
+        const auto *control = qobject_cast<QWidget *>(watched);
+        if (control && !control->isEnabled()) {
+            PopupMenu_Sys->exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TForm_Main::Button_LFileClick()
 {
     const std::optional<QString> path =
         m_dialogs.openFile({QStringLiteral("Образ Key (*.512)"), QStringLiteral("512"), QString()});
-    if (!path)
-        return;
+    if (path)
+        openFile(*path);
+}
+
+bool TForm_Main::openFile(const QString &path)
+{
     // The file is read beside the loaded image: a refused file must not replace what
     // the browser, the calibration window and a save work on.
     const std::optional<ostrevik::KeyImage> read =
-        ostrevik::ReadImageFile(std::filesystem::path(path->toStdU16String()));
+        ostrevik::ReadImageFile(std::filesystem::path(path.toStdU16String()));
     if (!read) {
         ShowMessage(m_messages, QStringLiteral("Файл не удается открыть !"));
-        return;
+        return false;
     }
-    if (!ostrevik::CheckImage(*read)) {
+    if (!loadImage(*read))
+        return false;
+    emit fileOpened(m_keyImage, path);
+    return true;
+}
+
+bool TForm_Main::loadImage(const ostrevik::KeyImage &image)
+{
+    if (!ostrevik::CheckImage(image)) {
         ShowMessage(m_messages, QStringLiteral("Файл не верный !"));
-        return;
+        return false;
     }
-    m_keyImage = *read;
+    m_keyImage = image;
     m_winchScales = ostrevik::DeriveWinchScales(m_keyImage);
     fillSummary();
     // Only the decoding copy is put in recording order: a save writes the file as read.
@@ -128,6 +163,7 @@ void TForm_Main::Button_LFileClick()
     N1->setEnabled(true);
     for (QAction *action : m_imageActions)
         action->setEnabled(true);
+    return true;
 }
 
 void TForm_Main::fillSummary()
@@ -168,12 +204,9 @@ void TForm_Main::takeBlockRange()
         TrackBar_Sel->setEnabled(false);
         return;
     }
-    try {
-        // A thumb beyond the new range lands on the last block, which is shown.
-        TrackBar_Sel->setRangeMaximum(m_lastBlockIndex);
-    } catch (const ostrevik::FloatingPointError &e) {
-        m_errors.show(e);
-    }
+    // The thumb goes where the grid is: block 0, already shown.
+    TrackBar_Sel->setPositionQuietly(0);
+    TrackBar_Sel->setRangeMaximum(m_lastBlockIndex);
     TrackBar_Sel->setSelectionRange(0, m_lastBlockIndex);
     TrackBar_Sel->setTickFrequency(m_lastBlockIndex / kTicksPerRange);
     TrackBar_Sel->setEnabled(true);

@@ -45,6 +45,12 @@ public:
 
     // The open-file flow; may throw (the button runs it through the error display).
     void Button_LFileClick();
+    // The flow after the dialog: read the file, then load it. False when it was refused
+    // (its message shown).
+    bool openFile(const QString &path);
+    // The load flow from the check on, for bytes from a file or from the archive: false with
+    // "Файл не верный !" when they are not a key image.
+    bool loadImage(const ostrevik::KeyImage &image);
     // Decodes a block and writes the block grid; throws ostrevik::FloatingPointError and
     // writes nothing when the block's load cannot be computed.
     void ShowBlock(int index);
@@ -69,10 +75,13 @@ public:
 
 signals:
     void imageLoaded();
+    // A .512 file opened and loaded: its bytes and path.
+    void fileOpened(const ostrevik::KeyImage &image, const QString &path);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();

@@ -3,6 +3,11 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+namespace
+{
+constexpr int kGridLineWidth = 1;
+}
+
 void SetUpTextGrid(QTableWidget &grid, int rows, std::initializer_list<int> columnWidths,
                    int rowHeight)
 {
@@ -12,7 +17,8 @@ void SetUpTextGrid(QTableWidget &grid, int rows, std::initializer_list<int> colu
     grid.verticalHeader()->hide();
     grid.verticalHeader()->setMinimumSectionSize(1);
     grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid.verticalHeader()->setDefaultSectionSize(rowHeight);
+    // A row's height leaves out the line below it, which the table draws inside the row.
+    grid.verticalHeader()->setDefaultSectionSize(rowHeight + kGridLineWidth);
     grid.horizontalHeader()->setMinimumSectionSize(1);
     grid.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Without scroll bars the grid still follows the selection and the wheel, so the
@@ -23,6 +29,8 @@ void SetUpTextGrid(QTableWidget &grid, int rows, std::initializer_list<int> colu
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
     grid.setSelectionMode(QAbstractItemView::SingleSelection);
     grid.setShowGrid(true);
+    // Tab leaves the grid for the next control; the arrows move the selection.
+    grid.setTabKeyNavigation(false);
     grid.setWordWrap(false);
     grid.setCornerButtonEnabled(false);
     int column = 0;

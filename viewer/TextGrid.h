@@ -8,7 +8,8 @@
 class QTableWidget;
 
 // The text grids of the windows: fixed rows and columns, no headings, no scroll bars,
-// whole-row selection, not editable. Every cell holds an item from the start, empty.
+// whole-row selection, not editable, Tab moving on to the next control. rowHeight is the
+// height of a row without its grid line. Every cell holds an item from the start, empty.
 void SetUpTextGrid(QTableWidget &grid, int rows, std::initializer_list<int> columnWidths,
                    int rowHeight);
 void SetGridBackground(QTableWidget &grid, const QColor &color);

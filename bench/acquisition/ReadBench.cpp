@@ -26,6 +26,7 @@ class CountingMessages : public MessageService
 {
 public:
     void show(const QString &, const QString &, Icon) override { ++shown; }
+    bool ask(const QString &, const QString &) override { return false; }
     int shown = 0;
 };
 
@@ -34,6 +35,7 @@ class NoDialogs : public FileDialogService
 public:
     std::optional<QString> openFile(const FileDialogRequest &) override { return std::nullopt; }
     std::optional<QString> saveFile(const FileDialogRequest &) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const QString &) override { return std::nullopt; }
 };
 
 ostrevik::KeyImage FullKey()

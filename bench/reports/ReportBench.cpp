@@ -1,14 +1,19 @@
 // Report 2 over a full ring as the user makes it: the block browser of a real main window
-// walked through blocks 0 to 5451 and the RTF file written.
+// walked through blocks 0 to 5451 and the RTF or PDF file written; and the PDF's pages alone.
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
+#include "FakePrintDialogService.h"
 
+#include "BlockRangeReport.h"
 #include "ErrorDisplay.h"
+#include "PdfReportWriter.h"
 #include "TForm_Main.h"
 #include "TForm_Report.h"
 #include "WholeNumberSpinBox.h"
 
+#include "DecodedBlock.h"
 #include "KeyImage.h"
+#include "RingOrder.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -19,13 +24,14 @@
 namespace
 {
 
-void BM_BlockRangeReportFullRing(benchmark::State &state)
+void BM_BlockRangeReportFullRing(benchmark::State &state, const char *fileName)
 {
     FakeMessageService messages;
     FakeFileDialogService dialogs;
     const ErrorDisplay errors(messages);
     TForm_Main main(messages, dialogs, errors);
-    TForm_Report report(main, messages, dialogs, errors);
+    FakePrintDialogService printDialogs;
+    TForm_Report report(main, messages, dialogs, printDialogs, errors);
     QTemporaryDir folder;
     dialogs.openAnswers.push_back(QStringLiteral(OSTREVIK_FULL_RING_SAMPLE));
     main.Button_LFile->click();
@@ -36,7 +42,7 @@ void BM_BlockRangeReportFullRing(benchmark::State &state)
     main.show();
     report.CSpinEdit_Begin->setValue(0);
     report.CSpinEdit_End->setValue(main.LastBlockIndex());
-    const QString target = QDir(folder.path()).filePath(QStringLiteral("range.rtf"));
+    const QString target = QDir(folder.path()).filePath(QString::fromUtf8(fileName));
 
     for (auto _ : state) {
         // The walk starts from the first block each time, as after a fresh load.
@@ -48,6 +54,28 @@ void BM_BlockRangeReportFullRing(benchmark::State &state)
         state.SkipWithError("the report was not written");
     state.counters["lines"] = static_cast<double>(report.RichEdit_Rprt.lines().size());
 }
-BENCHMARK(BM_BlockRangeReportFullRing)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BlockRangeReportFullRing, rtf, "range.rtf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BlockRangeReportFullRing, pdf, "range.pdf")->Unit(benchmark::kMillisecond);
+
+// The same report's 89 pages laid out, painted and written as PDF into memory.
+void BM_BlockRangeReportPdfPages(benchmark::State &state)
+{
+    const std::optional<ostrevik::KeyImage> image =
+        ostrevik::ReadImageFile(OSTREVIK_FULL_RING_SAMPLE);
+    if (!image) {
+        state.SkipWithError("the full-ring sample key cannot be read");
+        return;
+    }
+    const ostrevik::KeyImage records = ostrevik::UnrollRing(*image);
+    const ostrevik::WinchScales scales = ostrevik::DeriveWinchScales(*image);
+    ReportDocument document;
+    WriteBlockRangeReport(document, {}, LocalDate(), 0, ostrevik::kMaxRecords - 1,
+                          [&](int i) { return ostrevik::DecodeBlock(records, scales, i).texts; });
+    qsizetype bytes = 0;
+    for (auto _ : state)
+        bytes = PdfReportWriter::toPdf(document).size();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_BlockRangeReportPdfPages)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -189,7 +189,7 @@ private slots:
             if (fault.endsWith(u":nosig"_s) && page > 0)
                 std::fill_n(sent.bytes().begin() + page * 128, 2, std::uint8_t{0});
             QVERIFY(f.messages.messages.empty());
-            QVERIFY(f.main.keyImage() == PagesOver(earlier, sent, kPages));
+            QVERIFY(f.main.keyImage() == AsRead(sent, kPages));
             QVERIFY(f.key.Button_Fl->isEnabled());
             QCOMPARE(f.positions.last().at(0).toInt(), kPages);
         } else {
@@ -214,11 +214,10 @@ private slots:
             sim = std::make_unique<UsiSimulator>(key);
             f.pointAt(sim->device());
         }
-        const KeyImage before = f.main.keyImage();
         f.messages.messages.clear();
         f.read();
         QVERIFY(f.messages.messages.empty());
-        QVERIFY(f.main.keyImage() == PagesOver(before, key, kPages));
+        QVERIFY(f.main.keyImage() == AsRead(key, kPages));
         QVERIFY(f.key.Button_Fl->isEnabled());
         QVERIFY(f.portClosedAndIdle());
     }

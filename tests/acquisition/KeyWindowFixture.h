@@ -31,11 +31,11 @@ inline ostrevik::KeyImage PatternedKey(int blockCount, int seed, std::uint8_t ve
     return builder.image();
 }
 
-// What a read of `pages` pages of `key` leaves over `earlier`.
-inline ostrevik::KeyImage PagesOver(const ostrevik::KeyImage &earlier,
-                                    const ostrevik::KeyImage &key, int pages)
+// What a read of `pages` pages of a key gives: those pages, the rest 0xFF.
+inline ostrevik::KeyImage AsRead(const ostrevik::KeyImage &key, int pages)
 {
-    ostrevik::KeyImage image = earlier;
+    ostrevik::KeyImage image;
+    image.bytes().fill(0xFF);
     std::copy_n(key.bytes().begin(), pages * 128, image.bytes().begin());
     return image;
 }
@@ -63,6 +63,7 @@ struct KeyWindowFixture {
     TForm_Key key{main, messages, dialogs, errors};
     QSignalSpy ranges{key.readerLink, &ReaderLink::progressRangeSet};
     QSignalSpy positions{key.readerLink, &ReaderLink::progressPositionSet};
+    QSignalSpy keyReads{&key, &TForm_Key::keyRead};
     int files = 0;
 
     void pointAt(const QString &device)

@@ -106,6 +106,10 @@ private slots:
         QCOMPARE(f.key.ProgressBar_Ld->value(), f.key.ProgressBar_Ld->maximum());
         QVERIFY(f.key.Button_Fl->isEnabled());
         QVERIFY(f.portClosedAndIdle());
+        // The archive hears of the key with the port it came through.
+        QCOMPARE(f.keyReads.count(), 1);
+        QVERIFY(f.keyReads.at(0).at(0).value<KeyImage>() == key);
+        QCOMPARE(f.keyReads.at(0).at(1).toString(), u"COM1 (%1)"_s.arg(sim.device()));
         // The display is cleared, nothing of the new key decoded.
         QCOMPARE(f.main.summaryCell(2, 1), QString());
         QVERIFY(!f.main.TrackBar_Sel->isEnabled());
@@ -126,8 +130,10 @@ private slots:
         QVERIFY(f.main.keyImage() == key);
     }
 
-    // Pages the block count does not call for keep what the image held before the read.
-    void partialKeyKeepsTheEarlierPagesBeyond_data()
+    // The pages beyond the block count kept the bytes of the image loaded before, so a saved
+    // key carried another crane's records after its own. They hold 0xFF now, and two reads
+    // of one key save the same file.
+    void partialKeyFillsThePagesBeyondWithFF_data()
     {
         QTest::addColumn<QStringList>("faults");
         QTest::addColumn<int>("version");
@@ -137,7 +143,7 @@ private slots:
         QTest::newRow("reply just inside the wait") << QStringList{u"page2:delay=850"_s} << 4;
         QTest::newRow("format version not checked") << QStringList{} << 7;
     }
-    void partialKeyKeepsTheEarlierPagesBeyond()
+    void partialKeyFillsThePagesBeyondWithFF()
     {
         QFETCH(QStringList, faults);
         QFETCH(int, version);
@@ -151,7 +157,7 @@ private slots:
         f.read();
 
         QVERIFY(f.messages.messages.empty());
-        QVERIFY(f.main.keyImage() == PagesOver(earlier, key, 11));
+        QVERIFY(f.main.keyImage() == AsRead(key, 11));
         QCOMPARE(f.ranges.at(0), QList<QVariant>({1, 10}));
         QCOMPARE(Positions(f.positions), Range(1, 11));
         QCOMPARE(f.key.ProgressBar_Ld->value(), 10);
@@ -160,7 +166,15 @@ private slots:
 
         const QString saved = f.path(u"partial.512"_s);
         f.save(saved);
-        QCOMPARE(FileBytes(saved), ImageBytes(PagesOver(earlier, key, 11)));
+        QCOMPARE(FileBytes(saved), ImageBytes(AsRead(key, 11)));
+
+        f.load(PatternedKey(4000, 3));
+        UsiSimulator again(key);
+        f.pointAt(again.device());
+        f.read();
+        const QString savedAgain = f.path(u"partial-again.512"_s);
+        f.save(savedAgain);
+        QCOMPARE(FileBytes(savedAgain), FileBytes(saved));
     }
 
     // Every failure shows its text, closes the port, leaves the image as it was and nothing
@@ -211,6 +225,7 @@ private slots:
         f.read();
 
         QCOMPARE(f.failureShown(), text);
+        QCOMPARE(f.keyReads.count(), 0);
         QVERIFY(f.main.keyImage() == earlier);
         QVERIFY(!f.key.Button_Fl->isEnabled());
         QVERIFY(f.portClosedAndIdle());
@@ -225,8 +240,81 @@ private slots:
         f.messages.messages.clear();
         f.read();
         QVERIFY(f.messages.messages.empty());
-        QVERIFY(f.main.keyImage() == PagesOver(earlier, key, 11));
+        QVERIFY(f.main.keyImage() == AsRead(key, 11));
         QVERIFY(f.key.Button_Fl->isEnabled());
+        QVERIFY(f.portClosedAndIdle());
+    }
+
+    // The bar stood full from the read before while a new read waited for its first page,
+    // and stayed empty after a read of one further page (e = 1, block counts 0 to 10).
+    void progressBarStartsEmptyAndEndsFull_data()
+    {
+        QTest::addColumn<int>("blocks");
+        QTest::addColumn<int>("further");
+        QTest::newRow("no records") << 0 << 1;
+        QTest::newRow("ten records, e = 1") << 10 << 1;
+        QTest::newRow("13 records, e = 2") << 13 << 2;
+        QTest::newRow("100 records, e = 10") << 100 << 10;
+    }
+    void progressBarStartsEmptyAndEndsFull()
+    {
+        QFETCH(int, blocks);
+        QFETCH(int, further);
+        KeyWindowFixture f;
+        UsiSimulator full(PatternedKey(ostrevik::kMaxRecords, 1));
+        f.pointAt(full.device());
+        f.read();
+        QCOMPARE(f.key.ProgressBar_Ld->value(), f.key.ProgressBar_Ld->maximum());
+
+        UsiSimulator sim(PatternedKey(blocks, 2));
+        f.pointAt(sim.device());
+        QList<bool> emptyWhileWaiting;
+        connect(f.key.CommPort1, &TCommPort::OnOpen, &f.key, [&] {
+            emptyWhileWaiting << (f.key.ProgressBar_Ld->value() == f.key.ProgressBar_Ld->minimum());
+        });
+        f.read();
+
+        QVERIFY(f.messages.messages.empty());
+        QCOMPARE(f.ranges.last(), QList<QVariant>({1, further}));
+        QCOMPARE(emptyWhileWaiting, QList<bool>{true});
+        QVERIFY(f.key.ProgressBar_Ld->maximum() > f.key.ProgressBar_Ld->minimum());
+        QCOMPARE(f.key.ProgressBar_Ld->value(), f.key.ProgressBar_Ld->maximum());
+    }
+
+    // A line error closes the port at once, while the read waits out its time-out: the port
+    // choice and "Считать ключ" came back then, and a second read could start inside the
+    // first.
+    void portClosedByTheLineStaysBusyUntilTheReadEnds_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("device gone at the probe") << u"probe:hangup"_s;
+        QTest::newRow("device gone mid-read") << u"page5:hangup"_s;
+    }
+    void portClosedByTheLineStaysBusyUntilTheReadEnds()
+    {
+        QFETCH(QString, fault);
+        KeyWindowFixture f;
+        UsiSimulator sim(PatternedKey(100, 2), {fault});
+        f.pointAt(sim.device());
+        struct Seen {
+            bool readEnded, loadEnabled, portChoiceEnabled;
+        };
+        QList<Seen> whileWaiting;
+        connect(f.key.CommPort1, &TCommPort::OnClose, &f.key, [&] {
+            QTimer::singleShot(200, &f.key, [&] {
+                whileWaiting << Seen{!f.messages.messages.empty(), f.key.Button_Ld->isEnabled(),
+                                     f.key.ComboBox_Com->isEnabled()};
+            });
+        });
+
+        f.read();
+
+        QCOMPARE(f.failureShown(),
+                 fault.startsWith(u"probe") ? u"Нет связи с УСИ !"_s : u"Ошибка связи с УСИ !"_s);
+        QCOMPARE(whileWaiting.size(), 1);
+        QVERIFY(!whileWaiting[0].readEnded);
+        QVERIFY(!whileWaiting[0].loadEnabled);
+        QVERIFY(!whileWaiting[0].portChoiceEnabled);
         QVERIFY(f.portClosedAndIdle());
     }
 
@@ -274,7 +362,7 @@ private slots:
         QVERIFY(visibleAfterRequest);
         QVERIFY(!f.key.isVisible());
         QVERIFY(f.messages.messages.empty());
-        QVERIFY(f.main.keyImage() == PagesOver(KeyImage{}, key, 11));
+        QVERIFY(f.main.keyImage() == AsRead(key, 11));
         QVERIFY(f.portClosedAndIdle());
     }
 

@@ -50,14 +50,31 @@ TEST(DecodeBlock, PercentUnitIsKeptInSinglePrecision)
     EXPECT_EQ(LoadText(b, 1230), "099");
 }
 
-TEST(DecodeBlock, DifferencesFromTheZeroPointAreSigned)
+// A load below zero printed as "-5", one character short of "000", and moved the columns
+// of report 2: it keeps the width of the positive text now.
+TEST(DecodeBlock, DifferencesFromTheZeroPointAreSignedAndKeepTheWidth)
 {
-    // A few counts below the zero point is about 0 %, not 214748364 %.
-    EXPECT_EQ(LoadText(ImageBuilder(), 998), "000");
-    EXPECT_EQ(LoadText(ImageBuilder(), 900), "-5");
     ImageBuilder reversed;
     reversed.calibration(1, {.tNull = 3000, .tTwo = 1000});
-    EXPECT_EQ(LoadText(reversed, 2000), "050");
+    const struct {
+        const KeyImage image;
+        std::uint16_t rawLoad;
+        const char *text;
+    } cases[] = {
+        {ImageBuilder(), 998, "000"}, // a few counts below the zero point: 0 %, not 214748364 %
+        {ImageBuilder(), 900, "-05"}, {ImageBuilder(), 980, "-01"}, {ImageBuilder(), 800, "-10"},
+        {ImageBuilder(), 0, "-50"},   {reversed, 2000, "050"},      {reversed, 5000, "-100"},
+        {reversed, 60000, "-2850"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LoadText(c.image, c.rawLoad), c.text) << c.rawLoad;
+
+    ImageBuilder b;
+    b.record(0, {.rawLoad = 900});
+    b.record(1, {.rawLoad = 2500});
+    const WinchScales scales = DeriveWinchScales(b);
+    EXPECT_EQ(JoinBlockLine(DecodeBlock(b, scales, 0).texts).size(),
+              JoinBlockLine(DecodeBlock(b, scales, 1).texts).size());
 }
 
 TEST(DecodeBlock, ZeroDivisorsRaiseTheArithmeticErrors)

@@ -6,6 +6,7 @@
 // stays, and nothing already on disk is lost or cut.
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
+#include "FakePrintDialogService.h"
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
 
@@ -144,11 +145,12 @@ private:
 struct Windows {
     FakeMessageService messages;
     FileFaultDialogs dialogs;
+    FakePrintDialogService printDialogs;
     ErrorDisplay errors{messages};
     QTemporaryDir folder;
     TForm_Main main{messages, dialogs, errors};
     TForm_Key key{main, messages, dialogs, errors};
-    TForm_Report report{main, messages, dialogs, errors};
+    TForm_Report report{main, messages, dialogs, printDialogs, errors};
     const KeyImage loaded = ImageWithBlocks(3, 0x31);
 
     Windows()
@@ -325,6 +327,10 @@ private slots:
             } else if (scratch) {
                 QVERIFY(scratch->makeReadOnly());
             } else {
+                // A writable file in a folder that is not is saved in place, as a plain save
+                // does: the existing file is read-only too.
+                if (kind != u"read-only"_s)
+                    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
                 QVERIFY(
                     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
                 permissionsChanged = true;

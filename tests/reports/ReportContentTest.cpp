@@ -1,15 +1,19 @@
 #include "BlockRangeReport.h"
 #include "LongTermReport.h"
 #include "ReportSample.h"
+#include "ServiceLifeReport.h"
 
 #include "DecodedBlock.h"
 #include "FloatingPointError.h"
 #include "NumberText.h"
+#include "ServiceLife.h"
 #include "SummaryTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -231,6 +235,9 @@ TEST(BlockRangeReport, RangeCheckAcceptsExactlyBeginBelowEndBelowCount)
         {0, 5, "", false},    // no count in the grid
         {0, 5, "abc", false}, // a count that is not a number
         {0, 5, "12x", false},
+        {0, 5, "+12", true}, // read as the spin edits read their texts
+        {0, 5, " 12 ", true},
+        {0, 5, "+-12", false},
         {INT_MIN, INT_MAX, "5452", false},
         {0, 5451, "5452", true},
         {0, 5451, "6000", true}, // a stored count beyond the records that fit
@@ -320,3 +327,120 @@ TEST_F(BlockRangeReportTest, DecodeErrorStopsTheReportKeepingTheLinesSoFar)
 }
 
 } // namespace
+
+namespace
+{
+
+// Installed 2003-12, read 2013-12-01 (3653 days). Winch 1: E 25,000 at Kp 1, S 1000 h at
+// Km 1; winch 2: E 27,000 at Kp 0.421875, S 250 h at Km 0.125.
+ostrevik::KeyImage LifeImage()
+{
+    reportsample::ImageBuilder b;
+    b.u16(7, 12345).u16(9, 312);
+    b.cycles(1, {0, 0, 0, 25000, 0}).loadTime(1, 4, 1000, 0);
+    b.cycles(2, {0, 0, 64000, 0, 0}).loadTime(2, 2, 2000, 0);
+    return b;
+}
+
+} // namespace
+
+TEST(ServiceLifeReport, InputsFiguresOfEachWinchAndConclusionWithValuesAtColumn42)
+{
+    using ostrevik::DesignChoice;
+    const ostrevik::KeyImage image = LifeImage();
+    const ostrevik::DesignClassification design{DesignChoice::ofValue(27000),
+                                                {DesignChoice::ofGroup(5), DesignChoice{}}};
+    const std::chrono::year_month_day readout{std::chrono::year{2013}, std::chrono::month{12},
+                                              std::chrono::day{1}};
+    const ostrevik::ServiceLifeAssessment assessment =
+        ostrevik::AssessServiceLife(image, readout, design);
+    ReportDocument document;
+    WriteServiceLifeReport(document, {"КБ-403 № 17", "Иванов И. И."}, reportsample::kReportDate,
+                           {image, design, "введены при этой оценке", assessment, ","});
+
+    // A label, then tabs to column 42, then the value; a line without a value stands alone.
+    const std::vector<std::pair<std::string, std::optional<std::string>>> body = {
+        {"Оценка ресурса", std::nullopt},
+        {"Метод:", "ISO 12482, контроль расчётного срока службы крана по записям"},
+        {"", "регистратора нагрузок, коэффициент запаса 1,0"},
+        {"", "E = Kp x C, S = Km x T; E_d и D по группе режима"},
+        {"", "(строка Q2 / L2), по классам или заданы"},
+        {"", std::nullopt},
+        {"Идентификационный номер ограничителя:", "12345"},
+        {"Дата установки ограничителя:", "2003-12"},
+        {"Дата считывания:", "2013-12-01"},
+        {"Проектная группа крана:", "E_d = 27000 (задано)"},
+        {"Проектная группа механизма:", "лебёдка 1: M5 (группа)"},
+        {"", "лебёдка 2: не задана"},
+        {"Время считывания по часам ограничителя:", "00-00 00:00"},
+        {"Проектные данные:", "введены при этой оценке"},
+        {"", std::nullopt},
+        {"Лебёдка 1", std::nullopt},
+        {"Кран, по эквивалентным циклам нагружения:", std::nullopt},
+        {"Использовано эквивалентных циклов E:", "25000,0"},
+        {"Проектное число циклов E_d:", "27000"},
+        {"Использовано ресурса крана, %:", "92,6"}, // 92.59 %
+        {"Остаток эквивалентных циклов:", "2000"},
+        {"Остаток рабочих циклов при Kp:", "2000"},
+        {"Расход ресурса крана, % в год:", "9,3"}, // 92.59 % x 365.25 / 3653
+        // 3653 x 27000 / 25000 = 3945.24 days on: 2014-09-19
+        {"Прогноз исчерпания ресурса крана:", "2014-09"},
+        {"Состояние крана:", "использовано 90 % ресурса и более"},
+        {"Механизм подъёма, по времени под нагрузкой:", std::nullopt},
+        {"Использовано эквивалентных часов S:", "1000,0"},
+        {"Проектное время D, ч:", "1575"},
+        {"Использовано ресурса механизма, %:", "63,5"},
+        {"Остаток эквивалентных часов:", "575,0"},
+        {"Остаток часов под нагрузкой при Km:", "575,0"},
+        {"Расход ресурса механизма, % в год:", "6,3"},
+        {"Прогноз исчерпания ресурса механизма:", "2019-09"},
+        {"Состояние механизма:", "в пределах ресурса"},
+        {"", std::nullopt},
+        {"Лебёдка 2", std::nullopt},
+        {"Кран, по эквивалентным циклам нагружения:", std::nullopt},
+        {"Использовано эквивалентных циклов E:", "27000,0"},
+        {"Проектное число циклов E_d:", "27000"},
+        {"Использовано ресурса крана, %:", "100,0"},
+        {"Остаток эквивалентных циклов:", "0"},
+        {"Остаток рабочих циклов при Kp:", "0"},
+        {"Расход ресурса крана, % в год:", "10,0"}, // 100 % x 365.25 / 3653 = 9.9986
+        {"Прогноз исчерпания ресурса крана:", "2013-12"},
+        {"Состояние крана:", "ресурс исчерпан"},
+        {"Механизм подъёма, по времени под нагрузкой:", std::nullopt},
+        {"Использовано эквивалентных часов S:", "250,0"},
+        {"Проектное время D, ч:", ""},
+        {"Использовано ресурса механизма, %:", ""},
+        {"Остаток эквивалентных часов:", ""},
+        {"Остаток часов под нагрузкой при Km:", ""},
+        {"Расход ресурса механизма, % в год:", ""},
+        {"Прогноз исчерпания ресурса механизма:", "не задана проектная группа механизма лебёдки 2"},
+        {"Состояние механизма:", ""},
+        {"", std::nullopt},
+        {"Заключение:", std::nullopt},
+        {"Лебёдка 1, кран: использовано 90 % ресурса и более", std::nullopt},
+        {"Лебёдка 2, кран: ресурс исчерпан. Перед дальнейшей работой нужна специальная оценка по "
+         "ISO 12482.",
+         std::nullopt},
+        {"Не хватает данных: не задана проектная группа механизма лебёдки 2.", std::nullopt},
+    };
+    const std::vector<std::string> lines = texts(document);
+    ASSERT_EQ(lines.size(), 7 + body.size() + 4);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7), headLines("КБ-403 № 17"));
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()), tailLines("Иванов И. И."));
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const auto &[label, value] = body[i];
+        const std::string &line = lines[7 + i];
+        SCOPED_TRACE(line);
+        if (!value) {
+            EXPECT_EQ(line, label);
+            continue;
+        }
+        ASSERT_EQ(line.substr(0, label.size()), label);
+        const std::size_t valueAt =
+            std::min(line.find_first_not_of('\t', label.size()), line.size());
+        EXPECT_GT(valueAt, label.size()) << "no tab after the label";
+        EXPECT_EQ(column(line.substr(0, valueAt)), 42u);
+        EXPECT_EQ(line.substr(valueAt), *value);
+    }
+    expectOnlyTitleBold(document);
+}

@@ -2,6 +2,13 @@
 
 #include "ImageBuilder.h"
 
+#include "BlockRangeReport.h"
+#include "ReportDocument.h"
+
+#include "DecodedBlock.h"
+#include "RingOrder.h"
+#include "WinchScale.h"
+
 #include <chrono>
 
 namespace reportsample
@@ -63,5 +70,18 @@ inline ImageBuilder sampleImage()
 
 inline constexpr std::chrono::year_month_day kReportDate{
     std::chrono::year{2003}, std::chrono::month{5}, std::chrono::day{14}};
+
+// Report 2 of blocks `begin` to `end` of a key, each block decoded as the browser shows it.
+inline ReportDocument blockRangeReport(const ostrevik::KeyImage &image, int begin, int end,
+                                       const ReportTexts &texts = {})
+{
+    const ostrevik::KeyImage records = ostrevik::UnrollRing(image);
+    const ostrevik::WinchScales scales = ostrevik::DeriveWinchScales(image);
+    ReportDocument document;
+    WriteBlockRangeReport(document, texts, kReportDate, begin, end, [&](int index) {
+        return ostrevik::DecodeBlock(records, scales, index).texts;
+    });
+    return document;
+}
 
 } // namespace reportsample

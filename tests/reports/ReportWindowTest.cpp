@@ -1,8 +1,4 @@
-#include "ReportSample.h"
-
-#include "FakeFileDialogService.h"
-#include "FakeMessageService.h"
-#include "ImageFiles.h"
+#include "ReportWindowFixture.h"
 
 #include "BlockRangeReport.h"
 #include "ErrorDisplay.h"
@@ -41,56 +37,6 @@ using reportsample::ImageBuilder;
 
 namespace
 {
-
-// The main window with a loaded key and the report window as start-up creates them, every
-// box and dialog answered by the doubles.
-struct ReportFixture {
-    FakeMessageService messages;
-    FakeFileDialogService dialogs;
-    ErrorDisplay errors{messages};
-    QTemporaryDir folder;
-    std::unique_ptr<TForm_Main> main = std::make_unique<TForm_Main>(messages, dialogs, errors);
-    std::unique_ptr<TForm_Report> report =
-        std::make_unique<TForm_Report>(*main, messages, dialogs, errors);
-
-    explicit ReportFixture(const ostrevik::KeyImage &image = reportsample::sampleImage())
-    {
-        main->setNumberLocale(QLocale(QLocale::Russian, QLocale::Russia));
-        load(image);
-    }
-    void load(const ostrevik::KeyImage &image)
-    {
-        dialogs.openAnswers.push_back(
-            WriteImageFile(QDir(folder.path()), QStringLiteral("key.512"), image));
-        main->Button_LFile->click();
-        dialogs.openRequests.clear();
-    }
-    // Opens the report window as "Отчет" does; `whileOpen` runs inside the modal loop.
-    void open(const std::function<void()> &whileOpen = {})
-    {
-        QTimer::singleShot(0, report.get(), [this, whileOpen] {
-            if (whileOpen)
-                whileOpen();
-            report->reject();
-        });
-        report->Button_RpClick();
-    }
-    QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
-    QStringList lines() const
-    {
-        QStringList out;
-        for (const ReportLine &line : report->RichEdit_Rprt.lines())
-            out << QString::fromStdString(line.text);
-        return out;
-    }
-    QStringList shownBlock() const
-    {
-        QStringList texts;
-        for (int r = 0; r < ostrevik::kBlockRows; ++r)
-            texts << main->blockCell(r);
-        return texts;
-    }
-};
 
 std::string readFile(const QString &path)
 {
@@ -260,6 +206,9 @@ void ReportWindowTest::spinEditTakesWholeNumbersOnly_data()
     QTest::newRow("minus alone") << u"-"_qs << 0 << u"0"_qs;
     QTest::newRow("empty") << QString() << 0 << u"0"_qs;
     QTest::newRow("beyond 32 bits") << u"99999999999"_qs << 0 << u"0"_qs;
+    // Read as the block count of the summary grid is read.
+    QTest::newRow("plus sign") << u"+5"_qs << 5 << u"5"_qs;
+    QTest::newRow("plus and minus") << u"+-5"_qs << 0 << u"0"_qs;
 }
 
 void ReportWindowTest::spinEditTakesWholeNumbersOnly()

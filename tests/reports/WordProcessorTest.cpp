@@ -4,8 +4,10 @@
 #include "LongTermReport.h"
 #include "ReportSample.h"
 #include "RtfWriter.h"
+#include "ServiceLifeReport.h"
 
 #include "DecodedBlock.h"
+#include "ServiceLife.h"
 #include "SummaryTable.h"
 
 #include <gtest/gtest.h>
@@ -153,8 +155,16 @@ protected:
         const ostrevik::WinchScales scales = ostrevik::DeriveWinchScales(image);
         WriteBlockRangeReport(s_report2, texts, reportsample::kReportDate, 3, 5,
                               [&](int i) { return ostrevik::DecodeBlock(image, scales, i).texts; });
+        using ostrevik::DesignChoice;
+        const ostrevik::DesignClassification design{
+            DesignChoice::ofGroup(5), {DesignChoice::ofClasses(5, 1), DesignChoice::ofValue(1)}};
+        const ostrevik::ServiceLifeAssessment life =
+            ostrevik::AssessServiceLife(image, reportsample::kReportDate, design);
+        WriteServiceLifeReport(s_report3, texts, reportsample::kReportDate,
+                               {image, design, "введены при этой оценке", life, ","});
         RtfWriter::save(s_report1, s_dir / "report1.rtf");
         RtfWriter::save(s_report2, s_dir / "report2.rtf");
+        RtfWriter::save(s_report3, s_dir / "report3.rtf");
 
         // Its own profile, so that parallel runs and a desktop session do not meet. The
         // exit code says nothing (it is 0 for unreadable input): the content is judged.
@@ -163,7 +173,8 @@ protected:
             shellQuoted("-env:UserInstallation=file://" + (s_dir / "profile").string()) +
             " --headless --convert-to docx --outdir " + shellQuoted((s_dir / "out").string()) +
             " " + shellQuoted((s_dir / "report1.rtf").string()) + " " +
-            shellQuoted((s_dir / "report2.rtf").string()) + " >/dev/null 2>&1";
+            shellQuoted((s_dir / "report2.rtf").string()) + " " +
+            shellQuoted((s_dir / "report3.rtf").string()) + " >/dev/null 2>&1";
         [[maybe_unused]] const int ignored = std::system(command.c_str());
     }
     static void TearDownTestSuite() { fs::remove_all(s_dir); }
@@ -205,6 +216,7 @@ protected:
     static inline fs::path s_dir;
     static inline ReportDocument s_report1;
     static inline ReportDocument s_report2;
+    static inline ReportDocument s_report3;
 };
 
 TEST_F(WordProcessorTest, LongTermReportOpensWithItsLinesFontAndBoldTitle)
@@ -215,6 +227,11 @@ TEST_F(WordProcessorTest, LongTermReportOpensWithItsLinesFontAndBoldTitle)
 TEST_F(WordProcessorTest, BlockRangeReportOpensWithItsLinesFontAndBoldTitle)
 {
     expectAsWritten(s_report2, "report2");
+}
+
+TEST_F(WordProcessorTest, ServiceLifeReportOpensWithItsLinesFontAndBoldTitle)
+{
+    expectAsWritten(s_report3, "report3");
 }
 
 } // namespace

@@ -21,7 +21,15 @@ public:
         return next(saveAnswers);
     }
 
+    std::optional<QString> chooseFolder(const QString &caption) override
+    {
+        folderRequests.push_back(caption);
+        return next(folderAnswers);
+    }
+
     std::deque<std::optional<QString>> openAnswers;
+    std::deque<std::optional<QString>> folderAnswers;
+    std::vector<QString> folderRequests;
     std::deque<std::optional<QString>> saveAnswers;
     std::vector<FileDialogRequest> openRequests;
     std::vector<FileDialogRequest> saveRequests;

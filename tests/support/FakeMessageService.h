@@ -23,6 +23,19 @@ public:
             onShow(messages.back());
     }
 
+    // Answers from the queue, "Нет" when it is empty; the question is recorded as a message.
+    bool ask(const QString &caption, const QString &text) override
+    {
+        questions.push_back({caption, text, Icon::None});
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+
     std::vector<Message> messages;
+    std::vector<Message> questions;
+    std::vector<bool> answers;
     std::function<void(const Message &)> onShow;
 };

@@ -174,5 +174,20 @@ TEST_F(ReportCommandTest, ReportWithoutOutputIsAUsageError)
     }
 }
 
+#ifndef OSTREVIK_DUMP_QT
+// Without Qt there is no PDF: RTF under a ".pdf" name would be a file no PDF reader opens.
+TEST_F(ReportCommandTest, PdfNameIsAUsageErrorWithoutQt)
+{
+    const fs::path pdf = fs::path(::testing::TempDir()) / "report.pdf";
+    for (const char *command : {"report1", "report2"}) {
+        const ToolResult result = run(ReportImage(), {command, "--out", pdf.string()});
+        EXPECT_EQ(result.exitCode, 2) << command;
+        EXPECT_EQ(SplitLines(result.err).at(0),
+                  "this ostrevik-dump is built without Qt and writes no PDF: --out X.rtf");
+        EXPECT_FALSE(fs::exists(pdf));
+    }
+}
+#endif
+
 } // namespace
 } // namespace ostrevik::testing

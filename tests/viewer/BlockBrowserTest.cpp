@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QSignalSpy>
 
 #include <stdexcept>
 
@@ -49,13 +50,14 @@ private slots:
     void codeNotifiesOnlyADifferentPosition_data();
     void codeNotifiesOnlyADifferentPosition();
     void codeSeesTheHandlersErrorUsersSeeItShown();
-    void maximumBelowTheMinimumIsIgnored();
+    void emptyRangeStaysAtZeroSmallerRangeTakesTheThumb();
     void channelClickMovesOnePageTowardIt_data();
     void channelClickMovesOnePageTowardIt();
     void wheelForwardGoesLower();
 
     void homeAtTheFirstBlockShowsItAgain();
-    void reloadKeepsOrClampsTheThumb();
+    void loadPutsTheThumbOnBlockZero_data();
+    void loadPutsTheThumbOnBlockZero();
     void draggingShowsEveryBlockUnderTheThumb();
     void undecodableBlockKeepsThePreviousOne_data();
     void undecodableBlockKeepsThePreviousOne();
@@ -133,14 +135,19 @@ void BlockBrowserTest::codeSeesTheHandlersErrorUsersSeeItShown()
     QCOMPARE(f.messages.messages[0].icon, MessageService::Icon::Stop);
 }
 
-void BlockBrowserTest::maximumBelowTheMinimumIsIgnored()
+// Qt's slider would move the minimum down with a maximum of -1 and put the thumb at a
+// negative block: an empty record area gets the range 0 to 0 instead, silently.
+void BlockBrowserTest::emptyRangeStaysAtZeroSmallerRangeTakesTheThumb()
 {
     TrackBarFixture f(20, 7);
-    f.bar.setRangeMaximum(-1);
+    f.bar.setEmptyRange();
     QCOMPARE(f.bar.minimum(), 0);
-    QCOMPARE(f.bar.maximum(), 20);
-    QCOMPARE(f.bar.position(), 7);
+    QCOMPARE(f.bar.maximum(), 0);
+    QCOMPARE(f.bar.position(), 0);
     QVERIFY(f.seen.empty());
+    f.bar.setRangeMaximum(20);
+    f.bar.setPosition(7);
+    f.seen.clear();
     // A smaller range takes the thumb with it and says so.
     f.bar.setRangeMaximum(5);
     QCOMPARE(f.seen, std::vector<int>{5});
@@ -201,27 +208,32 @@ void BlockBrowserTest::homeAtTheFirstBlockShowsItAgain()
     QCOMPARE(f.main->blockCell(1), QStringLiteral("stale"));
 }
 
-void BlockBrowserTest::reloadKeepsOrClampsTheThumb()
+// A load that left the thumb where it was (at 80, say) showed block 0 under a thumb at 80
+// until the user moved it.
+void BlockBrowserTest::loadPutsTheThumbOnBlockZero_data()
 {
+    QTest::addColumn<int>("thumb");
+    QTest::addColumn<int>("blocks");
+    QTest::newRow("larger image, thumb inside its range") << 80 << 200;
+    QTest::newRow("smaller image, thumb beyond its range") << 80 << 50;
+    QTest::newRow("same image, thumb at its last block") << 99 << 100;
+    QTest::newRow("single block") << 80 << 1;
+}
+void BlockBrowserTest::loadPutsTheThumbOnBlockZero()
+{
+    QFETCH(int, thumb);
+    QFETCH(int, blocks);
     MainWindowFixture f;
     f.load(KeyWithBlocks(100));
-    f.main->TrackBar_Sel->setPosition(80);
-    QCOMPARE(f.main->blockCell(0), QStringLiteral("0080"));
+    f.main->TrackBar_Sel->setPosition(thumb);
+    QCOMPARE(f.main->blockCell(0), QString::fromStdString(ostrevik::PadNumber(thumb, 4)));
 
-    const ImageBuilder fifty = KeyWithBlocks(50);
-    f.load(fifty);
-    QCOMPARE(f.main->TrackBar_Sel->maximum(), 49);
-    QCOMPARE(f.main->TrackBar_Sel->position(), 49);
-    QCOMPARE(f.shownBlock(), MainWindowFixture::expectedBlock(fifty, 49));
-
-    f.load(KeyWithBlocks(100));
-    f.main->TrackBar_Sel->setPosition(80);
-    const ImageBuilder twoHundred = KeyWithBlocks(200);
-    f.load(twoHundred);
-    QCOMPARE(f.main->TrackBar_Sel->maximum(), 199);
-    QCOMPARE(f.main->TrackBar_Sel->position(), 80);
-    QCOMPARE(f.shownBlock(), MainWindowFixture::expectedBlock(twoHundred, 0));
-    QCOMPARE(f.main->TrackBar_Sel->tickFrequency(), 199 / 20);
+    const ImageBuilder image = KeyWithBlocks(blocks);
+    f.load(image);
+    QCOMPARE(f.main->TrackBar_Sel->maximum(), blocks - 1);
+    QCOMPARE(f.main->TrackBar_Sel->position(), 0);
+    QCOMPARE(f.shownBlock(), MainWindowFixture::expectedBlock(image, 0));
+    QCOMPARE(f.main->TrackBar_Sel->tickFrequency(), (blocks - 1) / 20);
     QVERIFY(f.messages.messages.empty());
 }
 

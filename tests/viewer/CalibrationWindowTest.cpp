@@ -14,6 +14,7 @@ class CalibrationWindowTest : public QObject
     Q_OBJECT
 private slots:
     void windowIsTheDesignedOne();
+    void gridFillsTheWindowAndTakesNoEnter();
     void cellsShowTheCurrentImage_data();
     void cellsShowTheCurrentImage();
     void opensBelowTheMainWindowWhereverItIs();
@@ -31,8 +32,29 @@ void CalibrationWindowTest::windowIsTheDesignedOne()
     for (int c = 0; c < 3; ++c)
         QCOMPARE(window.StringGrid_S->columnWidth(c), widths[c]);
     for (int r = 0; r < 9; ++r)
-        QCOMPARE(window.StringGrid_S->rowHeight(r), 16);
+        QCOMPARE(window.StringGrid_S->rowHeight(r), 17);
     QCOMPARE(window.StringGrid_S->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+// Rows of 16 pixels plus their line fill the window: nine whole rows and no strip below
+// them that a tenth could stand in. Enter on the grid clicks nothing and leaves it open.
+void CalibrationWindowTest::gridFillsTheWindowAndTakesNoEnter()
+{
+    TForm_SInfo window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTableWidget &grid = *window.StringGrid_S;
+    const QRect area = grid.viewport()->rect();
+    for (int r = 0; r < 9; ++r)
+        QVERIFY(area.contains(grid.visualItemRect(grid.item(r, 0))));
+    QVERIFY(area.height() - grid.rowViewportPosition(8) - grid.rowHeight(8) < 4);
+
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QTest::keyClick(&grid, Qt::Key_Enter);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.result(), 0);
 }
 
 void CalibrationWindowTest::cellsShowTheCurrentImage_data()

@@ -36,6 +36,14 @@ struct MainWindowFixture {
         main->attachCalibrationWindow(*calibration);
     }
 
+    // Shown and active, so that focus and keys go where they go for the user.
+    bool showActive()
+    {
+        main->show();
+        main->activateWindow();
+        return QTest::qWaitForWindowActive(main.get());
+    }
+
     // Presses "Файл" and picks a file holding the image, as the user would.
     void load(const ostrevik::KeyImage &image)
     {

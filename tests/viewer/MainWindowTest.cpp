@@ -13,6 +13,7 @@
 #include <QTimer>
 
 using ostrevik::testing::ImageBuilder;
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -86,7 +87,14 @@ private slots:
     void layoutIsTheDesignedOne();
     void tabOrderFollowsTheDesign();
     void escapeKeepsTheMainWindowOpen();
+    void rightClickAnywhereOpensTheCalibrationMenu_data();
     void rightClickAnywhereOpensTheCalibrationMenu();
+    void enterOnAGridOrTheTrackBarClicksNoButton_data();
+    void enterOnAGridOrTheTrackBarClicksNoButton();
+    void tabLeavesATextGridForTheNextControl_data();
+    void tabLeavesATextGridForTheNextControl();
+    void gridsShowWholeRowsOfSixteenPixelsPlusTheirLine_data();
+    void gridsShowWholeRowsOfSixteenPixelsPlusTheirLine();
 
     void openFileOutcomes_data();
     void openFileOutcomes();
@@ -150,7 +158,7 @@ void MainWindowTest::layoutIsTheDesignedOne()
         for (int c = 0; c < g.widths.size(); ++c)
             QCOMPARE(g.grid->columnWidth(c), g.widths[c]);
         for (int r = 0; r < g.rows; ++r)
-            QCOMPARE(g.grid->rowHeight(r), 16);
+            QCOMPARE(g.grid->rowHeight(r), 17);
         QCOMPARE(g.grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(g.grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(g.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -167,6 +175,7 @@ void MainWindowTest::layoutIsTheDesignedOne()
     QCOMPARE(m.TrackBar_Sel->maximum(), 20);
     QCOMPARE(m.TrackBar_Sel->position(), 0);
     QCOMPARE(m.TrackBar_Sel->tickPosition(), QSlider::TicksBelow);
+    QCOMPARE(m.TrackBar_Sel->thumbRect().width(), 15);
     QCOMPARE(m.LastBlockIndex(), 0);
 }
 
@@ -200,14 +209,31 @@ void MainWindowTest::escapeKeepsTheMainWindowOpen()
     QCOMPARE(f.main->result(), 0);
 }
 
+// A real right click, through the window as the platform delivers it: a disabled control
+// (the report button before a load, the track bar after a key read) swallowed it.
+void MainWindowTest::rightClickAnywhereOpensTheCalibrationMenu_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("at start") << false;
+    QTest::newRow("after a load") << true;
+}
 void MainWindowTest::rightClickAnywhereOpensTheCalibrationMenu()
 {
+    QFETCH(bool, loaded);
     MainWindowFixture f;
+    if (loaded)
+        f.load(KeyWithBlocks(5));
     f.main->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    QCOMPARE(f.main->Button_Rp->isEnabled(), loaded);
+    QCOMPARE(f.main->TrackBar_Sel->isEnabled(), loaded);
     const QList<QWidget *> places = {f.main->StringGrid_D->viewport(),
-                                     f.main->StringGrid_O->viewport(), f.main->TrackBar_Sel,
-                                     f.main->StaticText_SelT, f.main->Button_Key};
+                                     f.main->StringGrid_O->viewport(),
+                                     f.main->TrackBar_Sel,
+                                     f.main->StaticText_SelT,
+                                     f.main->Button_Key,
+                                     f.main->Button_Rp,
+                                     f.main->Bevel3};
     for (QWidget *place : places) {
         QWidget *opened = nullptr;
         QTimer::singleShot(0, f.main.get(), [&] {
@@ -215,11 +241,118 @@ void MainWindowTest::rightClickAnywhereOpensTheCalibrationMenu()
             if (opened)
                 opened->close();
         });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                place->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(place, &event);
-        QCOMPARE(opened, f.main->PopupMenu_Sys);
+        QTest::mouseClick(f.main->windowHandle(), Qt::RightButton, {},
+                          place->mapTo(f.main.get(), QPoint(3, 3)));
+        QTest::qWait(1);
+        QVERIFY2(opened == f.main->PopupMenu_Sys, place->metaObject()->className());
     }
+}
+
+// Qt's dialog made the focused or last used button the default, so Enter anywhere opened
+// the key window or the file dialog.
+void MainWindowTest::enterOnAGridOrTheTrackBarClicksNoButton_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("usedBefore"); // the button focused before, -1 none
+    for (const char *target : {"StringGrid_D", "StringGrid_O", "TrackBar_Sel"}) {
+        QTest::addRow("%s", target) << QString::fromLatin1(target) << -1;
+        for (int used = 0; used < 3; ++used)
+            QTest::addRow("%s after button %d", target, used)
+                << QString::fromLatin1(target) << used;
+    }
+}
+void MainWindowTest::enterOnAGridOrTheTrackBarClicksNoButton()
+{
+    QFETCH(QString, target);
+    QFETCH(int, usedBefore);
+    MainWindowFixture f;
+    f.load(KeyWithBlocks(5));
+    QVERIFY(f.showActive());
+    TForm_Main &m = *f.main;
+    const QList<QPushButton *> buttons = {m.Button_LFile, m.Button_Key, m.Button_Rp};
+    QList<std::shared_ptr<QSignalSpy>> clicks;
+    for (QPushButton *button : buttons) {
+        clicks << std::make_shared<QSignalSpy>(button, &QPushButton::clicked);
+    }
+    if (usedBefore >= 0)
+        buttons[usedBefore]->setFocus();
+    auto *widget = m.findChild<QWidget *>(target);
+    QVERIFY(widget);
+    widget->setFocus();
+    QCOMPARE(QApplication::focusWidget(), widget);
+    const int position = m.TrackBar_Sel->position();
+    QTest::keyClick(widget, Qt::Key_Return);
+    QTest::keyClick(widget, Qt::Key_Enter);
+    for (int i = 0; i < buttons.size(); ++i) {
+        QVERIFY(!buttons[i]->isDefault());
+        QCOMPARE(clicks[i]->count(), 0);
+    }
+    QCOMPARE(f.dialogs.openRequests.size(), std::size_t{1});
+    QCOMPARE(m.TrackBar_Sel->position(), position);
+    QVERIFY(m.isVisible());
+}
+
+// Tab and Shift+Tab moved from cell to cell inside the grids and wrapped around, so the
+// buttons were never reached and column 2 scrolled the labels away.
+void MainWindowTest::tabLeavesATextGridForTheNextControl_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<bool>("backward");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("summary grid, Tab") << u"StringGrid_D"_s << false << u"Ключ"_s;
+    QTest::newRow("summary grid, Shift+Tab") << u"StringGrid_D"_s << true << u"TrackBar_Sel"_s;
+    QTest::newRow("block grid, Tab") << u"StringGrid_O"_s << false << u"Файл"_s;
+    QTest::newRow("block grid, Shift+Tab") << u"StringGrid_O"_s << true << u"Отчет"_s;
+}
+void MainWindowTest::tabLeavesATextGridForTheNextControl()
+{
+    QFETCH(QString, grid);
+    QFETCH(bool, backward);
+    QFETCH(QString, next);
+    MainWindowFixture f;
+    f.load(KeyWithBlocks(5));
+    QVERIFY(f.showActive());
+    TForm_Main &m = *f.main;
+    auto *table = m.findChild<QTableWidget *>(grid);
+    table->setFocus();
+    table->setCurrentCell(0, 0);
+    QTest::keyClick(table, Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    const auto *button = qobject_cast<QPushButton *>(focused);
+    QCOMPARE(button ? button->text() : focused->objectName(), next);
+    QCOMPARE(table->currentColumn(), 0);
+    QCOMPARE(table->horizontalScrollBar()->value(), 0);
+
+    // The arrows still move the selection.
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(table->currentRow(), 1);
+}
+
+// A row is 16 pixels and its grid line: the summary grid shows 15 whole rows, the block grid
+// its ten without a strip below them.
+void MainWindowTest::gridsShowWholeRowsOfSixteenPixelsPlusTheirLine_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("wholeRows");
+    QTest::newRow("summary grid") << u"StringGrid_D"_s << 15;
+    QTest::newRow("block grid") << u"StringGrid_O"_s << 10;
+}
+void MainWindowTest::gridsShowWholeRowsOfSixteenPixelsPlusTheirLine()
+{
+    QFETCH(QString, grid);
+    QFETCH(int, wholeRows);
+    MainWindowFixture f;
+    f.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    auto *table = f.main->findChild<QTableWidget *>(grid);
+    const QRect area = table->viewport()->rect();
+    int whole = 0;
+    for (int r = 0; r < table->rowCount(); ++r)
+        whole += area.contains(table->visualItemRect(table->item(r, 0))) ? 1 : 0;
+    QCOMPARE(whole, wholeRows);
+    QCOMPARE(table->rowViewportPosition(1), 17);
 }
 
 void MainWindowTest::openFileOutcomes_data()
@@ -249,6 +382,7 @@ void MainWindowTest::openFileOutcomes()
 
     MainWindowFixture f;
     QSignalSpy imageLoaded(f.main.get(), &TForm_Main::imageLoaded);
+    QSignalSpy fileOpened(f.main.get(), &TForm_Main::fileOpened);
     f.openBytes(content);
 
     if (message.isEmpty()) {
@@ -270,6 +404,13 @@ void MainWindowTest::openFileOutcomes()
     QVERIFY(f.main->Button_Key->isEnabled());
     // Nothing but a passed check replaces the image of the run.
     QCOMPARE(f.main->keyImage() == ostrevik::KeyImage(), !loaded);
+    // The archive hears of every file that loaded, with the bytes the load took.
+    QCOMPARE(fileOpened.count(), loaded ? 1 : 0);
+    if (loaded) {
+        QVERIFY(fileOpened.at(0).at(0).value<ostrevik::KeyImage>() == f.main->keyImage());
+        QCOMPARE(fileOpened.at(0).at(1).toString(),
+                 QDir(f.folder.path()).filePath(QStringLiteral("picked1.512")));
+    }
 }
 
 void MainWindowTest::openDialogAsksForKeyImages()
@@ -424,15 +565,13 @@ void MainWindowTest::countAboveTheRecordAreaIsBounded()
 void MainWindowTest::undecodableFirstBlockStillCompletesTheLoad_data()
 {
     QTest::addColumn<int>("thumb");
-    QTest::addColumn<int>("shown"); // -1: none
-    QTest::newRow("thumb within the new range") << 10 << -1;
-    QTest::newRow("thumb beyond it lands on the last block") << 45 << 29;
+    QTest::newRow("thumb within the new range") << 10;
+    QTest::newRow("thumb beyond it") << 45;
 }
 
 void MainWindowTest::undecodableFirstBlockStillCompletesTheLoad()
 {
     QFETCH(int, thumb);
-    QFETCH(int, shown);
     MainWindowFixture f;
     f.load(KeyWithBlocks(50));
     f.main->TrackBar_Sel->setPosition(thumb);
@@ -448,11 +587,11 @@ void MainWindowTest::undecodableFirstBlockStillCompletesTheLoad()
     QCOMPARE(f.messages.messages[0].text, QStringLiteral("Invalid floating point operation."));
     QCOMPARE(f.messages.messages[0].icon, MessageService::Icon::Stop);
     QCOMPARE(f.summaryColumn(1), SummaryTexts(image, 1));
-    QCOMPARE(f.shownBlock(), shown < 0 ? QStringList(QList<QString>(ostrevik::kBlockRows))
-                                       : MainWindowFixture::expectedBlock(image, shown));
+    // Block 0 stands under the thumb without texts; no other block is decoded instead.
+    QCOMPARE(f.shownBlock(), QStringList(QList<QString>(ostrevik::kBlockRows)));
     QCOMPARE(CellText(*f.main->StringGrid_O, 0, 0), QStringLiteral("Блок:"));
     QCOMPARE(f.main->TrackBar_Sel->maximum(), 29);
-    QCOMPARE(f.main->TrackBar_Sel->position(), shown < 0 ? thumb : shown);
+    QCOMPARE(f.main->TrackBar_Sel->position(), 0);
     QVERIFY(f.main->TrackBar_Sel->isEnabled());
     QVERIFY(f.main->Button_Rp->isEnabled());
     QVERIFY(f.main->N1->isEnabled());

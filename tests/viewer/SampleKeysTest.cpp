@@ -1,38 +1,15 @@
 // The windows against the command-line decoder: both must show the sample keys alike.
 #include "MainWindowFixture.h"
 
+#include "SampleDump.h"
 #include "TextGrid.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 
 namespace
 {
 
-// The decoder beside the test where there is one (the test run from the Windows folder,
-// whose ostrevik-dump.exe it checks), else the build's.
-QString DumpProgram()
-{
-    const QString built = QStringLiteral(OSTREVIK_DUMP);
-    const QString beside =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QFileInfo(built).fileName());
-    return QFileInfo::exists(beside) ? beside : built;
-}
-
 QStringList Dump(const QStringList &arguments)
 {
-    QProcess dump;
-    dump.start(DumpProgram(), arguments);
-    if (!dump.waitForFinished(30000) || dump.exitCode() != 0)
-        return {};
-    QStringList lines = QString::fromUtf8(dump.readAllStandardOutput()).split(u'\n');
-    for (QString &line : lines)
-        line.remove(u'\r');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return DumpLines(QStringLiteral(OSTREVIK_DUMP), arguments);
 }
 
 } // namespace
@@ -47,9 +24,7 @@ private slots:
 
 void SampleKeysTest::windowsShowWhatTheDumpShows_data()
 {
-    QTest::addColumn<QString>("sample");
-    for (const char *name : {"crane-new.512", "crane-partial.512", "crane-full-ring.512"})
-        QTest::newRow(name) << QStringLiteral(OSTREVIK_SAMPLES "/") + QString::fromUtf8(name);
+    AddSampleKeyRows(QStringLiteral(OSTREVIK_SAMPLES));
 }
 
 void SampleKeysTest::windowsShowWhatTheDumpShows()

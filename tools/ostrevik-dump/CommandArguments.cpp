@@ -9,13 +9,12 @@ namespace ostrevik::dump
 {
 
 CommandArguments::CommandArguments(const std::vector<std::string> &arguments,
-                                   std::initializer_list<std::string_view> optionNames)
+                                   std::initializer_list<std::string_view> optionNames, Files files)
 {
-    std::vector<std::string> files;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string &argument = arguments[i];
         if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
-            files.push_back(argument);
+            m_files.push_back(argument);
             continue;
         }
         const std::size_t equals = argument.find('=');
@@ -33,10 +32,9 @@ CommandArguments::CommandArguments(const std::vector<std::string> &arguments,
         if (!m_options.emplace(name, value).second)
             throw CommandError::usage("option " + name + " given twice");
     }
-    if (files.size() != 1)
-        throw CommandError::usage(files.empty() ? "no key file given"
-                                                : "more than one key file given");
-    m_file = files.front();
+    if (files == Files::One && m_files.size() != 1)
+        throw CommandError::usage(m_files.empty() ? "no key file given"
+                                                  : "more than one key file given");
 }
 
 std::optional<std::string> CommandArguments::option(std::string_view name) const

@@ -10,23 +10,27 @@
 namespace ostrevik::dump
 {
 
-// The arguments of one subcommand: exactly one key file and options that each take a
-// value, given as "--name value" or "--name=value", each at most once.
+// The arguments of one subcommand: its files (exactly one key file unless said otherwise)
+// and options that each take a value, given as "--name value" or "--name=value", each at
+// most once.
 class CommandArguments
 {
 public:
-    // Throws CommandError (usage) for an unknown or repeated option, a missing value,
-    // or anything but one file.
-    CommandArguments(const std::vector<std::string> &arguments,
-                     std::initializer_list<std::string_view> optionNames);
+    enum class Files { One, Any };
 
-    const std::string &file() const { return m_file; }
+    // Throws CommandError (usage) for an unknown or repeated option, a missing value,
+    // or anything but one file where one is asked for.
+    CommandArguments(const std::vector<std::string> &arguments,
+                     std::initializer_list<std::string_view> optionNames, Files files = Files::One);
+
+    const std::string &file() const { return m_files.front(); }
+    const std::vector<std::string> &files() const { return m_files; }
     std::optional<std::string> option(std::string_view name) const;
     // Throws CommandError (usage) unless the value is a whole number.
     std::optional<int> intOption(std::string_view name) const;
 
 private:
-    std::string m_file;
+    std::vector<std::string> m_files;
     std::map<std::string, std::string, std::less<>> m_options;
 };
 

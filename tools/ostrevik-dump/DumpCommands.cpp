@@ -2,9 +2,16 @@
 
 #include "BlocksCommand.h"
 #include "CalibrationCommand.h"
+#include "LifeCommand.h"
 #include "Report1Command.h"
 #include "Report2Command.h"
 #include "SummaryCommand.h"
+
+#ifdef OSTREVIK_DUMP_QT
+#include "ArchiveCommand.h"
+#include "ChartCommand.h"
+#include "CompareCommand.h"
+#endif
 
 namespace ostrevik::dump
 {
@@ -13,7 +20,11 @@ std::span<const DumpCommand> DumpCommands()
 {
     // A new subcommand is one file with its DumpCommand and one entry here.
     static const DumpCommand commands[] = {
-        SummaryCommand(), BlocksCommand(), CalibrationCommand(), Report1Command(), Report2Command(),
+        SummaryCommand(), BlocksCommand(),  CalibrationCommand(),
+        Report1Command(), Report2Command(), LifeCommand(),
+#ifdef OSTREVIK_DUMP_QT
+        ChartCommand(),   ArchiveCommand(), CompareCommand(),
+#endif
     };
     return commands;
 }

@@ -1,5 +1,7 @@
 #include "NumericLocale.h"
 
+#include "CommandError.h"
+
 #include <clocale>
 
 namespace ostrevik::dump
@@ -14,6 +16,15 @@ std::string LocaleDecimalSeparator()
             separator = point;
     }
     std::setlocale(LC_NUMERIC, "C");
+    return separator;
+}
+
+std::string DecimalSeparatorOf(const CommandArguments &args)
+{
+    std::string separator = args.option("--decimal-separator").value_or(LocaleDecimalSeparator());
+    // A separator that breaks the row layout would make the output unreadable.
+    if (separator.empty() || separator.find_first_of("\t\r\n") != std::string::npos)
+        throw CommandError::usage("--decimal-separator needs a text without tabs or line breaks");
     return separator;
 }
 

@@ -4,7 +4,6 @@
 #include "LongTermReport.h"
 #include "NumericLocale.h"
 #include "ReportOptions.h"
-#include "RtfWriter.h"
 
 namespace ostrevik::dump
 {
@@ -19,7 +18,7 @@ void RunReport1(const std::vector<std::string> &arguments, std::ostream &)
     const LoadedKey key = LoadKey(args.file(), LocaleDecimalSeparator());
     ReportDocument document;
     WriteLongTermReport(document, ReportTextsOf(args), LocalDate(), key.summary, key.image);
-    RtfWriter::save(document, out);
+    SaveReport(document, out);
 }
 
 } // namespace

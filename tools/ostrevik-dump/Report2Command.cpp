@@ -6,7 +6,6 @@
 #include "LoadedKey.h"
 #include "NumericLocale.h"
 #include "ReportOptions.h"
-#include "RtfWriter.h"
 #include "SummaryTable.h"
 
 namespace ostrevik::dump
@@ -32,7 +31,7 @@ void RunReport2(const std::vector<std::string> &arguments, std::ostream &)
     WriteBlockRangeReport(
         document, ReportTextsOf(args), LocalDate(), begin, end,
         [&key](int index) { return DecodeBlock(key.records, key.scales, index).texts; });
-    RtfWriter::save(document, out);
+    SaveReport(document, out);
 }
 
 } // namespace

@@ -1,6 +1,13 @@
 #include "ReportOptions.h"
 
 #include "CommandError.h"
+#include "ReportFileFormat.h"
+#include "RtfWriter.h"
+
+#ifdef OSTREVIK_DUMP_QT
+#include "PdfReportWriter.h"
+#include "QtCommandApplication.h"
+#endif
 
 namespace ostrevik::dump
 {
@@ -18,7 +25,25 @@ std::filesystem::path ReportOutputPath(const CommandArguments &args)
     const std::optional<std::string> out = args.option("--out");
     if (!out || out->empty())
         throw CommandError::usage("--out names the report file");
-    return std::filesystem::path(*out);
+    const std::filesystem::path path(*out);
+#ifndef OSTREVIK_DUMP_QT
+    if (ReportFileFormatOf(path) == ReportFileFormat::Pdf)
+        throw CommandError::usage("this ostrevik-dump is built without Qt and writes no PDF: "
+                                  "--out X.rtf");
+#endif
+    return path;
+}
+
+void SaveReport(const ReportDocument &document, const std::filesystem::path &out)
+{
+#ifdef OSTREVIK_DUMP_QT
+    if (ReportFileFormatOf(out) == ReportFileFormat::Pdf) {
+        const QtCommandApplication app;
+        PdfReportWriter::save(document, out);
+        return;
+    }
+#endif
+    RtfWriter::save(document, out);
 }
 
 } // namespace ostrevik::dump

@@ -1,7 +1,6 @@
 #include "SummaryCommand.h"
 
 #include "CommandArguments.h"
-#include "CommandError.h"
 #include "LoadedKey.h"
 #include "NumericLocale.h"
 #include "TabRow.h"
@@ -15,11 +14,7 @@ namespace
 void RunSummary(const std::vector<std::string> &arguments, std::ostream &out)
 {
     const CommandArguments args(arguments, {"--decimal-separator"});
-    std::string separator = args.option("--decimal-separator").value_or(LocaleDecimalSeparator());
-    // A separator that breaks the row layout would make the output unreadable.
-    if (separator.empty() || separator.find_first_of("\t\r\n") != std::string::npos)
-        throw CommandError::usage("--decimal-separator needs a text without tabs or line breaks");
-    const LoadedKey key = LoadKey(args.file(), separator);
+    const LoadedKey key = LoadKey(args.file(), DecimalSeparatorOf(args));
     for (const SummaryRow &row : key.summary)
         WriteTabRow(out, {row.label, row.winch1, row.winch2});
 }

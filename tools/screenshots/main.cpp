@@ -1,17 +1,26 @@
 // Takes pictures of the windows on a real display, so that their looks can be checked:
-// the main window with a key loaded, the calibration, key and report windows below it
-// and the boxes.
+// the main window with a key loaded, the calibration, key and report windows below it,
+// the service-life window, the boxes, the open and save dialogs, all as start-up makes them
+// speak (Russian), and report 2 as a PDF file.
 // Usage: ostrevik-screenshots OUTPUT_FOLDER [KEY.512]
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
+#include "FakePrintDialogService.h"
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
 
 #include "AppMessages.h"
+#include "ChartWidget.h"
+#include "ChartWindow.h"
+#include "DesignEditor.h"
 #include "ErrorDisplay.h"
+#include "OstrevikApplication.h"
 #include "Placement.h"
+#include "QtFileDialogService.h"
 #include "QtMessageService.h"
+#include "SessionDesignStore.h"
 #include "TForm_Key.h"
+#include "TForm_Life.h"
 #include "TForm_Main.h"
 #include "TForm_Report.h"
 #include "TForm_SInfo.h"
@@ -20,15 +29,21 @@
 #include "FloatingPointError.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -73,11 +88,30 @@ bool Save(QWidget &window, const QDir &folder, const QString &name)
     return saved;
 }
 
+// Opens a dialog of the program's own and takes its picture before cancelling it.
+bool SaveDialog(const std::function<void()> &open, const QDir &folder, const QString &name)
+{
+    bool saved = false;
+    QTimer::singleShot(500, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        QTest::qWait(300);
+        const QString path = folder.filePath(name);
+        saved = dialog->grab().save(path);
+        std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+        dialog->close();
+    });
+    open();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // The application object as start-up makes it: its name and Qt's Russian texts.
+    OstrevikApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: ostrevik-screenshots OUTPUT_FOLDER [KEY.512]\n");
@@ -94,9 +128,12 @@ int main(int argc, char *argv[])
     const ErrorDisplay errors(messages);
     TForm_Main main(messages, dialogs, errors);
     TForm_Key keyWindow(main, messages, dialogs, errors);
-    TForm_Report reportWindow(main, messages, dialogs, errors);
+    FakePrintDialogService printDialogs;
+    TForm_Report reportWindow(main, messages, dialogs, printDialogs, errors);
     TForm_SInfo calibration;
     main.attachCalibrationWindow(calibration);
+    SessionDesignStore designs;
+    TForm_Life life(main, designs, dialogs, errors, [&] { return reportWindow.texts(); });
 
     bool ok = Save(main, folder, QStringLiteral("main-empty.png"));
     dialogs.openAnswers.push_back(key);
@@ -133,14 +170,72 @@ int main(int argc, char *argv[])
     reportWindow.CSpinEdit_End->setValue(main.LastBlockIndex());
     ok = Save(reportWindow, folder, QStringLiteral("report.png")) && ok;
     reportWindow.hide();
+    // Report 2 of every block as PDF, saved through the window as a user saves it; the
+    // script makes pictures of its pages.
+    const QString pdf = folder.filePath(QStringLiteral("report2.pdf"));
+    reportWindow.CSpinEdit_Begin->setValue(0);
+    dialogs.saveAnswers.push_back(pdf);
+    reportWindow.Button_Go2->click();
+    const bool saved = QFile::exists(pdf);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(pdf));
+    ok = saved && ok;
+
+    // A5 for the crane, M5 for winch 1, the classes T5 and L1 for winch 2.
+    life.Design_Crane->ComboBox_Group->setCurrentIndex(5);
+    life.Design_Mech[0]->ComboBox_Group->setCurrentIndex(5);
+    life.Design_Mech[1]->ComboBox_Group->setCurrentIndex(9);
+    life.Design_Mech[1]->ComboBox_Use->setCurrentIndex(5);
+    ok = Save(life, folder, QStringLiteral("life.png")) && ok;
+    life.hide();
+    // The charts beside the main window, as the context menu opens them.
+    ChartWindow charts(dialogs, errors);
+    charts.setOnRecordChosen([&](int index) { main.TrackBar_Sel->moveAsUser(index); });
+    charts.setImage(main.keyImage(), main.winchScales());
+    charts.open();
+    ok = Save(charts, folder, QStringLiteral("charts-spectrum.png")) && ok;
+    charts.Tabs->setCurrentWidget(charts.RecordView);
+    ok = Save(charts, folder, QStringLiteral("charts-records.png")) && ok;
+    // Zoomed in around the middle, with a record's hint; then that record chosen.
+    ChartWidget &records = *charts.RecordView;
+    for (int i = 0; i < 8; ++i)
+        records.chart().zoom(QRectF(records.rect()), records.font(), records.width() / 2.0, 0.8);
+    records.update();
+    ok = Save(charts, folder, QStringLiteral("charts-records-zoomed.png")) && ok;
+    charts.Button_Ceiling->click();
+    ok = Save(charts, folder, QStringLiteral("charts-records-ceiling.png")) && ok;
+    const int middle = static_cast<int>(charts.recordChart().series().points.size() / 2);
+    if (middle > 0 && charts.recordChart().series().points[middle].decoded()) {
+        const QPoint at =
+            charts.recordChart()
+                .pointOf(QRectF(records.rect()), QFontMetricsF(records.font()), middle)
+                .toPoint();
+        QTest::mouseClick(&records, Qt::LeftButton, {}, at);
+        ok = Save(main, folder, QStringLiteral("main-chosen-on-chart.png")) && ok;
+    }
+    charts.hide();
 
     const auto error = QtMessageService::createBox(
-        QStringLiteral("Ostrevik"), ErrorText(ostrevik::FloatingPointError::divisionByZero()),
+        ApplicationName(), ErrorText(ostrevik::FloatingPointError::divisionByZero()),
         MessageService::Icon::Stop);
     ok = Save(*error, folder, QStringLiteral("error.png")) && ok;
     error->hide();
     const auto message = QtMessageService::createBox(
-        QStringLiteral("Ostrevik"), QStringLiteral("Файл не верный !"), MessageService::Icon::None);
+        ApplicationName(), QStringLiteral("Файл не верный !"), MessageService::Icon::None);
     ok = Save(*message, folder, QStringLiteral("message.png")) && ok;
+    message->hide();
+
+    QtFileDialogService fileDialogs;
+    ok = SaveDialog(
+             [&] {
+                 fileDialogs.openFile({u"Образ Key (*.512)"_qs, u"512"_qs, {}});
+             },
+             folder, QStringLiteral("open-dialog.png")) &&
+         ok;
+    ok = SaveDialog(
+             [&] {
+                 fileDialogs.saveFile({u"Документ (*.rtf)"_qs, u"rtf"_qs, u"Отчет N"_qs});
+             },
+             folder, QStringLiteral("save-dialog.png")) &&
+         ok;
     return ok ? 0 : 1;
 }

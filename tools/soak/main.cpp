@@ -6,6 +6,7 @@
 // Usage: ostrevik-soak [--rounds N] [--allowance-kib K] KEY.512...
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
+#include "FakePrintDialogService.h"
 
 #include "ErrorDisplay.h"
 #include "TForm_Key.h"
@@ -54,7 +55,8 @@ struct Soak {
     ErrorDisplay errors{messages};
     TForm_Main main{messages, dialogs, errors};
     TForm_Key key{main, messages, dialogs, errors};
-    TForm_Report report{main, messages, dialogs, errors};
+    FakePrintDialogService printDialogs;
+    TForm_Report report{main, messages, dialogs, printDialogs, errors};
     QTemporaryDir output;
 
     // One round on one key; a text saying what went wrong, empty when all went well.

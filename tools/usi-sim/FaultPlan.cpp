@@ -1,6 +1,7 @@
 #include "FaultPlan.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 namespace
@@ -18,11 +19,20 @@ bool parseNumber(const std::string &text, int base, int &value)
     return true;
 }
 
-bool validRequest(const std::string &request)
+// The request as the device names it when it answers: "page01" is page 1 and must fire
+// there, so a page request is named by its number, not by the text typed.
+std::optional<std::string> canonicalRequest(const std::string &request)
 {
+    if (request == "probe" || request == "first")
+        return request;
+    if (request.rfind("page", 0) != 0)
+        return std::nullopt;
+    const std::string_view digits = std::string_view(request).substr(4);
     int page = 0;
-    return request == "probe" || request == "first" ||
-           (request.rfind("page", 0) == 0 && parseNumber(request.substr(4), 10, page) && page >= 1);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), page);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || page < 1)
+        return std::nullopt;
+    return "page" + std::to_string(page);
 }
 
 } // namespace
@@ -32,9 +42,11 @@ std::optional<std::string> FaultPlan::parse(const std::string &text, Fault &faul
     const auto colon = text.find(':');
     if (colon == std::string::npos)
         return "a fault is REQUEST:KIND[=ARG]: " + text;
-    fault.request = text.substr(0, colon);
-    if (!validRequest(fault.request))
-        return "unknown request (probe, first, pageK): " + fault.request;
+    const std::string request = text.substr(0, colon);
+    const std::optional<std::string> canonical = canonicalRequest(request);
+    if (!canonical)
+        return "unknown request (probe, first, pageK): " + request;
+    fault.request = *canonical;
     const std::string kindAndArg = text.substr(colon + 1);
     const auto equals = kindAndArg.find('=');
     const std::string kind = kindAndArg.substr(0, equals);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "DesignStore.h"
+#include "SessionDesignStore.h"
+
+class ArchiveRecorder;
+
+// The designs kept with their crane in the key archive, so that they are entered once per
+// crane and found again at its next readout. While the archive cannot be reached they stay
+// for this run of the program, as without the archive; the archive's own message about the
+// readout has already said why.
+class ArchiveDesignStore : public DesignStore
+{
+public:
+    explicit ArchiveDesignStore(ArchiveRecorder &recorder) : m_recorder(recorder) {}
+
+    std::optional<std::string> load(const CraneIdentity &crane) override;
+    void save(const CraneIdentity &crane, const std::string &design) override;
+    std::string placeName() const override;
+
+private:
+    ArchiveRecorder &m_recorder;
+    SessionDesignStore m_session;
+    bool m_inArchive = false; // whether the last load or save reached the archive
+};

@@ -1,0 +1,107 @@
+#include "ArchiveAddress.h"
+
+#include "ArchiveError.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QString Decoded(QStringView part)
+{
+    return QUrl::fromPercentEncoding(part.toUtf8());
+}
+
+[[noreturn]] void Refuse(const QString &text, const QString &why)
+{
+    throw ArchiveError(u"«%1» не является адресом архива: %2."_s.arg(text, why));
+}
+
+} // namespace
+
+ArchiveAddress ArchiveAddress::local()
+{
+    // The program's application-data folder, also for the dump tool, which has another name.
+    const QDir data(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return sqliteFile(data.filePath(u"Ostrevik/Ostrevik/archive.sqlite"_s));
+}
+
+ArchiveAddress ArchiveAddress::sqliteFile(const QString &path)
+{
+    ArchiveAddress address;
+    address.m_engine = Engine::SQLite;
+    address.m_path = path;
+    return address;
+}
+
+ArchiveAddress ArchiveAddress::parse(const QString &input)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty())
+        return local();
+    if (text.startsWith(u"sqlite:"_s)) {
+        const QString path = text.mid(7);
+        if (path.isEmpty())
+            Refuse(text, u"после «sqlite:» нужен путь к файлу"_s);
+        return sqliteFile(path);
+    }
+    QStringView rest;
+    for (const QString &scheme : {u"postgresql://"_s, u"postgres://"_s}) {
+        if (text.startsWith(scheme))
+            rest = QStringView(text).mid(scheme.size());
+    }
+    if (rest.isNull())
+        Refuse(text, u"ожидается postgresql://пользователь@сервер:порт/база или sqlite:файл"_s);
+    if (rest.contains(u'?') || rest.contains(u'#'))
+        Refuse(text, u"параметры после «?» не поддерживаются"_s);
+    const qsizetype slash = rest.indexOf(u'/');
+    if (slash < 0 || slash + 1 == rest.size())
+        Refuse(text, u"не указано имя базы данных"_s);
+    ArchiveAddress address;
+    address.m_engine = Engine::PostgreSQL;
+    address.m_database = Decoded(rest.mid(slash + 1));
+    if (address.m_database.contains(u'/'))
+        Refuse(text, u"имя базы данных содержит «/»"_s);
+    QStringView authority = rest.left(slash);
+    const qsizetype at = authority.lastIndexOf(u'@');
+    if (at >= 0) {
+        const QStringView user = authority.left(at);
+        if (user.contains(u':'))
+            Refuse(text, u"пароль в адресе не хранится, его берут из ~/.pgpass или PGPASSFILE"_s);
+        address.m_user = Decoded(user);
+        authority = authority.mid(at + 1);
+    }
+    // A bracketed IPv6 host keeps its colons; the port follows the last colon otherwise.
+    const qsizetype close = authority.lastIndexOf(u']');
+    const qsizetype colon = authority.lastIndexOf(u':');
+    if (colon >= 0 && colon > close) {
+        bool ok = false;
+        const int port = authority.mid(colon + 1).toInt(&ok);
+        if (!ok || port <= 0 || port > 65535)
+            Refuse(text, u"порт должен быть числом от 1 до 65535"_s);
+        address.m_port = port;
+        authority = authority.left(colon);
+    }
+    if (authority.startsWith(u'[') && authority.endsWith(u']'))
+        authority = authority.mid(1, authority.size() - 2);
+    address.m_host = Decoded(authority);
+    return address;
+}
+
+QString ArchiveAddress::text() const
+{
+    if (m_engine == Engine::SQLite)
+        return u"sqlite:"_s + m_path;
+    QString text = u"postgresql://"_s;
+    if (!m_user.isEmpty())
+        text += QString::fromUtf8(QUrl::toPercentEncoding(m_user)) + u'@';
+    const bool ipv6 = m_host.contains(u':');
+    text += ipv6 ? u'[' + m_host + u']' : QString::fromUtf8(QUrl::toPercentEncoding(m_host));
+    if (m_port != 0)
+        text += u':' + QString::number(m_port);
+    return text + u'/' + QString::fromUtf8(QUrl::toPercentEncoding(m_database));
+}

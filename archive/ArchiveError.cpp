@@ -1,0 +1,3 @@
+#include "ArchiveError.h"
+
+ArchiveError::ArchiveError(const QString &message) : std::runtime_error(message.toStdString()) {}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// Where a readout came into the archive from.
+enum class ReadoutOrigin { Device, File };
+
+// A readout as the archive lists it: what the header says, without the image itself.
+struct ArchivedReadout {
+    QString hash; // SHA-256 of the 65,536 bytes, lower-case hex
+    std::uint16_t limiterId = 0;
+    std::uint16_t installDate = 0;
+    QString readingTime; // as the summary grid shows it
+    int blockCount = 0;
+    std::uint32_t motorMinutes = 0;
+    std::uint32_t overloadMinutes = 0;
+    std::array<std::uint32_t, 2> cycles{}; // all bands of winch 1 and winch 2
+    QDateTime archivedAt;                  // UTC
+    ReadoutOrigin origin = ReadoutOrigin::File;
+    QString source; // the port of the reading device, or the file's path
+};
+
+// What the user keeps about a crane; the archive stores the texts as given.
+struct CraneDetails {
+    QString name; // usually the registration number
+    QString site;
+    QString notes;
+};
+
+// A crane: one limiter at one installation date.
+struct ArchivedCrane {
+    std::uint16_t limiterId = 0;
+    std::uint16_t installDate = 0;
+    CraneDetails details;
+    int readoutCount = 0;
+    std::uint32_t lastMotorMinutes = 0;
+    QString lastReadingTime;
+    QDateTime lastArchivedAt;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ArchivedReadout.h"
+#include "ErrorDisplay.h"
+#include "FileDialogService.h"
+#include "MessageService.h"
+
+#include <QDialog>
+
+#include <utility>
+#include <vector>
+
+class ArchiveRecorder;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class TForm_Main;
+
+// "Архив ключей": the cranes of the archive and their readouts; opens a readout in the main
+// window, imports a folder, exports and removes readouts, keeps a crane's name, site and
+// notes, and compares two readouts of one crane.
+class TForm_Archive : public QDialog
+{
+    Q_OBJECT
+public:
+    TForm_Archive(TForm_Main &main, ArchiveRecorder &recorder, MessageService &messages,
+                  FileDialogService &dialogs, const ErrorDisplay &errors,
+                  QWidget *parent = nullptr);
+
+    QLineEdit *Edit_Address;
+    QPushButton *Button_Connect;
+    QLabel *Label_State;
+    QTableWidget *Grid_Cranes;
+    QTableWidget *Grid_Readouts;
+    QLineEdit *Edit_Name;
+    QLineEdit *Edit_Site;
+    QPlainTextEdit *Memo_Notes;
+    QPushButton *Button_SaveCrane;
+    QPushButton *Button_Open;
+    QPushButton *Button_Import;
+    QPushButton *Button_Export;
+    QPushButton *Button_Remove;
+    QPushButton *Button_Compare;
+    QTableWidget *Grid_Comparison;
+
+    // The context-menu item: shows the archive in use, modally.
+    void showArchive();
+    void refresh();
+    void Button_ConnectClick();
+    void Button_OpenClick();
+    void Button_ImportClick();
+    void Button_ExportClick();
+    void Button_RemoveClick();
+    void Button_CompareClick();
+    void Button_SaveCraneClick();
+
+    // The readouts on show for the selected crane, in time order.
+    const std::vector<ArchivedReadout> &shownReadouts() const { return m_readouts; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    // Selects the crane of this limiter and installation date when it is listed, else the first.
+    void showCranes(std::pair<int, int> keep);
+    void showReadouts();
+    void showCraneDetails();
+    std::vector<int> selectedReadoutRows() const;
+    const ArchivedReadout *currentReadout();
+    const ArchivedCrane *currentCrane() const;
+    // Runs an archive step; a failure is shown and ends the step.
+    bool archiveStep(const std::function<void()> &step);
+
+    TForm_Main &m_main;
+    ArchiveRecorder &m_recorder;
+    MessageService &m_messages;
+    FileDialogService &m_dialogs;
+    const ErrorDisplay &m_errors;
+    std::vector<ArchivedCrane> m_cranes;
+    std::vector<ArchivedReadout> m_readouts;
+};

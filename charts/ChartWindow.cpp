@@ -1,0 +1,163 @@
+#include "ChartWindow.h"
+
+#include "ChartExport.h"
+#include "ChartText.h"
+#include "ChartWidget.h"
+
+#include "ErrorDisplay.h"
+#include "FileDialogService.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// The ceiling of the load axis when the user asks for one.
+constexpr std::int32_t kCeilingPercent = 200;
+
+// A PNG is drawn at twice the window's pixels: sharp when printed or shown enlarged.
+constexpr double kPngPixelRatio = 2.0;
+
+QPushButton *Button(const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+ChartWindow::ChartWindow(FileDialogService &dialogs, const ErrorDisplay &errors, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_dialogs(dialogs), m_errors(errors)
+{
+    setObjectName(QStringLiteral("Form_Charts"));
+    setWindowTitle(QStringLiteral("Графики"));
+    // Closing the main window ends the program, also while the charts are open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(900, 560);
+
+    Tabs = new QTabWidget(this);
+    SpectrumView = new ChartWidget(m_spectrum, Tabs);
+    RecordView = new ChartWidget(m_records, Tabs);
+    Tabs->addTab(SpectrumView, QStringLiteral("Спектр нагрузки"));
+    Tabs->addTab(RecordView, QStringLiteral("Записи"));
+    RecordView->setOnRecordChosen([this](int index) {
+        if (m_onRecordChosen)
+            m_errors.run([this, index] { m_onRecordChosen(index); });
+    });
+
+    Label_Hint = new QLabel(this);
+    Label_Hint->setWordWrap(true);
+    Button_Ceiling = Button(QStringLiteral("До %1 %").arg(kCeilingPercent), this);
+    Button_Ceiling->setCheckable(true);
+    Button_Ceiling->setToolTip(
+        QStringLiteral("Шкала загрузки до %1 %: редкие большие значения не сжимают остальные")
+            .arg(kCeilingPercent));
+    Button_Whole = Button(QStringLiteral("Весь ряд"), this);
+    Button_Save = Button(QStringLiteral("Сохранить..."), this);
+    Button_Copy = Button(QStringLiteral("Копировать"), this);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Label_Hint, 1);
+    buttons->addWidget(Button_Ceiling);
+    buttons->addWidget(Button_Whole);
+    buttons->addWidget(Button_Save);
+    buttons->addWidget(Button_Copy);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Tabs, 1);
+    layout->addLayout(buttons);
+
+    connect(Tabs, &QTabWidget::currentChanged, this, [this] { showHint(); });
+    connect(Button_Ceiling, &QPushButton::toggled, this, [this](bool on) {
+        m_records.setCeiling(on ? std::optional<std::int32_t>(kCeilingPercent) : std::nullopt);
+        RecordView->update();
+    });
+    connect(Button_Whole, &QPushButton::clicked, this, [this] {
+        if (m_records.resetView())
+            RecordView->update();
+    });
+    connect(Button_Save, &QPushButton::clicked, this,
+            [this] { m_errors.run([this] { saveShownChart(); }); });
+    connect(Button_Copy, &QPushButton::clicked, this,
+            [this] { m_errors.run([this] { copyShownChart(); }); });
+    showHint();
+}
+
+void ChartWindow::setImage(const ostrevik::KeyImage &loaded, const ostrevik::WinchScales &scales)
+{
+    m_image = loaded;
+    m_scales = scales;
+    m_stale = true;
+    if (isVisible())
+        rebuild();
+}
+
+void ChartWindow::setOnRecordChosen(std::function<void(int)> handler)
+{
+    m_onRecordChosen = std::move(handler);
+}
+
+void ChartWindow::open()
+{
+    if (m_stale)
+        rebuild();
+    show();
+    raise();
+    activateWindow();
+}
+
+void ChartWindow::rebuild()
+{
+    m_spectrum.setSpectrum(ostrevik::BuildLoadSpectrum(m_image));
+    m_records.setSeries(ostrevik::BuildRecordSeries(m_image, m_scales));
+    m_stale = false;
+    showHint();
+    SpectrumView->update();
+    RecordView->update();
+}
+
+void ChartWindow::showHint()
+{
+    const bool records = Tabs->currentWidget() == RecordView;
+    Button_Ceiling->setVisible(records);
+    Button_Whole->setVisible(records);
+    if (!records) {
+        Label_Hint->setText(QStringLiteral("Лебедка 1 — сплошные столбцы, лебедка 2 — штриховка."));
+        return;
+    }
+    const ostrevik::RecordSeries &series = m_records.series();
+    Label_Hint->setText(
+        QStringLiteral("Записей: %1, перегрузок: %2, не расшифровано: %3. Колесо мыши — масштаб, "
+                       "перетаскивание — сдвиг, щелчок по точке — запись в окне блоков.")
+            .arg(GroupedNumber(static_cast<std::int64_t>(series.points.size())),
+                 GroupedNumber(series.overloads), GroupedNumber(series.gaps)));
+}
+
+ChartWidget &ChartWindow::shownView() const
+{
+    return Tabs->currentWidget() == RecordView ? *RecordView : *SpectrumView;
+}
+
+void ChartWindow::saveShownChart()
+{
+    const ChartWidget &view = shownView();
+    const std::optional<QString> path =
+        m_dialogs.saveFile({QStringLiteral("Рисунок PNG (*.png);;Документ PDF (*.pdf)"),
+                            QStringLiteral("png"), view.chart().title() + QStringLiteral(".png")});
+    if (!path)
+        return;
+    ChartExport::save(view.chart(), *path, view.size(), view.font(), kPngPixelRatio);
+}
+
+void ChartWindow::copyShownChart()
+{
+    const ChartWidget &view = shownView();
+    QGuiApplication::clipboard()->setImage(
+        ChartExport::image(view.chart(), view.size(), view.font(), view.devicePixelRatioF()));
+}

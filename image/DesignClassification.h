@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ostrevik
+{
+
+// What the crane's passport says about the design life, in one of three forms: the
+// group of the classification, the pair of classes it comes from, or the design value
+// itself.
+enum class DesignKind { None, Group, Classes, Direct };
+
+// The crane structure is designed for a number of equivalent full-load cycles (groups
+// A1..A8, classes C0..C9 with Q1..Q4); a mechanism for a number of equivalent hours under
+// full load (groups M1..M8, classes T0..T9 with L1..L4).
+enum class DesignSubject { Crane, Mechanism };
+
+struct DesignChoice {
+    DesignKind kind = DesignKind::None;
+    int group = 0;           // Group: 1..8
+    int useClass = 0;        // Classes: 0..9
+    int spectrumClass = 0;   // Classes: 1..4
+    std::uint32_t value = 0; // Direct: whole cycles (crane) or hours (mechanism), at least 1
+
+    static DesignChoice ofGroup(int group) { return {DesignKind::Group, group, 0, 0, 0}; }
+    static DesignChoice ofClasses(int use, int spectrum)
+    {
+        return {DesignKind::Classes, 0, use, spectrum, 0};
+    }
+    static DesignChoice ofValue(std::uint32_t value)
+    {
+        return {DesignKind::Direct, 0, 0, 0, value};
+    }
+
+    friend bool operator==(const DesignChoice &, const DesignChoice &) = default;
+};
+
+// The design of one crane: its structure, and the hoist mechanism of each winch.
+struct DesignClassification {
+    DesignChoice crane;
+    std::array<DesignChoice, 2> mechanism; // winch 1 at [0]
+
+    friend bool operator==(const DesignClassification &, const DesignClassification &) = default;
+};
+
+// The largest direct values taken: beyond them a figure is a typing error, not a design.
+inline constexpr std::uint32_t kMaxDesignCycles = 1000000000;
+inline constexpr std::uint32_t kMaxDesignHours = 10000000;
+
+// The design value: equivalent cycles E_d for the crane, equivalent hours D for a
+// mechanism. A group gives the largest product of spectrum factor and use that still
+// falls into it in the row of spectrum class 2 (Q2, L2); a pair of classes gives the
+// product of their upper ends. None when nothing is chosen, or for the use classes C9 and
+// T9, which have no upper end. Every value is a multiple of 1/8 and exact.
+std::optional<long double> DesignValue(const DesignChoice &choice, DesignSubject subject);
+
+// The short text of a choice, which the parser reads back: "A5", "C5/Q2", "125000"
+// (crane); "M5", "T5/L2", "1575" (mechanism); empty for none.
+std::string DesignChoiceText(const DesignChoice &choice, DesignSubject subject);
+// Empty for a text that names no valid choice; an empty text is the choice of none.
+std::optional<DesignChoice> ParseDesignChoice(std::string_view text, DesignSubject subject);
+
+// The whole design as one line, "crane=A5;winch1=M5;winch2=T5/L2", to keep with the
+// crane; whoever keeps it need not read it.
+std::string FormatDesignClassification(const DesignClassification &design);
+std::optional<DesignClassification> ParseDesignClassification(std::string_view text);
+
+} // namespace ostrevik

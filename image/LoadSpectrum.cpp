@@ -1,0 +1,20 @@
+#include "LoadSpectrum.h"
+
+namespace ostrevik
+{
+
+LoadSpectrum BuildLoadSpectrum(const KeyImage &image)
+{
+    LoadSpectrum spectrum;
+    for (int winch = 1; winch <= 2; ++winch) {
+        for (int band = 1; band <= kBandCount; ++band) {
+            const std::size_t w = static_cast<std::size_t>(winch - 1);
+            const std::size_t b = static_cast<std::size_t>(band - 1);
+            spectrum.cycles[w][b] = image.CycleCount(winch, band);
+            spectrum.minutes[w][b] = image.LoadTime(winch, band).totalMinutes();
+        }
+    }
+    return spectrum;
+}
+
+} // namespace ostrevik

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "DesignClassification.h"
+#include "LongTermSummary.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostrevik
+{
+
+// A share of the design life of 90 % needs watching; 100 % or more ends the design life:
+// the crane needs a special assessment before it works on.
+enum class LifeMark { Normal, Warning, Exhausted };
+
+// How much of its design life one part of the crane has used: the crane structure by
+// equivalent full-load cycles, or the hoist mechanism of a winch by equivalent hours under
+// full load. Every figure is whole tenths of its unit (cycles or hours), worked out
+// exactly from the recorder's counts; each says how it is rounded.
+struct LifeFigure {
+    // Used: crane E = Kp x cycles (the characteristic number); mechanism S = Km x hours.
+    // Nearest tenth, halves up.
+    std::int64_t usedTenths = 0;
+    // Design value E_d or D, exact. The figures below that need it are empty without.
+    std::optional<std::int64_t> designTenths;
+    // Used share in tenths of a percent, nearest, halves up; the mark follows the shown
+    // share, so that 89.95 % is shown as 90.0 % and marked.
+    std::optional<std::int64_t> shareTenths;
+    LifeMark mark = LifeMark::Normal;
+    // Design minus used, never below 0; rounded down.
+    std::optional<std::int64_t> remainingTenths;
+    // The rest at the recorded spectrum: work cycles (crane, (E_d - E) / Kp) or hours under
+    // load (mechanism, (D - S) / Km); rounded down. Empty without a factor.
+    std::optional<std::int64_t> remainingAtSpectrumTenths;
+    // Share used per year between installation and readout (a year of 365.25 days), in
+    // tenths of a percent, nearest, halves up.
+    std::optional<std::int64_t> rateTenths;
+    // The month in which the share reaches 100 % at that rate (in the past for a figure
+    // already at 100 %): the day installation + elapsed x design / used, rounded down.
+    std::optional<std::chrono::year_month> exhaustion;
+    // The 100 % mark lies after the year 9999.
+    bool beyondHorizon = false;
+    // Why there is no forecast; empty when there is one.
+    std::string noForecast;
+};
+
+struct WinchLife {
+    LifeFigure crane;
+    LifeFigure mechanism;
+};
+
+struct ServiceLifeAssessment {
+    std::array<WinchLife, 2> winch; // winch 1 at [0]
+    // The first day of the installation month; none when the key's month is not 1 to 12.
+    std::optional<std::chrono::year_month_day> installed;
+    std::chrono::year_month_day readout;
+    // What the user has still to give, one sentence each.
+    std::vector<std::string> missing;
+};
+
+// The first day of the month the key's installation date names (year 2000 + date / 100,
+// month date % 100); none for a month outside 1 to 12.
+std::optional<std::chrono::year_month_day> InstallMonthStart(std::uint16_t installDate);
+
+// The assessment of both winches from the long-term summary, the key's installation date,
+// the date of the readout and the design. It cannot fail: what cannot be worked out is
+// empty and says why.
+ServiceLifeAssessment AssessServiceLife(const LongTermSummary &summary, std::uint16_t installDate,
+                                        const std::chrono::year_month_day &readout,
+                                        const DesignClassification &design);
+// The same from a checked image, through its long-term summary.
+ServiceLifeAssessment AssessServiceLife(const KeyImage &image,
+                                        const std::chrono::year_month_day &readout,
+                                        const DesignClassification &design);
+
+} // namespace ostrevik

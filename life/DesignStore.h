@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// A crane as its key names it: the limiter's number and its installation date. A limiter
+// moved to another crane is installed anew, so the pair stays with one crane.
+struct CraneIdentity {
+    std::uint16_t limiterId = 0;
+    std::uint16_t installDate = 0;
+
+    friend auto operator<=>(const CraneIdentity &, const CraneIdentity &) = default;
+};
+
+// Where the design of each crane is kept between readouts, as the text of
+// FormatDesignClassification, which the store need not understand.
+class DesignStore
+{
+public:
+    virtual ~DesignStore() = default;
+
+    virtual std::optional<std::string> load(const CraneIdentity &crane) = 0;
+    virtual void save(const CraneIdentity &crane, const std::string &design) = 0;
+    // Where the designs are kept, for the report: "в этом сеансе", ...
+    virtual std::string placeName() const = 0;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "DesignStore.h"
+#include "ErrorDisplay.h"
+#include "FileDialogService.h"
+#include "ReportDocument.h"
+#include "ReportFrame.h"
+
+#include "DesignClassification.h"
+#include "ServiceLife.h"
+
+#include <QDialog>
+#include <QLocale>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class DesignEditor;
+class QDateEdit;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TForm_Main;
+
+// The window "Ресурс": how much of its design life the crane structure and each winch's
+// hoist have used, for the loaded key, the design entered for its crane and the date of
+// the readout. The design is kept per crane in the store, so that it is entered once.
+class TForm_Life : public QDialog
+{
+    Q_OBJECT
+public:
+    TForm_Life(TForm_Main &main, DesignStore &store, FileDialogService &dialogs,
+               const ErrorDisplay &errors, std::function<ReportTexts()> reportTexts,
+               QWidget *parent = nullptr);
+
+    QLabel *StaticText_Key;
+    QDateEdit *DateEdit_Readout;
+    DesignEditor *Design_Crane;
+    std::array<DesignEditor *, 2> Design_Mech;
+    std::array<QProgressBar *, 2> ProgressBar_Crane;
+    std::array<QProgressBar *, 2> ProgressBar_Mech;
+    QLabel *StaticText_Missing;
+    QLabel *StaticText_Exhausted;
+    QPushButton *Button_Go3;
+    QPushButton *Button_Close;
+    // Report 3 as last made.
+    ReportDocument RichEdit_Rprt;
+
+    // The main window's "Ресурс": the figures of the key as it stands now, modal.
+    void N_LifeClick();
+    // Report 3 through the save dialog.
+    void Button_Go3Click();
+
+    // The figures as shown, row by row as ServiceLifeRows gives them; winch 1 or 2.
+    QString figureLabel(int row) const;
+    QString figureCell(int row, int winch) const;
+    int figureRows() const { return static_cast<int>(m_cells.size()); }
+    const ostrevik::DesignClassification &design() const { return m_design; }
+    void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
+    // The colour a bar fills with for a share marked so.
+    static QColor barColor(ostrevik::LifeMark mark);
+
+private:
+    void createControls();
+    void keyLoaded();
+    void takeCrane();
+    void designEdited();
+    void refresh();
+    void showDesign();
+
+    TForm_Main &m_main;
+    DesignStore &m_store;
+    FileDialogService &m_dialogs;
+    const ErrorDisplay &m_errors;
+    std::function<ReportTexts()> m_reportTexts;
+    QLocale m_numberLocale = QLocale::system();
+
+    std::optional<CraneIdentity> m_crane;
+    ostrevik::DesignClassification m_design;
+    std::string m_designOrigin;
+    ostrevik::ServiceLifeAssessment m_assessment;
+    std::vector<QLabel *> m_labels;
+    std::vector<std::array<QLabel *, 2>> m_cells;
+    QString m_lastPath;
+};

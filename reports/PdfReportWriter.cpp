@@ -1,0 +1,49 @@
+#include "PdfReportWriter.h"
+
+#include "FileReplacement.h"
+#include "ReportPainter.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The title line for the viewer's title bar: the crane's name without its tabs.
+QString TitleOf(const ReportDocument &document)
+{
+    const auto &lines = document.lines();
+    const auto title =
+        std::find_if(lines.begin(), lines.end(), [](const ReportLine &line) { return line.bold; });
+    return title == lines.end() ? QString() : QString::fromStdString(title->text).simplified();
+}
+
+} // namespace
+
+QByteArray PdfReportWriter::toPdf(const ReportDocument &document)
+{
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(ReportPainter::pageMargins(), QPageLayout::Millimeter);
+    writer.setCreator(u"Ostrevik"_s);
+    writer.setTitle(TitleOf(document));
+    if (!ReportPainter::paint(document, writer))
+        throw std::runtime_error("The report cannot be drawn as PDF");
+    return pdf;
+}
+
+void PdfReportWriter::save(const ReportDocument &document, const std::filesystem::path &path)
+{
+    const QByteArray pdf = toPdf(document);
+    WriteFileReplacing(path,
+                       std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ReportDocument.h"
+
+#include <QByteArray>
+
+#include <filesystem>
+
+// Writes a report document as PDF (A4, the report font embedded), through Qt's own PDF
+// writer. Needs a QGuiApplication for the fonts.
+class PdfReportWriter
+{
+public:
+    static QByteArray toPdf(const ReportDocument &document);
+    // Replaces the file only once the whole document is written; throws std::runtime_error
+    // "Cannot create file <path>" and leaves an existing file as it was on any failure.
+    static void save(const ReportDocument &document, const std::filesystem::path &path);
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+class QPrinter;
+
+// The system's print dialog, so that tests can answer it.
+class PrintDialogService
+{
+public:
+    virtual ~PrintDialogService() = default;
+
+    // Lets the user choose the printer, the pages and the copies; false when cancelled.
+    virtual bool choosePrinter(QPrinter &printer) = 0;
+};

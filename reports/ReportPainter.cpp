@@ -1,0 +1,165 @@
+#include "ReportPainter.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPageRanges>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+constexpr int kTabCharacters = 6;
+constexpr int kPointSize = 10;
+
+bool MonospacedWithCyrillic(const QString &family)
+{
+    return QFontDatabase::isFixedPitch(family) &&
+           QFontDatabase::writingSystems(family).contains(QFontDatabase::Cyrillic);
+}
+
+QString ReportFamily()
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const QString &family : {u"Courier New"_s, u"Liberation Mono"_s, u"DejaVu Sans Mono"_s}) {
+        if (installed.contains(family) && MonospacedWithCyrillic(family))
+            return family;
+    }
+    for (const QString &family : QFontDatabase::families(QFontDatabase::Cyrillic)) {
+        if (QFontDatabase::isFixedPitch(family))
+            return family;
+    }
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
+// One row of the page: a row of a laid-out report line, or an empty line.
+struct PageRow {
+    const QTextLayout *layout = nullptr;
+    int line = 0; // the row's index within its layout
+    int page = 0; // from 0
+    int row = 0;  // from the top of the page
+};
+
+} // namespace
+
+QMarginsF ReportPainter::pageMargins()
+{
+    return {20, 20, 20, 20};
+}
+
+QFont ReportPainter::reportFont()
+{
+    QFont font(ReportFamily(), kPointSize);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setKerning(false);
+    return font;
+}
+
+QString ReportPainter::pageText(const QString &line)
+{
+    QString out;
+    out.reserve(line.size() + 4 * kTabCharacters);
+    int column = 0;
+    for (const QChar c : line) {
+        if (c == u'\t') {
+            const int spaces = kTabCharacters - column % kTabCharacters;
+            out.append(QString(spaces, u' '));
+            column += spaces;
+            continue;
+        }
+        out.append(c.unicode() < 0x20 || c.unicode() == 0x7F ? QChar(u' ') : c);
+        // The second half of a surrogate pair takes no column of its own.
+        if (!c.isLowSurrogate())
+            ++column;
+    }
+    return out;
+}
+
+QString ReportPainter::footerText(int page, int pages)
+{
+    return u"Страница %1 из %2"_s.arg(page).arg(pages);
+}
+
+bool ReportPainter::paint(const ReportDocument &document, QPagedPaintDevice &device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const QFont regular = reportFont();
+    QFont bold = regular;
+    bold.setBold(true);
+    const qreal width = device.width();
+    const qreal rowHeight = QFontMetricsF(regular, &device).lineSpacing();
+    // Two rows at the foot of the page: a gap and the page number.
+    const int rowsPerPage =
+        std::max(1, static_cast<int>((device.height() - 2 * rowHeight) / rowHeight));
+
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    layouts.reserve(document.lines().size());
+    std::vector<PageRow> rows;
+    rows.reserve(document.lines().size());
+    int page = 0;
+    int row = 0;
+    for (const ReportLine &line : document.lines()) {
+        auto layout = std::make_unique<QTextLayout>(pageText(QString::fromStdString(line.text)),
+                                                    line.bold ? bold : regular, &device);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine textLine = layout->createLine(); textLine.isValid();
+             textLine = layout->createLine()) {
+            textLine.setLineWidth(width);
+            textLine.setPosition({0, textLine.lineNumber() * rowHeight});
+        }
+        layout->endLayout();
+        const int count = std::max(1, layout->lineCount());
+        // Page breaks fall between lines; only a line taller than a page goes on over the
+        // next one.
+        if (row > 0 && row + count > rowsPerPage && count <= rowsPerPage) {
+            ++page;
+            row = 0;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (row == rowsPerPage) {
+                ++page;
+                row = 0;
+            }
+            rows.push_back({i < layout->lineCount() ? layout.get() : nullptr, i, page, row++});
+        }
+        layouts.push_back(std::move(layout));
+    }
+    const int pages = page + 1;
+
+    const QPageRanges ranges = device.pageRanges();
+    bool first = true;
+    auto next = rows.cbegin();
+    for (int p = 0; p < pages; ++p) {
+        const auto end =
+            std::find_if(next, rows.cend(), [p](const PageRow &r) { return r.page != p; });
+        if (!ranges.isEmpty() && !ranges.contains(p + 1)) {
+            next = end;
+            continue;
+        }
+        if (!first && !device.newPage())
+            return false;
+        first = false;
+        for (; next != end; ++next) {
+            if (next->layout)
+                next->layout->lineAt(next->line)
+                    .draw(&painter, {0, (next->row - next->line) * rowHeight});
+        }
+        painter.setFont(regular);
+        painter.drawText(QRectF(0, device.height() - rowHeight, width, rowHeight),
+                         Qt::AlignHCenter | Qt::AlignBottom, footerText(p + 1, pages));
+    }
+    return painter.end();
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+// A whole number as the report window reads its block range and the summary grid's block
+// count: an optional sign and decimal digits, spaces around them ignored, within 32 bits.
+std::optional<int> ParseWholeNumber(std::string_view text);

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ArchiveAddress.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+// The engine a run of the archive suite works on: a real PostgreSQL server when
+// OSTREVIK_TEST_PG_SOCKET names the socket folder of one (the CTest fixture starts it),
+// else SQLite files in a temporary folder. Each test gets an archive of its own.
+class ArchiveEngine
+{
+public:
+    static QString socketFolder() { return qEnvironmentVariable("OSTREVIK_TEST_PG_SOCKET"); }
+    static bool isPostgres() { return !socketFolder().isEmpty(); }
+
+    // A new, empty archive: a database of its own on the server, or a file not yet there.
+    ArchiveAddress freshAddress()
+    {
+        const QString name =
+            QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_count);
+        if (!isPostgres())
+            return ArchiveAddress::sqliteFile(m_folder.filePath(name + QStringLiteral(".sqlite")));
+        {
+            QSqlDatabase admin = connection(QStringLiteral("postgres"));
+            QSqlQuery create(admin);
+            if (!create.exec(QStringLiteral("CREATE DATABASE ") + name))
+                qFatal("cannot create a test database: %s", qPrintable(create.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("test-admin"));
+        return ArchiveAddress::parse(
+            QStringLiteral("postgresql://postgres@%1/%2")
+                .arg(QString::fromUtf8(QUrl::toPercentEncoding(socketFolder())), name));
+    }
+
+    // Runs one statement on the archive behind the program's back, as another tool would.
+    static QVariant rawQuery(const ArchiveAddress &address, const QString &sql)
+    {
+        QVariant result;
+        {
+            QSqlDatabase db = address.engine() == ArchiveAddress::Engine::PostgreSQL
+                                  ? connection(address.databaseName())
+                                  : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                              QStringLiteral("test-admin"));
+            if (address.engine() == ArchiveAddress::Engine::SQLite) {
+                db.setDatabaseName(address.sqlitePath());
+                db.open();
+            }
+            QSqlQuery query(db);
+            if (!query.exec(sql))
+                qFatal("raw query failed: %s", qPrintable(query.lastError().text()));
+            if (query.next())
+                result = query.value(0);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("test-admin"));
+        return result;
+    }
+
+    QString folder() const { return m_folder.path(); }
+
+private:
+    static QSqlDatabase connection(const QString &database)
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("test-admin"));
+        db.setHostName(socketFolder());
+        db.setUserName(QStringLiteral("postgres"));
+        db.setDatabaseName(database);
+        if (!db.open())
+            qFatal("cannot reach the test server: %s", qPrintable(db.lastError().text()));
+        return db;
+    }
+
+    QTemporaryDir m_folder;
+    int m_count = 0;
+};

@@ -1,0 +1,571 @@
+// The key archive through its storage interface, the same suite on SQLite and on a real
+// PostgreSQL server (ArchiveEngine says which).
+#include "ArchiveEngine.h"
+#include "ImageBuilder.h"
+#include "ImageFiles.h"
+
+#include "ArchiveError.h"
+#include "ArchiveFiles.h"
+#include "KeyArchive.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+#include <set>
+
+using ostrevik::KeyImage;
+using ostrevik::testing::ImageBuilder;
+
+Q_DECLARE_METATYPE(ArchiveAddress::Engine)
+
+namespace
+{
+
+// A key of a crane at a given motor-hour reading; `seed` makes keys of the same reading
+// differ in their records.
+KeyImage Key(std::uint16_t limiterId, std::uint16_t installDate, std::uint16_t motorHours,
+             std::uint8_t seed = 0)
+{
+    ImageBuilder key;
+    key.u16(7, limiterId).u16(9, installDate).hoursMinutes(51, motorHours, 7);
+    key.u8(3, 12).u8(4, 5).u8(5, 9).u8(6, 41).blockCount(3);
+    key.cycles(1, {10, 20, 30, 40, 5}).cycles(2, {1, 2, 3, 4, 0});
+    for (int i = 0; i < 3; ++i)
+        key.record(i,
+                   {.date0 = 3, .date1 = 4, .hour = seed, .minute = static_cast<std::uint8_t>(i)});
+    return key.image();
+}
+
+QStringList WriteKeys(const QDir &folder, int count)
+{
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files.append(
+            WriteImageFile(folder, QStringLiteral("key%1.512").arg(i, 4, 10, QChar(u'0')),
+                           Key(static_cast<std::uint16_t>(100 + i % 7), 1904,
+                               static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(i % 251))));
+    return files;
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every readout whole: its stored bytes hash to its name.
+void VerifyWhole(const KeyArchive &archive)
+{
+    for (const ArchivedReadout &r : archive.findReadouts(QString())) {
+        const std::optional<KeyImage> image = archive.image(r.hash);
+        QVERIFY(image);
+        QCOMPARE(KeyArchive::hashOf(*image), r.hash);
+    }
+}
+
+QProcess *StartImport(const QString &folder, const ArchiveAddress &address, QObject *parent)
+{
+    auto *process = new QProcess(parent);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QStringLiteral(OSTREVIK_DUMP_PATH),
+                   {QStringLiteral("archive"), QStringLiteral("import"), folder,
+                    QStringLiteral("--archive"), address.text()});
+    return process;
+}
+
+} // namespace
+
+class ArchiveStorageTest : public QObject
+{
+    Q_OBJECT
+    ArchiveEngine m_engine;
+
+private slots:
+    void addressesParse_data();
+    void addressesParse();
+    void notAnAddressIsAClearError_data();
+    void notAnAddressIsAClearError();
+    void unreachableArchiveIsRefused();
+
+    void readoutIsStoredOnceWithItsHeader();
+    void readoutsKeepTheirOrigin();
+    void cranesAreTellByLimiterAndInstallDate();
+    void textsComeBackVerbatim_data();
+    void textsComeBackVerbatim();
+    void craneDesignIsAbsentUntilSet();
+    void removeTakesOnlyThatReadout();
+    void hashPrefixFindsReadouts();
+    void reopeningKeepsEverything();
+    void newerArchiveIsRefusedUnchanged();
+    void damagedSqliteFileIsRefusedUntouched_data();
+    void damagedSqliteFileIsRefusedUntouched();
+
+    void folderImportCountsNewKnownAndRefused();
+    void folderImportStopsWhenAsked();
+    void exportWritesTheArchivedBytes();
+    void killedImportLeavesEveryReadoutWholeOrAbsent();
+    void twoImportersOfOneFolderStoreEachReadoutOnce();
+};
+
+void ArchiveStorageTest::addressesParse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<ArchiveAddress::Engine>("engine");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("path");
+    using E = ArchiveAddress::Engine;
+    QTest::newRow("full") << "postgresql://engineer@archive.example:5433/keys" << E::PostgreSQL
+                          << "engineer"
+                          << "archive.example" << 5433 << "keys"
+                          << "";
+    QTest::newRow("no port, no user") << "postgres://db/keys" << E::PostgreSQL << ""
+                                      << "db" << 0 << "keys"
+                                      << "";
+    QTest::newRow("socket folder")
+        << "postgresql://nobody@%2Fvar%2Frun%2Fpostgresql/archive" << E::PostgreSQL << "nobody"
+        << "/var/run/postgresql" << 0 << "archive"
+        << "";
+    QTest::newRow("ipv6") << "postgresql://u@[::1]:5432/k" << E::PostgreSQL << "u"
+                          << "::1" << 5432 << "k"
+                          << "";
+    QTest::newRow("encoded user and name")
+        << "postgresql://%D0%B8%D0%B2@h/%D0%B0" << E::PostgreSQL << "ив"
+        << "h" << 0 << "а"
+        << "";
+    QTest::newRow("sqlite file") << "sqlite:/data/Архив ключей.sqlite" << E::SQLite << ""
+                                 << "" << 0 << ""
+                                 << "/data/Архив ключей.sqlite";
+}
+
+void ArchiveStorageTest::addressesParse()
+{
+    QFETCH(QString, text);
+    const ArchiveAddress a = ArchiveAddress::parse(text);
+    QTEST(a.engine(), "engine");
+    if (a.engine() == ArchiveAddress::Engine::SQLite) {
+        QTEST(a.sqlitePath(), "path");
+    } else {
+        QTEST(a.user(), "user");
+        QTEST(a.host(), "host");
+        QTEST(a.port(), "port");
+        QTEST(a.databaseName(), "database");
+    }
+    // The text the window shows reads back as the same address.
+    const ArchiveAddress again = ArchiveAddress::parse(a.text());
+    QCOMPARE(again.text(), a.text());
+    QCOMPARE(again.host(), a.host());
+    QVERIFY(
+        ArchiveAddress::parse(QString()).sqlitePath().endsWith(QStringLiteral("archive.sqlite")));
+}
+
+void ArchiveStorageTest::notAnAddressIsAClearError_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("other scheme") << "mysql://u@h/k"
+                                  << "ожидается";
+    QTest::newRow("password") << "postgresql://u:secret@h/k"
+                              << "пароль";
+    QTest::newRow("no database") << "postgresql://u@h"
+                                 << "имя базы";
+    QTest::newRow("empty database") << "postgresql://u@h/"
+                                    << "имя базы";
+    QTest::newRow("port text") << "postgresql://u@h:port/k"
+                               << "порт";
+    QTest::newRow("port range") << "postgresql://u@h:70000/k"
+                                << "порт";
+    QTest::newRow("parameters") << "postgresql://u@h/k?password=x"
+                                << "параметры";
+    QTest::newRow("sqlite without path") << "sqlite:"
+                                         << "путь";
+}
+
+void ArchiveStorageTest::notAnAddressIsAClearError()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, why);
+    try {
+        ArchiveAddress::parse(text);
+        QFAIL("the address was taken");
+    } catch (const ArchiveError &e) {
+        QVERIFY2(e.message().contains(why) && e.message().contains(text), e.what());
+    }
+}
+
+void ArchiveStorageTest::unreachableArchiveIsRefused()
+{
+    // No server listens in an empty folder; a file stands where the SQLite folder should be.
+    const QString blocker = m_engine.folder() + QStringLiteral("/blocker");
+    QFile(blocker).open(QIODevice::WriteOnly);
+    const ArchiveAddress address =
+        ArchiveEngine::isPostgres()
+            ? ArchiveAddress::parse(
+                  QStringLiteral("postgresql://postgres@%1/k")
+                      .arg(QString::fromUtf8(QUrl::toPercentEncoding(m_engine.folder()))))
+            : ArchiveAddress::sqliteFile(blocker + QStringLiteral("/archive.sqlite"));
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, KeyArchive{address});
+}
+
+void ArchiveStorageTest::readoutIsStoredOnceWithItsHeader()
+{
+    KeyArchive archive(m_engine.freshAddress());
+    const KeyImage key = Key(4711, 1903, 1234);
+    const KeyArchive::Added first = archive.add(key, ReadoutOrigin::File, QStringLiteral("a.512"));
+    const KeyArchive::Added again = archive.add(key, ReadoutOrigin::Device, QStringLiteral("COM1"));
+    QVERIFY(first.isNew);
+    QVERIFY(!again.isNew);
+    QCOMPARE(again.hash, first.hash);
+    const QByteArray expected =
+        QCryptographicHash::hash(
+            QByteArrayView(reinterpret_cast<const char *>(key.bytes().data()), key.bytes().size()),
+            QCryptographicHash::Sha256)
+            .toHex();
+    QCOMPARE(first.hash, QString::fromLatin1(expected));
+
+    const std::vector<ArchivedReadout> readouts = archive.readouts(4711, 1903);
+    QCOMPARE(readouts.size(), 1u);
+    const ArchivedReadout &r = readouts.front();
+    QCOMPARE(r.readingTime, QStringLiteral("05-12 09:41"));
+    QCOMPARE(r.blockCount, 3);
+    QCOMPARE(r.motorMinutes, 1234u * 60 + 7);
+    QCOMPARE(r.cycles[0], 105u);
+    QCOMPARE(r.cycles[1], 10u);
+    QVERIFY(qAbs(r.archivedAt.secsTo(QDateTime::currentDateTimeUtc())) < 120);
+    // The first arrival is what the archive remembers.
+    QCOMPARE(r.source, QStringLiteral("a.512"));
+    QCOMPARE(archive.image(first.hash), std::optional<KeyImage>(key));
+}
+
+void ArchiveStorageTest::readoutsKeepTheirOrigin()
+{
+    KeyArchive archive(m_engine.freshAddress());
+    archive.add(Key(1, 1901, 10), ReadoutOrigin::Device, QStringLiteral("COM2 (/dev/ttyUSB0)"));
+    archive.add(Key(1, 1901, 20), ReadoutOrigin::File, QStringLiteral("/keys/кран 7.512"));
+    const std::vector<ArchivedReadout> r = archive.readouts(1, 1901);
+    QCOMPARE(r.size(), 2u);
+    QCOMPARE(r[0].origin, ReadoutOrigin::Device);
+    QCOMPARE(r[0].source, QStringLiteral("COM2 (/dev/ttyUSB0)"));
+    QCOMPARE(r[1].origin, ReadoutOrigin::File);
+    QCOMPARE(r[1].source, QStringLiteral("/keys/кран 7.512"));
+}
+
+void ArchiveStorageTest::cranesAreTellByLimiterAndInstallDate()
+{
+    KeyArchive archive(m_engine.freshAddress());
+    // Added out of time order; one limiter moved to another crane in 2015.
+    for (const auto &[id, date, hours] :
+         {std::tuple{7, 1203, 300}, {7, 1203, 100}, {7, 1505, 50}, {8, 1203, 10}, {7, 1203, 200}})
+        archive.add(Key(static_cast<std::uint16_t>(id), static_cast<std::uint16_t>(date),
+                        static_cast<std::uint16_t>(hours)),
+                    ReadoutOrigin::File, QStringLiteral("f"));
+    const std::vector<ArchivedCrane> cranes = archive.cranes();
+    QCOMPARE(cranes.size(), 3u);
+    QCOMPARE(cranes[0].limiterId, 7);
+    QCOMPARE(cranes[0].installDate, 1203);
+    QCOMPARE(cranes[0].readoutCount, 3);
+    QCOMPARE(cranes[0].lastMotorMinutes, 300u * 60 + 7);
+    QCOMPARE(cranes[1].installDate, 1505);
+    QCOMPARE(cranes[1].readoutCount, 1);
+    QCOMPARE(cranes[2].limiterId, 8);
+
+    std::vector<std::uint32_t> hours;
+    for (const ArchivedReadout &r : archive.readouts(7, 1203))
+        hours.push_back(r.motorMinutes / 60);
+    QCOMPARE(hours, (std::vector<std::uint32_t>{100, 200, 300}));
+    QVERIFY(archive.readouts(9, 1203).empty());
+}
+
+void ArchiveStorageTest::textsComeBackVerbatim_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cyrillic") << QStringLiteral("КБ-403 № 17, «Северный» порт");
+    QTest::newRow("quotes") << QStringLiteral("O'Brien \"crane\" `x` \\ %_");
+    QTest::newRow("sql") << QStringLiteral("'); DROP TABLE readout; --");
+    QTest::newRow("control characters")
+        << QStringLiteral("line 1\nline 2\r\n\ttab \x01\x1b[0m\x7f");
+    QTest::newRow("empty") << QString();
+}
+
+void ArchiveStorageTest::textsComeBackVerbatim()
+{
+    QFETCH(QString, text);
+    KeyArchive archive(m_engine.freshAddress());
+    archive.add(Key(5, 2001, 1), ReadoutOrigin::File, text);
+    archive.setCraneDetails(5, 2001,
+                            {text, text + QStringLiteral(" site"), QStringLiteral("n:") + text});
+    archive.setCraneDesign(5, 2001, text);
+    const ArchivedCrane crane = archive.cranes().front();
+    QCOMPARE(crane.details.name, text.isNull() ? QStringLiteral("") : text);
+    QCOMPARE(crane.details.site, text + QStringLiteral(" site"));
+    QCOMPARE(crane.details.notes, QStringLiteral("n:") + text);
+    QCOMPARE(archive.craneDesign(5, 2001).value(), text.isNull() ? QStringLiteral("") : text);
+    QCOMPARE(archive.readouts(5, 2001).front().source, text.isNull() ? QStringLiteral("") : text);
+    QCOMPARE(archive.findReadouts(QString()).size(), 1u);
+}
+
+void ArchiveStorageTest::craneDesignIsAbsentUntilSet()
+{
+    KeyArchive archive(m_engine.freshAddress());
+    archive.add(Key(3, 1801, 1), ReadoutOrigin::File, QStringLiteral("f"));
+    QCOMPARE(archive.craneDesign(3, 1801), std::nullopt);
+    QCOMPARE(archive.craneDesign(4, 1801), std::nullopt);
+    archive.setCraneDesign(3, 1801, QStringLiteral("{\"group\": \"A5\"}"));
+    archive.setCraneDesign(4, 1801, QStringLiteral("A3"));
+    QCOMPARE(archive.craneDesign(3, 1801).value(), QStringLiteral("{\"group\": \"A5\"}"));
+    QCOMPARE(archive.craneDesign(4, 1801).value(), QStringLiteral("A3"));
+    // Naming a crane keeps its design, and the design keeps its name.
+    archive.setCraneDetails(3, 1801, {QStringLiteral("N"), {}, {}});
+    QCOMPARE(archive.craneDesign(3, 1801).value(), QStringLiteral("{\"group\": \"A5\"}"));
+    archive.setCraneDesign(3, 1801, QStringLiteral("A6"));
+    QCOMPARE(archive.cranes().front().details.name, QStringLiteral("N"));
+    QVERIFY_THROWS_EXCEPTION(ArchiveError,
+                             archive.setCraneDesign(3, 1801, QStringLiteral("a") + QChar(u'\0')));
+    QCOMPARE(archive.craneDesign(3, 1801).value(), QStringLiteral("A6"));
+}
+
+void ArchiveStorageTest::removeTakesOnlyThatReadout()
+{
+    KeyArchive archive(m_engine.freshAddress());
+    const QString a = archive.add(Key(2, 1901, 1), ReadoutOrigin::File, QStringLiteral("a")).hash;
+    const QString b = archive.add(Key(2, 1901, 2), ReadoutOrigin::File, QStringLiteral("b")).hash;
+    QVERIFY(archive.remove(a));
+    QVERIFY(!archive.remove(a));
+    QCOMPARE(archive.image(a), std::nullopt);
+    QVERIFY(archive.image(b));
+    QCOMPARE(archive.readouts(2, 1901).size(), 1u);
+    // Removed readouts come back when they are added again.
+    QVERIFY(archive.add(Key(2, 1901, 1), ReadoutOrigin::File, QStringLiteral("a")).isNew);
+}
+
+void ArchiveStorageTest::hashPrefixFindsReadouts()
+{
+    KeyArchive archive(m_engine.freshAddress());
+    std::set<QString> hashes;
+    for (std::uint16_t h = 0; h < 40; ++h)
+        hashes.insert(archive.add(Key(1, 1901, h), ReadoutOrigin::File, QStringLiteral("f")).hash);
+    const QString some = *hashes.begin();
+    QCOMPARE(archive.findReadouts(some).size(), 1u);
+    QCOMPARE(archive.findReadouts(some.left(12).toUpper()).front().hash, some);
+    QCOMPARE(archive.findReadouts(QString()).size(), 40u);
+    const QString first = some.left(1);
+    const auto expected = std::count_if(hashes.begin(), hashes.end(),
+                                        [&](const QString &h) { return h.startsWith(first); });
+    QCOMPARE(static_cast<long>(archive.findReadouts(first).size()), static_cast<long>(expected));
+    // Not a hash: nothing, and no pattern characters reach the query.
+    QVERIFY(archive.findReadouts(QStringLiteral("%")).empty());
+    QVERIFY(archive.findReadouts(QStringLiteral("_")).empty());
+}
+
+void ArchiveStorageTest::reopeningKeepsEverything()
+{
+    const ArchiveAddress address = m_engine.freshAddress();
+    QString hash;
+    {
+        KeyArchive archive(address);
+        hash = archive.add(Key(6, 2002, 9), ReadoutOrigin::Device, QStringLiteral("COM1")).hash;
+        archive.setCraneDetails(
+            6, 2002, {QStringLiteral("Name"), QStringLiteral("Site"), QStringLiteral("Notes")});
+    }
+    KeyArchive archive(address);
+    QCOMPARE(archive.image(hash), std::optional<KeyImage>(Key(6, 2002, 9)));
+    QCOMPARE(archive.cranes().front().details.site, QStringLiteral("Site"));
+    QCOMPARE(ArchiveEngine::rawQuery(address, QStringLiteral("SELECT version FROM archive_schema"))
+                 .toInt(),
+             KeyArchive::kSchemaVersion);
+    QCOMPARE(ArchiveEngine::rawQuery(address, QStringLiteral("SELECT count(*) FROM archive_schema"))
+                 .toInt(),
+             1);
+}
+
+void ArchiveStorageTest::newerArchiveIsRefusedUnchanged()
+{
+    const ArchiveAddress address = m_engine.freshAddress();
+    KeyArchive(address).add(Key(6, 2002, 9), ReadoutOrigin::File, QStringLiteral("f"));
+    ArchiveEngine::rawQuery(address, QStringLiteral("UPDATE archive_schema SET version = 99"));
+    try {
+        KeyArchive archive(address);
+        QFAIL("a newer archive was opened");
+    } catch (const ArchiveError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("более новой версией")), e.what());
+    }
+    QCOMPARE(ArchiveEngine::rawQuery(address, QStringLiteral("SELECT version FROM archive_schema"))
+                 .toInt(),
+             99);
+    QCOMPARE(
+        ArchiveEngine::rawQuery(address, QStringLiteral("SELECT count(*) FROM readout")).toInt(),
+        1);
+}
+
+void ArchiveStorageTest::damagedSqliteFileIsRefusedUntouched_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("garbage") << QByteArray(70000, 'x') << "не является архивом";
+    QTest::newRow("text") << QByteArray("SQLite format 2\nnot really") << "не является архивом";
+    // An archive cut short: its header is right, its pages are not all there.
+    const QString whole = m_engine.folder() + QStringLiteral("/whole.sqlite");
+    {
+        KeyArchive a(ArchiveAddress::sqliteFile(whole));
+        for (std::uint16_t h = 0; h < 30; ++h)
+            a.add(Key(1, 1901, h), ReadoutOrigin::File, QStringLiteral("f"));
+    }
+    const QByteArray archive = FileBytes(whole);
+    QTest::newRow("truncated") << archive.left(archive.size() / 2) << "повреждён";
+    QByteArray scribbled = archive;
+    for (qsizetype i = 4096; i < 8192; ++i)
+        scribbled[i] = static_cast<char>(i * 7);
+    QTest::newRow("scribbled page") << scribbled << "повреждён";
+}
+
+void ArchiveStorageTest::damagedSqliteFileIsRefusedUntouched()
+{
+    if (ArchiveEngine::isPostgres())
+        QSKIP("the files of the SQLite engine; the server keeps its own");
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
+    const QString path = m_engine.folder() + QStringLiteral("/damaged.sqlite");
+    QFile::remove(path);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    try {
+        KeyArchive archive(ArchiveAddress::sqliteFile(path));
+        QFAIL("a damaged file was opened");
+    } catch (const ArchiveError &e) {
+        QVERIFY2(e.message().contains(why), e.what());
+    }
+    QCOMPARE(FileBytes(path), content);
+}
+
+void ArchiveStorageTest::folderImportCountsNewKnownAndRefused()
+{
+    QTemporaryDir folder;
+    QDir dir(folder.path());
+    dir.mkpath(QStringLiteral("sub/deeper"));
+    const QStringList keys = WriteKeys(dir, 3);
+    QFile::copy(keys[0], dir.filePath(QStringLiteral("sub/copy.512")));
+    WriteImageFile(QDir(dir.filePath(QStringLiteral("sub/deeper"))), QStringLiteral("k.512"),
+                   Key(9, 1, 9));
+    QFile bad(dir.filePath(QStringLiteral("sub/not a key.512")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("AA55");
+    bad.close();
+    QFile(dir.filePath(QStringLiteral("notes.txt"))).open(QIODevice::WriteOnly);
+
+    KeyArchive archive(m_engine.freshAddress());
+    const QStringList files = KeyFilesIn(folder.path());
+    QCOMPARE(files.size(), 6);
+    std::vector<int> progress;
+    const ImportCounts counts = ImportKeyFiles(archive, files, [&](int done) {
+        progress.push_back(done);
+        return true;
+    });
+    QCOMPARE(counts.added, 4);
+    QCOMPARE(counts.known, 1);
+    QCOMPARE(counts.refused, QStringList{dir.filePath(QStringLiteral("sub/not a key.512"))});
+    QCOMPARE(progress, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    const ImportCounts again = ImportKeyFiles(archive, files);
+    QCOMPARE(again.added, 0);
+    QCOMPARE(again.known, 5);
+    QCOMPARE(archive.findReadouts(QString()).size(), 4u);
+}
+
+void ArchiveStorageTest::folderImportStopsWhenAsked()
+{
+    QTemporaryDir folder;
+    const QStringList files = WriteKeys(QDir(folder.path()), 5);
+    KeyArchive archive(m_engine.freshAddress());
+    const ImportCounts counts = ImportKeyFiles(archive, files, [](int done) { return done < 2; });
+    QCOMPARE(counts.added, 2);
+    QCOMPARE(archive.findReadouts(QString()).size(), 2u);
+}
+
+void ArchiveStorageTest::exportWritesTheArchivedBytes()
+{
+    KeyArchive archive(m_engine.freshAddress());
+    const KeyImage key = Key(77, 2112, 5);
+    const QString hash = archive.add(key, ReadoutOrigin::Device, QStringLiteral("COM1")).hash;
+    const QString target = m_engine.folder() + QStringLiteral("/exported.512");
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'o'));
+    }
+    ExportReadout(archive, hash, target);
+    QCOMPARE(FileBytes(target),
+             QByteArray(reinterpret_cast<const char *>(key.bytes().data()), 65536));
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, ExportReadout(archive, QString(64, u'0'), target));
+    QVERIFY_THROWS_EXCEPTION(
+        std::runtime_error,
+        ExportReadout(archive, hash, m_engine.folder() + QStringLiteral("/none/x.512")));
+}
+
+void ArchiveStorageTest::killedImportLeavesEveryReadoutWholeOrAbsent()
+{
+    QTemporaryDir folder;
+    const int total = 400;
+    WriteKeys(QDir(folder.path()), total);
+    const ArchiveAddress address = m_engine.freshAddress();
+    KeyArchive(address).add(Key(1, 1, 1), ReadoutOrigin::File, QStringLiteral("before"));
+
+    QProcess *importer = StartImport(folder.path(), address, this);
+    QVERIFY(importer->waitForStarted());
+    {
+        // Killed once it is well into the folder.
+        KeyArchive watcher(address);
+        QElapsedTimer waited;
+        waited.start();
+        while (watcher.findReadouts(QString()).size() < 30 && waited.elapsed() < 30000)
+            QTest::qWait(2);
+    }
+    importer->kill();
+    QVERIFY(importer->waitForFinished());
+    QCOMPARE(importer->exitStatus(), QProcess::CrashExit);
+
+    KeyArchive archive(address);
+    const std::size_t kept = archive.findReadouts(QString()).size();
+    QVERIFY2(kept >= 30 && kept < total + 1u, qPrintable(QString::number(kept)));
+    VerifyWhole(archive);
+    const ImportCounts rest = ImportKeyFiles(archive, KeyFilesIn(folder.path()));
+    QCOMPARE(rest.known, static_cast<int>(kept) - 1);
+    QCOMPARE(archive.findReadouts(QString()).size(), total + 1u);
+}
+
+void ArchiveStorageTest::twoImportersOfOneFolderStoreEachReadoutOnce()
+{
+    QTemporaryDir folder;
+    const int total = 120;
+    WriteKeys(QDir(folder.path()), total);
+    const ArchiveAddress address = m_engine.freshAddress();
+    // Both start on an archive that does not exist yet: its tables are made once.
+    QProcess *first = StartImport(folder.path(), address, this);
+    QProcess *second = StartImport(folder.path(), address, this);
+    for (QProcess *p : {first, second}) {
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+    }
+    const QString firstOut = QString::fromUtf8(first->readAllStandardOutput());
+    const QString secondOut = QString::fromUtf8(second->readAllStandardOutput());
+    const auto added = [](const QString &out) {
+        return out.section(u'\n', 0, 0).section(u'\t', 1).toInt();
+    };
+    QCOMPARE(added(firstOut) + added(secondOut), total);
+    KeyArchive archive(address);
+    QCOMPARE(archive.findReadouts(QString()).size(), static_cast<std::size_t>(total));
+    QCOMPARE(archive.cranes().size(), 7u);
+    VerifyWhole(archive);
+}
+
+QTEST_GUILESS_MAIN(ArchiveStorageTest)
+#include "ArchiveStorageTest.moc"

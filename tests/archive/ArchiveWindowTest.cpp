@@ -1,0 +1,322 @@
+// The archive window and the keeping of readouts, offscreen, every box and dialog answered
+// by the doubles, on a SQLite archive in a temporary folder.
+#include "FakeFileDialogService.h"
+#include "FakeMessageService.h"
+#include "ImageBuilder.h"
+#include "ImageFiles.h"
+
+#include "ArchiveRecorder.h"
+#include "ArchiveSettings.h"
+#include "ErrorDisplay.h"
+#include "KeyArchive.h"
+#include "TForm_Archive.h"
+#include "TForm_Main.h"
+
+#include "ReadoutComparison.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using ostrevik::KeyImage;
+using ostrevik::testing::ImageBuilder;
+
+namespace
+{
+
+KeyImage Key(std::uint16_t limiterId, std::uint16_t motorHours, std::uint16_t cycles)
+{
+    ImageBuilder key;
+    key.u16(7, limiterId).u16(9, 2104).hoursMinutes(51, motorHours, 0).blockCount(2);
+    key.cycles(1, {cycles, 1, 2, 3, 4}).cycles(2, {5, 6, 7, 8, cycles});
+    key.record(0, {.date0 = 1, .rawLoad = 1100}).record(1, {.date0 = 2, .rawLoad = motorHours});
+    return key.image();
+}
+
+QByteArray Bytes(const KeyImage &image)
+{
+    return QByteArray(reinterpret_cast<const char *>(image.bytes().data()), 65536);
+}
+
+QString Cell(const QTableWidget &grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid.item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+class ArchiveWindowTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<FakeMessageService> messages;
+    std::unique_ptr<FakeFileDialogService> dialogs;
+    std::unique_ptr<ErrorDisplay> errors;
+    std::unique_ptr<TForm_Main> main;
+    std::unique_ptr<ArchiveRecorder> recorder;
+    std::unique_ptr<TForm_Archive> window;
+    int m_archives = 0;
+
+    QString archivePath() const
+    {
+        return m_folder.filePath(QStringLiteral("a%1.sqlite").arg(m_archives));
+    }
+    // Shows the window as the menu item does, runs `step` while it is up and closes it.
+    void whileShown(const std::function<void()> &step)
+    {
+        QTimer::singleShot(0, window.get(), [&] {
+            step();
+            if (window->isVisible())
+                window->reject();
+        });
+        window->showArchive();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("XDG_CONFIG_HOME", m_folder.filePath(QStringLiteral("config")).toUtf8());
+    }
+    void init()
+    {
+        ++m_archives;
+        qputenv("OSTREVIK_ARCHIVE", (QStringLiteral("sqlite:") + archivePath()).toUtf8());
+        messages = std::make_unique<FakeMessageService>();
+        dialogs = std::make_unique<FakeFileDialogService>();
+        errors = std::make_unique<ErrorDisplay>(*messages);
+        main = std::make_unique<TForm_Main>(*messages, *dialogs, *errors);
+        recorder = std::make_unique<ArchiveRecorder>(*messages);
+        window = std::make_unique<TForm_Archive>(*main, *recorder, *messages, *dialogs, *errors);
+    }
+    void cleanup()
+    {
+        window.reset();
+        recorder.reset();
+        main.reset();
+    }
+
+    void keptReadoutsAreListedPerCraneInTimeOrder()
+    {
+        recorder->keep(Key(20, 300, 50), ReadoutOrigin::Device,
+                       QStringLiteral("COM1 (/dev/ttyUSB0)"));
+        recorder->keep(Key(10, 5, 1), ReadoutOrigin::File, QStringLiteral("/k/a.512"));
+        recorder->keep(Key(20, 100, 10), ReadoutOrigin::File, QStringLiteral("/k/b.512"));
+        recorder->keep(Key(20, 100, 10), ReadoutOrigin::File, QStringLiteral("/k/copy.512"));
+        QVERIFY(messages->messages.empty());
+        whileShown([&] {
+            QCOMPARE(window->Grid_Cranes->rowCount(), 2);
+            QCOMPARE(Cell(*window->Grid_Cranes, 1, 0), QStringLiteral("20"));
+            QCOMPARE(Cell(*window->Grid_Cranes, 1, 1), QStringLiteral("2021-04"));
+            QCOMPARE(Cell(*window->Grid_Cranes, 1, 4), QStringLiteral("2"));
+            QCOMPARE(Cell(*window->Grid_Cranes, 1, 5), QStringLiteral("00300:00"));
+            window->Grid_Cranes->selectRow(1);
+            QCOMPARE(window->Grid_Readouts->rowCount(), 2);
+            QCOMPARE(Cell(*window->Grid_Readouts, 0, 1), QStringLiteral("00100:00"));
+            QCOMPARE(Cell(*window->Grid_Readouts, 0, 6), QStringLiteral("файл: /k/b.512"));
+            QCOMPARE(Cell(*window->Grid_Readouts, 1, 6),
+                     QStringLiteral("считан: COM1 (/dev/ttyUSB0)"));
+            QVERIFY(window->Label_State->text().contains(archivePath()));
+            // Wherever the main window is, the archive window is whole on its screen.
+            QVERIFY(main->screen()->availableGeometry().contains(window->geometry()));
+        });
+    }
+
+    void openedReadoutGoesThroughTheLoadFlow()
+    {
+        const KeyImage key = Key(30, 40, 7);
+        recorder->keep(key, ReadoutOrigin::Device, QStringLiteral("COM2"));
+        // What the main window shows for the same bytes opened as a file.
+        TForm_Main reference(*messages, *dialogs, *errors);
+        dialogs->openAnswers.push_back(
+            WriteImageFile(QDir(m_folder.path()), QStringLiteral("ref.512"), key));
+        reference.Button_LFile->click();
+        whileShown([&] {
+            window->Grid_Readouts->selectRow(0);
+            window->Button_Open->click();
+            QVERIFY(!window->isVisible());
+        });
+        QVERIFY(messages->messages.empty());
+        QVERIFY(main->keyImage() == key);
+        for (int r = 0; r < 28; ++r)
+            QCOMPARE(main->summaryCell(r, 1), reference.summaryCell(r, 1));
+        QVERIFY(main->Button_Rp->isEnabled());
+        QVERIFY(main->N1->isEnabled());
+    }
+
+    void unreachableArchiveNeverBlocksAndSaysWhyOnce()
+    {
+        const QString blocker = m_folder.filePath(QStringLiteral("blocker"));
+        QFile(blocker).open(QIODevice::WriteOnly);
+        qputenv("OSTREVIK_ARCHIVE",
+                (QStringLiteral("sqlite:") + blocker + QStringLiteral("/a.sqlite")).toUtf8());
+        recorder->keep(Key(1, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        QCOMPARE(messages->messages.size(), 1u);
+        QVERIFY2(messages->messages[0].text.startsWith(
+                     QStringLiteral("Считанный ключ не сохранён в архиве ключей: ")),
+                 qPrintable(messages->messages[0].text));
+        QVERIFY(messages->messages[0].text.contains(blocker));
+        recorder->keep(Key(1, 2, 1), ReadoutOrigin::File, QStringLiteral("/k/x.512"));
+        QCOMPARE(messages->messages.size(), 2u);
+        QVERIFY(messages->messages[1].text.startsWith(
+            QStringLiteral("Открытый файл не сохранён в архиве ключей: ")));
+        // Once the archive is there again, the next readout goes in.
+        qputenv("OSTREVIK_ARCHIVE", (QStringLiteral("sqlite:") + archivePath()).toUtf8());
+        recorder->keep(Key(1, 3, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        QCOMPARE(messages->messages.size(), 2u);
+        QCOMPARE(recorder->archive().readouts(1, 2104).size(), 1u);
+    }
+
+    void folderImportReportsNewKnownAndRefused()
+    {
+        QTemporaryDir keys;
+        const QDir dir(keys.path());
+        WriteImageFile(dir, QStringLiteral("1.512"), Key(5, 1, 1));
+        WriteImageFile(dir, QStringLiteral("2.512"), Key(5, 2, 1));
+        WriteImageFile(dir, QStringLiteral("bad.512"), ImageBuilder().u8(2, 3).image());
+        recorder->keep(Key(5, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        dialogs->folderAnswers.push_back(keys.path());
+        whileShown([&] {
+            window->Button_Import->click();
+            QCOMPARE(window->Grid_Cranes->rowCount(), 1);
+            QCOMPARE(window->Grid_Readouts->rowCount(), 2);
+        });
+        QCOMPARE(messages->messages.size(), 1u);
+        QCOMPARE(messages->messages[0].text,
+                 QStringLiteral("Новых ключей: 1\nУже были в архиве: 1\nНе приняты: 1\n  ") +
+                     dir.filePath(QStringLiteral("bad.512")));
+    }
+
+    void exportWritesTheArchivedBytes()
+    {
+        const KeyImage key = Key(6, 9, 9);
+        recorder->keep(key, ReadoutOrigin::Device, QStringLiteral("COM1"));
+        const QString target = m_folder.filePath(QStringLiteral("out.512"));
+        dialogs->saveAnswers.push_back(target);
+        dialogs->saveAnswers.push_back(m_folder.filePath(QStringLiteral("missing/out.512")));
+        whileShown([&] {
+            window->Grid_Readouts->selectRow(0);
+            window->Button_Export->click();
+            window->Button_Export->click();
+        });
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), Bytes(key));
+        QCOMPARE(dialogs->saveRequests[0].filter, QStringLiteral("Образ Key (*.512)"));
+        QCOMPARE(messages->messages.size(), 1u);
+        QCOMPARE(messages->messages[0].text, QStringLiteral("Не удается создать файл !"));
+    }
+
+    void removeAsksFirst_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void removeAsksFirst()
+    {
+        QFETCH(bool, answer);
+        recorder->keep(Key(3, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        recorder->keep(Key(7, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        recorder->keep(Key(7, 2, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        messages->answers = {answer};
+        whileShown([&] {
+            // The second crane, its earlier readout, removed with Del.
+            window->Grid_Cranes->selectRow(1);
+            window->Grid_Readouts->selectRow(0);
+            window->Grid_Readouts->setFocus();
+            QTest::keyClick(window->Grid_Readouts, Qt::Key_Delete);
+            QCOMPARE(Cell(*window->Grid_Cranes, window->Grid_Cranes->currentRow(), 0),
+                     QStringLiteral("7"));
+            QCOMPARE(window->Grid_Readouts->rowCount(), answer ? 1 : 2);
+        });
+        QCOMPARE(messages->questions.size(), 1u);
+        QVERIFY(messages->questions[0].text.contains(QStringLiteral("00001:00")));
+        const auto kept = recorder->archive().readouts(7, 2104);
+        QCOMPARE(kept.size(), answer ? 1u : 2u);
+        QCOMPARE(kept.back().motorMinutes, 120u);
+    }
+
+    void craneDetailsAreKept()
+    {
+        recorder->keep(Key(8, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        const QString notes = QStringLiteral("Стрела 30 м;\n\"осмотр\" 'в мае'");
+        whileShown([&] {
+            window->Edit_Name->setText(QStringLiteral("КБ-403 № 17"));
+            window->Edit_Site->setText(QStringLiteral("Порт, причал 3"));
+            window->Memo_Notes->setPlainText(notes);
+            window->Button_SaveCrane->click();
+            QCOMPARE(Cell(*window->Grid_Cranes, 0, 2), QStringLiteral("КБ-403 № 17"));
+        });
+        const ArchivedCrane crane = recorder->archive().cranes().front();
+        QCOMPARE(crane.details.name, QStringLiteral("КБ-403 № 17"));
+        QCOMPARE(crane.details.site, QStringLiteral("Порт, причал 3"));
+        QCOMPARE(crane.details.notes, notes);
+    }
+
+    void twoReadoutsCompare()
+    {
+        const KeyImage earlier = Key(9, 10, 100), later = Key(9, 25, 90);
+        recorder->keep(later, ReadoutOrigin::Device, QStringLiteral("COM1"));
+        recorder->keep(earlier, ReadoutOrigin::Device, QStringLiteral("COM1"));
+        const std::vector<ostrevik::ComparisonRow> expected =
+            ostrevik::ComparisonRows(ostrevik::CompareReadouts(earlier, later));
+        whileShown([&] {
+            window->Grid_Readouts->selectRow(1);
+            window->Button_Compare->click();
+            QCOMPARE(window->Grid_Comparison->rowCount(), 0);
+            window->Grid_Readouts->selectAll();
+            window->Button_Compare->click();
+            QCOMPARE(window->Grid_Comparison->rowCount(), static_cast<int>(expected.size()));
+            for (int r = 0; r < static_cast<int>(expected.size()); ++r) {
+                QCOMPARE(Cell(*window->Grid_Comparison, r, 0),
+                         QString::fromStdString(expected[r].label));
+                QCOMPARE(Cell(*window->Grid_Comparison, r, 1),
+                         QString::fromStdString(expected[r].winch1));
+                QCOMPARE(Cell(*window->Grid_Comparison, r, 2),
+                         QString::fromStdString(expected[r].winch2));
+            }
+            // The counter that went back reads so, the motor hours were added.
+            QCOMPARE(Cell(*window->Grid_Comparison, 0, 1), QStringLiteral("сброс: 100 → 90"));
+            QCOMPARE(Cell(*window->Grid_Comparison, 10, 1), QStringLiteral("+00015:00"));
+        });
+        QCOMPARE(messages->messages.size(), 1u);
+        QCOMPARE(messages->messages[0].text,
+                 QStringLiteral("Выберите два считывания одного крана !"));
+    }
+
+    void addressIsChosenInTheWindow()
+    {
+        qunsetenv("OSTREVIK_ARCHIVE");
+        const QString other =
+            QStringLiteral("sqlite:") + m_folder.filePath(QStringLiteral("other.sqlite"));
+        whileShown([&] {
+            window->Edit_Address->setText(QStringLiteral("postgresql://u:secret@h/k"));
+            window->Button_Connect->click();
+            window->Edit_Address->setText(other);
+            window->Button_Connect->click();
+            QVERIFY(window->Label_State->text().contains(QStringLiteral("other.sqlite")));
+        });
+        QCOMPARE(messages->messages.size(), 1u);
+        QVERIFY(messages->messages[0].text.contains(QStringLiteral("пароль")));
+        // Kept for the next run, and no password anywhere.
+        QCOMPARE(ArchiveSettings::savedAddress(), other);
+        recorder->keep(Key(11, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        QCOMPARE(KeyArchive(ArchiveSettings::addressInUse()).cranes().size(), 1u);
+        ArchiveSettings::saveAddress(QString());
+    }
+};
+
+QTEST_MAIN(ArchiveWindowTest)
+#include "ArchiveWindowTest.moc"

@@ -1,0 +1,74 @@
+// A key read from usi-sim over a real pseudo-terminal is in the archive before anyone saves
+// it, and a read that the archive cannot take still succeeds.
+#include "KeyWindowFixture.h"
+#include "UsiSimulator.h"
+
+#include "ArchiveRecorder.h"
+#include "KeyArchive.h"
+
+#include <QTest>
+
+using ostrevik::KeyImage;
+
+class KeyReadArchiveTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_folder;
+
+    // As start-up wires them: every key read goes to the recorder.
+    static void wire(KeyWindowFixture &f, ArchiveRecorder &recorder)
+    {
+        QObject::connect(&f.key, &TForm_Key::keyRead, &recorder,
+                         [&recorder](const KeyImage &image, const QString &port) {
+                             recorder.keep(image, ReadoutOrigin::Device, port);
+                         });
+    }
+
+private slots:
+    void readKeyIsArchivedWithoutBeingSaved_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("archive reachable") << true;
+        QTest::newRow("archive unreachable") << false;
+    }
+    void readKeyIsArchivedWithoutBeingSaved()
+    {
+        QFETCH(bool, reachable);
+        const QString blocker = m_folder.filePath(QStringLiteral("blocker"));
+        QFile(blocker).open(QIODevice::WriteOnly);
+        const QString path = reachable ? m_folder.filePath(QStringLiteral("archive.sqlite"))
+                                       : blocker + QStringLiteral("/archive.sqlite");
+        qputenv("OSTREVIK_ARCHIVE", (QStringLiteral("sqlite:") + path).toUtf8());
+
+        KeyWindowFixture f;
+        ArchiveRecorder recorder(f.messages);
+        wire(f, recorder);
+        // 40 blocks: the first page and four more are read.
+        const KeyImage key = AsRead(PatternedKey(40, 3), 5);
+        UsiSimulator sim(key);
+        f.pointAt(sim.device());
+        f.read();
+
+        // The read itself is the same either way.
+        QVERIFY(f.main.keyImage() == key);
+        QVERIFY(f.key.Button_Fl->isEnabled());
+        QVERIFY(f.portClosedAndIdle());
+        if (!reachable) {
+            QCOMPARE(f.messages.messages.size(), 1u);
+            QVERIFY(f.messages.messages[0].text.startsWith(
+                QStringLiteral("Считанный ключ не сохранён в архиве ключей: ")));
+            return;
+        }
+        QVERIFY(f.messages.messages.empty());
+        KeyArchive archive(ArchiveAddress::sqliteFile(path));
+        const std::vector<ArchivedReadout> readouts =
+            archive.readouts(key.LimiterId(), key.InstallDate());
+        QCOMPARE(readouts.size(), 1u);
+        QCOMPARE(readouts[0].origin, ReadoutOrigin::Device);
+        QCOMPARE(readouts[0].source, QStringLiteral("COM1 (%1)").arg(sim.device()));
+        QVERIFY(archive.image(readouts[0].hash) == key);
+    }
+};
+
+QTEST_MAIN(KeyReadArchiveTest)
+#include "KeyReadArchiveTest.moc"

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "MainWindowFixture.h"
+
+#include "ChartWidget.h"
+#include "ChartWindow.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+#include <QWheelEvent>
+
+// The main window with the chart window as start-up wires them.
+struct ChartWindowFixture : MainWindowFixture {
+    ChartWindow charts{dialogs, errors};
+    QAction *chartsItem = nullptr;
+
+    ChartWindowFixture()
+    {
+        charts.setOnRecordChosen([this](int index) { main->TrackBar_Sel->moveAsUser(index); });
+        QObject::connect(main.get(), &TForm_Main::imageLoaded, &charts, [this] {
+            errors.run([this] { charts.setImage(main->keyImage(), main->winchScales()); });
+        });
+        chartsItem = main->addImageAction(QStringLiteral("Графики"), [this] { charts.open(); });
+    }
+
+    // Opens "Графики" from the main window's context menu and waits for it on the screen.
+    bool openCharts()
+    {
+        chartsItem->trigger();
+        return QTest::qWaitForWindowExposed(&charts);
+    }
+    void showRecords() { charts.Tabs->setCurrentWidget(charts.RecordView); }
+    // Loads the key and shows its record chart.
+    bool openRecordsOf(const ostrevik::KeyImage &key)
+    {
+        load(key);
+        if (!openCharts())
+            return false;
+        showRecords();
+        return true;
+    }
+    // Turns the wheel over the record chart: 120 a notch away from the user.
+    void wheelAt(const QPoint &at, int delta)
+    {
+        QWheelEvent wheel(QPointF(at), QPointF(charts.RecordView->mapToGlobal(at)), {}, {0, delta},
+                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(charts.RecordView, &wheel);
+    }
+
+    QRectF recordArea() const { return QRectF(charts.RecordView->rect()); }
+    // Where the record's point is on the record chart's widget.
+    QPoint recordPoint(int index) const
+    {
+        return charts.recordChart()
+            .pointOf(recordArea(), QFontMetricsF(charts.RecordView->font()), index)
+            .toPoint();
+    }
+};

@@ -1,0 +1,385 @@
+#include "MainWindowFixture.h"
+#include "SampleDump.h"
+
+#include "DesignEditor.h"
+#include "SessionDesignStore.h"
+#include "TForm_Life.h"
+
+#include "ImageBuilder.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTimer>
+
+using ostrevik::testing::ImageBuilder;
+
+Q_DECLARE_METATYPE(ostrevik::DesignChoice)
+
+namespace
+{
+
+constexpr std::size_t kInputRows = 5;
+
+// A key of one crane: its limiter and installation date, and winch 1's band-4 cycles
+// (Kp 1, so E is the count) and band-4 hours (Km 1).
+ImageBuilder CraneKey(std::uint16_t limiter, std::uint16_t installed, std::uint16_t cycles = 100,
+                      std::uint16_t hours = 10)
+{
+    ImageBuilder b;
+    b.u16(7, limiter).u16(9, installed).cycles(1, {0, 0, 0, cycles, 0}).loadTime(1, 4, hours, 0);
+    return b;
+}
+
+// The main window with the window "Ресурс" as start-up wires them.
+struct LifeFixture : MainWindowFixture {
+    SessionDesignStore store;
+    ReportTexts typed{"КБ-403 № 17", "Иванов И. И."};
+    TForm_Life life{*main, store, dialogs, errors, [this] { return typed; }};
+    QAction *action =
+        main->addImageAction(QStringLiteral("Ресурс"), [this] { life.N_LifeClick(); });
+
+    LifeFixture() { life.setNumberLocale(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void choose(DesignEditor &editor, int group) { editor.ComboBox_Group->setCurrentIndex(group); }
+    QString figure(const QString &label, int winch) const
+    {
+        for (int r = 0; r < life.figureRows(); ++r) {
+            if (life.figureLabel(r) == label)
+                return life.figureCell(r, winch);
+        }
+        return QStringLiteral("no row ") + label;
+    }
+};
+
+} // namespace
+
+class LifeWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void figuresEqualTheDumpsForEverySampleKey_data();
+    void figuresEqualTheDumpsForEverySampleKey();
+    void designIsRememberedForItsCraneOnly();
+    void barsFillToTheShareInTheColourOfItsMark_data();
+    void barsFillToTheShareInTheColourOfItsMark();
+    void withoutDesignTheWindowSaysWhatIsMissing();
+    void readoutDateStartsAtTheLoadDayAndDrivesTheForecast();
+    void opensFromTheMenuOnlyAfterALoad();
+    void designsAreChosenWithTheKeyboard();
+    void report3IsSavedThroughTheSaveDialog();
+    void report3ThatCannotBeWrittenShowsTheError();
+    void report3IsWrittenAsPdfWhenTheNameAsks();
+    void designEditorShowsEveryChoiceItIsGiven_data();
+    void designEditorShowsEveryChoiceItIsGiven();
+};
+
+void LifeWindowTest::figuresEqualTheDumpsForEverySampleKey_data()
+{
+    AddSampleKeyRows(QStringLiteral(OSTREVIK_SAMPLES));
+}
+
+void LifeWindowTest::figuresEqualTheDumpsForEverySampleKey()
+{
+    QFETCH(QString, sample);
+    LifeFixture f;
+    f.openPath(sample);
+    QVERIFY(f.messages.messages.empty());
+    f.life.DateEdit_Readout->setDate(QDate(2026, 12, 22));
+    f.choose(*f.life.Design_Crane, 5);
+    f.choose(*f.life.Design_Mech[0], 5);
+    f.choose(*f.life.Design_Mech[1], 9); // by classes
+    f.life.Design_Mech[1]->ComboBox_Use->setCurrentIndex(5);
+    f.life.Design_Mech[1]->ComboBox_Spectrum->setCurrentIndex(0);
+
+    const QStringList lines =
+        DumpLines(QStringLiteral(OSTREVIK_DUMP),
+                  {u"life"_qs, sample, u"--crane-group"_qs, u"A5"_qs, u"--winch1-group"_qs,
+                   u"M5"_qs, u"--winch2-classes"_qs, u"T5/L1"_qs, u"--as-of"_qs, u"2026-12-22"_qs,
+                   u"--decimal-separator"_qs, u","_qs});
+    QCOMPARE(lines.size(), static_cast<qsizetype>(kInputRows) + f.life.figureRows());
+    QCOMPARE(lines[4], u"Проектная группа механизма:\tM5 (группа)\tT5 и L1 (классы)"_qs);
+    for (int r = 0; r < f.life.figureRows(); ++r) {
+        const QStringList cells = lines[static_cast<qsizetype>(kInputRows) + r].split(u'\t');
+        QCOMPARE(cells.size(), 3);
+        QCOMPARE(f.life.figureLabel(r), cells[0]);
+        QCOMPARE(f.life.figureCell(r, 1), cells[1]);
+        QCOMPARE(f.life.figureCell(r, 2), cells[2]);
+    }
+}
+
+void LifeWindowTest::designIsRememberedForItsCraneOnly()
+{
+    LifeFixture f;
+    f.load(CraneKey(101, 312));
+    f.choose(*f.life.Design_Crane, 4);
+    f.choose(*f.life.Design_Mech[1], 10); // a value
+    f.life.Design_Mech[1]->SpinEdit_Value->setValue(900);
+    const ostrevik::DesignClassification entered = f.life.design();
+    QCOMPARE(QString::fromStdString(ostrevik::FormatDesignClassification(entered)),
+             u"crane=A4;winch1=;winch2=900"_qs);
+
+    // Another crane: another limiter, or the same limiter installed anew.
+    for (const ImageBuilder &other : {CraneKey(102, 312), CraneKey(101, 2105)}) {
+        f.load(other);
+        QCOMPARE(f.life.design(), ostrevik::DesignClassification{});
+        QCOMPARE(f.life.Design_Crane->ComboBox_Group->currentIndex(), 0);
+        QCOMPARE(f.life.Design_Mech[1]->ComboBox_Group->currentIndex(), 0);
+    }
+    // The next readout of the first crane, with more work on it.
+    f.load(CraneKey(101, 312, 4000, 40));
+    QCOMPARE(f.life.design(), entered);
+    QCOMPARE(f.life.Design_Crane->ComboBox_Group->currentText(), u"A4"_qs);
+    QCOMPARE(f.life.Design_Mech[1]->SpinEdit_Value->value(), 900);
+    QVERIFY(f.life.Design_Mech[1]->SpinEdit_Value->isEnabled());
+    QVERIFY(!f.life.Design_Mech[1]->ComboBox_Use->isEnabled());
+    // 4000 of A4's 62,500 cycles.
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"6,4"_qs);
+    // Report 3 says where the design came from (the save is cancelled).
+    f.life.Button_Go3->click();
+    const auto &lines = f.life.RichEdit_Rprt.lines();
+    QVERIFY(std::any_of(lines.begin(), lines.end(), [](const ReportLine &line) {
+        return line.text.ends_with("сохранены ранее для этого крана в этом сеансе программы");
+    }));
+}
+
+void LifeWindowTest::barsFillToTheShareInTheColourOfItsMark_data()
+{
+    QTest::addColumn<int>("cycles");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("mark");
+    QTest::addColumn<QString>("state");
+    // Group A1: 8000 cycles.
+    QTest::newRow("half") << 4000 << 500 << u"50,0 %"_qs << int(ostrevik::LifeMark::Normal)
+                          << u"в пределах ресурса"_qs;
+    QTest::newRow("89.95 % shows as 90.0 %")
+        << 7196 << 900 << u"90,0 %"_qs << int(ostrevik::LifeMark::Warning)
+        << u"использовано 90 % ресурса и более"_qs;
+    QTest::newRow("89.94 %") << 7195 << 899 << u"89,9 %"_qs << int(ostrevik::LifeMark::Normal)
+                             << u"в пределах ресурса"_qs;
+    QTest::newRow("beyond") << 8464 << 1000 << u"105,8 %"_qs << int(ostrevik::LifeMark::Exhausted)
+                            << u"ресурс исчерпан"_qs;
+}
+
+void LifeWindowTest::barsFillToTheShareInTheColourOfItsMark()
+{
+    QFETCH(int, cycles);
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    QFETCH(int, mark);
+    QFETCH(QString, state);
+    LifeFixture f;
+    f.load(CraneKey(7, 312, static_cast<std::uint16_t>(cycles)));
+    f.choose(*f.life.Design_Crane, 1);
+    const QProgressBar &bar = *f.life.ProgressBar_Crane[0];
+    QCOMPARE(bar.value(), value);
+    QCOMPARE(bar.text(), text);
+    QVERIFY2(bar.styleSheet().contains(
+                 TForm_Life::barColor(static_cast<ostrevik::LifeMark>(mark)).name()),
+             qPrintable(bar.styleSheet()));
+    QCOMPARE(f.figure(u"Состояние крана:"_qs, 1), state);
+    QCOMPARE(f.life.StaticText_Exhausted->text().isEmpty(),
+             mark != int(ostrevik::LifeMark::Exhausted));
+    QVERIFY(TForm_Life::barColor(ostrevik::LifeMark::Normal) !=
+            TForm_Life::barColor(ostrevik::LifeMark::Warning));
+    QVERIFY(TForm_Life::barColor(ostrevik::LifeMark::Warning) !=
+            TForm_Life::barColor(ostrevik::LifeMark::Exhausted));
+}
+
+void LifeWindowTest::withoutDesignTheWindowSaysWhatIsMissing()
+{
+    LifeFixture f;
+    f.load(CraneKey(7, 312));
+    for (QProgressBar *bar : {f.life.ProgressBar_Crane[0], f.life.ProgressBar_Mech[1]}) {
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(bar->text(), u"нет проектного значения"_qs);
+    }
+    QCOMPARE(f.figure(u"Использовано эквивалентных циклов E:"_qs, 1), u"100,0"_qs);
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), QString());
+    QCOMPARE(f.life.StaticText_Missing->text(),
+             u"Не хватает данных: не задана проектная группа крана; не задана проектная группа "
+             "механизма лебёдки 1; не задана проектная группа механизма лебёдки 2."_qs);
+    f.choose(*f.life.Design_Crane, 9); // classes, C0 with Q1: 2000 cycles
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"5,0"_qs);
+    QVERIFY(!f.life.StaticText_Missing->text().contains(u"крана;"_qs));
+}
+
+void LifeWindowTest::readoutDateStartsAtTheLoadDayAndDrivesTheForecast()
+{
+    LifeFixture f;
+    f.life.DateEdit_Readout->setDate(QDate(2001, 1, 1));
+    f.load(CraneKey(7, 312, 1000)); // installed 2003-12
+    QCOMPARE(f.life.DateEdit_Readout->date(), QDate::currentDate());
+    f.choose(*f.life.Design_Crane, 1);
+    // 1000 of 8000 cycles in 3653 days: 8 x 3653 = 29224 days on, 2083-12-04.
+    f.life.DateEdit_Readout->setDate(QDate(2013, 12, 1));
+    QCOMPARE(f.figure(u"Прогноз исчерпания ресурса крана:"_qs, 1), u"2083-12"_qs);
+    f.life.DateEdit_Readout->setDate(QDate(2003, 11, 30));
+    QCOMPARE(f.figure(u"Прогноз исчерпания ресурса крана:"_qs, 1),
+             u"дата считывания раньше даты установки"_qs);
+}
+
+void LifeWindowTest::opensFromTheMenuOnlyAfterALoad()
+{
+    LifeFixture f;
+    QVERIFY(!f.action->isEnabled());
+    f.load(CraneKey(4321, 312));
+    QVERIFY(f.action->isEnabled());
+    QString caption;
+    QString key;
+    bool modal = false;
+    QTimer::singleShot(0, &f.life, [&] {
+        caption = f.life.windowTitle();
+        key = f.life.StaticText_Key->text();
+        modal = f.life.isModal() && f.life.isVisible();
+        f.life.Button_Close->click();
+    });
+    f.action->trigger();
+    QCOMPARE(caption, u" Ресурс"_qs);
+    QCOMPARE(key, u"Ограничитель № 4321, установлен 2003-12"_qs);
+    QVERIFY(modal);
+    QVERIFY(!f.life.isVisible());
+    QVERIFY(f.messages.messages.empty());
+}
+
+void LifeWindowTest::designsAreChosenWithTheKeyboard()
+{
+    LifeFixture f;
+    f.load(CraneKey(7, 312));
+    f.life.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.life));
+    QCOMPARE(QApplication::focusWidget(), f.life.DateEdit_Readout);
+    // Tab steps through year, month and day before it leaves the date.
+    for (int section = 0; section < 3; ++section)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.life.Design_Crane->ComboBox_Group);
+    QTest::keyClick(f.life.Design_Crane->ComboBox_Group, Qt::Key_Down);
+    QTest::keyClick(f.life.Design_Crane->ComboBox_Group, Qt::Key_Down);
+    QCOMPARE(f.life.design().crane, ostrevik::DesignChoice::ofGroup(2));
+    // Alt and the underlined letter reach the mechanism of winch 1.
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), static_cast<Qt::Key>(u'М'),
+                        u"м"_qs, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), f.life.Design_Mech[0]->ComboBox_Group);
+    // Enter in a field neither makes a report nor closes the window.
+    QTest::keyClick(f.life.Design_Mech[0]->ComboBox_Group, Qt::Key_Return);
+    QVERIFY(f.life.isVisible());
+    QVERIFY(f.dialogs.saveRequests.empty());
+    f.life.reject();
+}
+
+void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
+{
+    LifeFixture f;
+    f.load(CraneKey(7, 312));
+    f.choose(*f.life.Design_Crane, 5);
+    const QString path = QDir(f.folder.path()).filePath(u"оценка.rtf"_qs);
+    f.dialogs.saveAnswers = {std::nullopt, path, path};
+    f.life.Button_Go3->click();
+    QVERIFY(!QFile::exists(path));
+    f.life.Button_Go3->click();
+    f.typed.name = "Кран 2";
+    f.life.Button_Go3->click();
+    QVERIFY(f.messages.messages.empty());
+    QCOMPARE(f.dialogs.saveRequests.size(), 3u);
+    QCOMPARE(f.dialogs.saveRequests[0].presetPath, u"Оценка ресурса"_qs);
+    QCOMPARE(f.dialogs.saveRequests[0].defaultSuffix, u"rtf"_qs);
+    QCOMPARE(f.dialogs.saveRequests[0].filter, u"Документ (*.rtf)"_qs);
+    QCOMPARE(f.dialogs.saveRequests[2].presetPath, path);
+
+    const auto &lines = f.life.RichEdit_Rprt.lines();
+    QCOMPARE(QString::fromStdString(lines.at(2).text), u"\t\tКран 2"_qs);
+    QCOMPARE(QString::fromStdString(lines.back().text), u"\t\tИванов И. И."_qs);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    QVERIFY(rtf.startsWith("{\\rtf1"));
+    // The design and its origin are in the report.
+    bool design = false;
+    bool origin = false;
+    for (const ReportLine &line : lines) {
+        design = design || line.text.ends_with("A5 (группа)");
+        origin = origin || line.text.ends_with("введены при этой оценке, сохранены в этом сеансе "
+                                               "программы");
+    }
+    QVERIFY(design);
+    QVERIFY(origin);
+}
+
+void LifeWindowTest::report3IsWrittenAsPdfWhenTheNameAsks()
+{
+    LifeFixture f;
+    f.load(CraneKey(7, 312));
+    f.choose(*f.life.Design_Crane, 5);
+    const QString path = QDir(f.folder.path()).filePath(u"оценка.PDF"_qs);
+    f.dialogs.saveAnswers = {path};
+    f.life.Button_Go3->click();
+    QVERIFY(f.messages.messages.empty());
+    QCOMPARE(f.dialogs.saveRequests.size(), 1u);
+    QCOMPARE(f.dialogs.saveRequests[0].moreFilters.size(), 1u);
+    QCOMPARE(f.dialogs.saveRequests[0].moreFilters[0].defaultSuffix, u"pdf"_qs);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("%PDF-"));
+}
+
+void LifeWindowTest::report3ThatCannotBeWrittenShowsTheError()
+{
+    LifeFixture f;
+    f.load(CraneKey(7, 312));
+    const QString target = QDir(f.folder.path()).filePath(u"нет такой папки/оценка.rtf"_qs);
+    f.dialogs.saveAnswers = {target};
+    f.life.Button_Go3->click();
+    QCOMPARE(f.messages.messages.size(), 1u);
+    QCOMPARE(f.messages.messages[0].text, u"Cannot create file "_qs + target + u'.');
+    QCOMPARE(f.messages.messages[0].icon, MessageService::Icon::Stop);
+    QVERIFY(!QFile::exists(target));
+}
+
+void LifeWindowTest::designEditorShowsEveryChoiceItIsGiven_data()
+{
+    using ostrevik::DesignChoice;
+    QTest::addColumn<int>("subject");
+    QTest::addColumn<DesignChoice>("choice");
+    QTest::addColumn<QString>("shown");
+    const int crane = int(ostrevik::DesignSubject::Crane);
+    const int mechanism = int(ostrevik::DesignSubject::Mechanism);
+    QTest::newRow("none") << crane << DesignChoice{} << u"не задана"_qs;
+    QTest::newRow("A1") << crane << DesignChoice::ofGroup(1) << u"A1"_qs;
+    QTest::newRow("A8") << crane << DesignChoice::ofGroup(8) << u"A8"_qs;
+    QTest::newRow("C0/Q1") << crane << DesignChoice::ofClasses(0, 1) << u"по классам C и Q"_qs;
+    QTest::newRow("C9/Q4") << crane << DesignChoice::ofClasses(9, 4) << u"по классам C и Q"_qs;
+    QTest::newRow("E_d") << crane << DesignChoice::ofValue(ostrevik::kMaxDesignCycles)
+                         << u"E_d, циклов"_qs;
+    QTest::newRow("M8") << mechanism << DesignChoice::ofGroup(8) << u"M8"_qs;
+    QTest::newRow("T5/L2") << mechanism << DesignChoice::ofClasses(5, 2) << u"по классам T и L"_qs;
+    QTest::newRow("D") << mechanism << DesignChoice::ofValue(1) << u"D, часов"_qs;
+}
+
+void LifeWindowTest::designEditorShowsEveryChoiceItIsGiven()
+{
+    QFETCH(int, subject);
+    QFETCH(ostrevik::DesignChoice, choice);
+    QFETCH(QString, shown);
+    DesignEditor editor(static_cast<ostrevik::DesignSubject>(subject));
+    QSignalSpy changed(&editor, &DesignEditor::choiceChanged);
+    editor.setChoice(choice);
+    QCOMPARE(editor.choice(), choice);
+    QCOMPARE(editor.ComboBox_Group->currentText(), shown);
+    QCOMPARE(changed.count(), 0);
+    const bool classes = choice.kind == ostrevik::DesignKind::Classes;
+    QCOMPARE(editor.ComboBox_Use->isEnabled(), classes);
+    QCOMPARE(editor.ComboBox_Spectrum->isEnabled(), classes);
+    QCOMPARE(editor.SpinEdit_Value->isEnabled(), choice.kind == ostrevik::DesignKind::Direct);
+    if (classes) {
+        QCOMPARE(editor.ComboBox_Use->currentText().back(), QChar(u'0' + choice.useClass));
+        QCOMPARE(editor.ComboBox_Spectrum->currentText().back(),
+                 QChar(u'0' + choice.spectrumClass));
+    }
+}
+
+QTEST_MAIN(LifeWindowTest)
+#include "LifeWindowTest.moc"

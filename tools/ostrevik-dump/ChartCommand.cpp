@@ -1,0 +1,58 @@
+#include "ChartCommand.h"
+
+#include "CommandArguments.h"
+#include "CommandError.h"
+#include "LoadedKey.h"
+#include "QtCommandApplication.h"
+
+#include "ChartExport.h"
+#include "RecordChart.h"
+#include "SpectrumChart.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace ostrevik::dump
+{
+
+namespace
+{
+
+// About the chart area of the window as it first opens, so a file looks like the window.
+const QSizeF kChartSize(900, 520);
+constexpr double kPngPixelRatio = 2.0;
+
+void RunChart(const std::vector<std::string> &arguments, std::ostream &)
+{
+    if (arguments.empty() || (arguments.front() != "spectrum" && arguments.front() != "records"))
+        throw CommandError::usage("the chart is spectrum or records");
+    const bool spectrum = arguments.front() == "spectrum";
+    const CommandArguments args({arguments.begin() + 1, arguments.end()}, {"--out"});
+    const std::optional<std::string> out = args.option("--out");
+    if (!out || out->empty())
+        throw CommandError::usage("--out names the picture file (.png or .pdf)");
+    const QString path = QString::fromStdU16String(std::filesystem::path(*out).u16string());
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != u"png" && suffix != u"pdf")
+        throw CommandError::usage("--out must end in .png or .pdf, not \"" + *out + "\"");
+    const LoadedKey key = LoadKey(args.file(), ".");
+
+    const QtCommandApplication app;
+    std::unique_ptr<Chart> chart;
+    if (spectrum)
+        chart = std::make_unique<SpectrumChart>(BuildLoadSpectrum(key.image));
+    else
+        chart = std::make_unique<RecordChart>(BuildRecordSeries(key.image, key.scales));
+    ChartExport::save(*chart, path, kChartSize, QGuiApplication::font(), kPngPixelRatio);
+}
+
+} // namespace
+
+DumpCommand ChartCommand()
+{
+    return {"chart", "spectrum|records FILE --out X.png|X.pdf", RunChart};
+}
+
+} // namespace ostrevik::dump

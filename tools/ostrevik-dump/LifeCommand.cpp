@@ -1,0 +1,142 @@
+#include "LifeCommand.h"
+
+#include "CommandArguments.h"
+#include "CommandError.h"
+#include "CsvText.h"
+#include "LoadedKey.h"
+#include "NumericLocale.h"
+#include "ReportFrame.h"
+#include "ServiceLife.h"
+#include "ServiceLifeTable.h"
+#include "TabRow.h"
+
+#include <ostream>
+
+namespace ostrevik::dump
+{
+
+namespace
+{
+
+// The three options of one design: its group, its pair of classes, or its value.
+struct DesignOptions {
+    std::string group;
+    std::string classes;
+    std::string value;
+    DesignSubject subject;
+};
+
+const DesignOptions kDesignOptions[] = {
+    {"--crane-group", "--crane-classes", "--crane-cycles", DesignSubject::Crane},
+    {"--winch1-group", "--winch1-classes", "--winch1-hours", DesignSubject::Mechanism},
+    {"--winch2-group", "--winch2-classes", "--winch2-hours", DesignSubject::Mechanism},
+};
+
+// What an option of this kind takes, for the usage error.
+std::string AcceptedText(DesignKind kind, DesignSubject subject)
+{
+    const bool crane = subject == DesignSubject::Crane;
+    switch (kind) {
+    case DesignKind::Group:
+        return crane ? "A1 to A8" : "M1 to M8";
+    case DesignKind::Classes:
+        return crane ? "C0/Q1 to C9/Q4" : "T0/L1 to T9/L4";
+    default:
+        return "a whole number from 1 to " +
+               std::to_string(crane ? kMaxDesignCycles : kMaxDesignHours);
+    }
+}
+
+DesignChoice ChoiceOf(const CommandArguments &args, const DesignOptions &o)
+{
+    DesignChoice choice;
+    const std::pair<const std::string &, DesignKind> forms[] = {{o.group, DesignKind::Group},
+                                                                {o.classes, DesignKind::Classes},
+                                                                {o.value, DesignKind::Direct}};
+    const std::string *given = nullptr;
+    for (const auto &[name, kind] : forms) {
+        const std::optional<std::string> text = args.option(name);
+        if (!text)
+            continue;
+        if (given)
+            throw CommandError::usage(*given + " and " + name + " name the same design");
+        given = &name;
+        const std::optional<DesignChoice> parsed = ParseDesignChoice(*text, o.subject);
+        if (!parsed || parsed->kind != kind)
+            throw CommandError::usage(name + " takes " + AcceptedText(kind, o.subject) +
+                                      ", not \"" + *text + "\"");
+        choice = *parsed;
+    }
+    return choice;
+}
+
+// YYYY-MM-DD, a day of the calendar.
+std::chrono::year_month_day DateOf(const std::string &text)
+{
+    const auto digits = [&](std::size_t from, std::size_t count) {
+        int value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+        const int y = digits(0, 4);
+        const int m = digits(5, 2);
+        const int d = digits(8, 2);
+        const std::chrono::year_month_day date{std::chrono::year{y},
+                                               std::chrono::month{static_cast<unsigned>(m)},
+                                               std::chrono::day{static_cast<unsigned>(d)}};
+        if (y >= 0 && m >= 0 && d >= 0 && date.ok())
+            return date;
+    }
+    throw CommandError::usage("--as-of takes a date YYYY-MM-DD, not \"" + text + "\"");
+}
+
+void RunLife(const std::vector<std::string> &arguments, std::ostream &out)
+{
+    const CommandArguments args(arguments, {"--crane-group", "--crane-classes", "--crane-cycles",
+                                            "--winch1-group", "--winch1-classes", "--winch1-hours",
+                                            "--winch2-group", "--winch2-classes", "--winch2-hours",
+                                            "--as-of", "--format", "--decimal-separator"});
+    const std::string format = args.option("--format").value_or("text");
+    if (format != "text" && format != "csv")
+        throw CommandError::usage("--format is text or csv, not \"" + format + "\"");
+    DesignClassification design;
+    design.crane = ChoiceOf(args, kDesignOptions[0]);
+    design.mechanism = {ChoiceOf(args, kDesignOptions[1]), ChoiceOf(args, kDesignOptions[2])};
+    const std::optional<std::string> asOf = args.option("--as-of");
+    const std::chrono::year_month_day readout = asOf ? DateOf(*asOf) : LocalDate();
+    const std::string separator = DecimalSeparatorOf(args);
+    const LoadedKey key = LoadKey(args.file(), separator);
+
+    std::vector<SummaryRow> rows =
+        ServiceLifeInputRows(key.image.LimiterId(), key.image.InstallDate(), readout, design);
+    const std::vector<SummaryRow> figures =
+        ServiceLifeRows(AssessServiceLife(key.image, readout, design), separator);
+    rows.insert(rows.end(), figures.begin(), figures.end());
+    if (format == "csv") {
+        static const std::array<std::string, 3> header = {"item", "winch1", "winch2"};
+        out << CsvRecord(header);
+        for (const SummaryRow &row : rows)
+            out << CsvRecord(std::array<std::string, 3>{row.label, row.winch1, row.winch2});
+        return;
+    }
+    for (const SummaryRow &row : rows)
+        WriteTabRow(out, {row.label, row.winch1, row.winch2});
+}
+
+} // namespace
+
+DumpCommand LifeCommand()
+{
+    return {"life",
+            "FILE [--crane-group A5|--crane-classes C5/Q2|--crane-cycles N] "
+            "[--winchW-group M5|--winchW-classes T5/L2|--winchW-hours N] (W 1 or 2) "
+            "[--as-of YYYY-MM-DD] [--format text|csv] [--decimal-separator C]",
+            RunLife};
+}
+
+} // namespace ostrevik::dump
