@@ -26,15 +26,6 @@ QByteArray FileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Any byte a page leaves unread still shows what the image held before the read.
-ostrevik::KeyImage EarlierImage()
-{
-    ostrevik::KeyImage image;
-    for (std::size_t i = 0; i < image.bytes().size(); ++i)
-        image.bytes()[i] = static_cast<std::uint8_t>(i * 31 + 7);
-    return image;
-}
-
 } // namespace
 
 class ScriptedReadTest : public QObject
@@ -82,9 +73,8 @@ private slots:
         ReaderLink link(port, nullptr, std::chrono::hours(24));
         port.attach(link);
         QSignalSpy positions(&link, &ReaderLink::progressPositionSet);
-        const ostrevik::KeyImage earlier = EarlierImage();
 
-        const ReaderLink::Outcome outcome = link.read(earlier);
+        const ReaderLink::Outcome outcome = link.read();
 
         if (sample.isEmpty()) {
             QVERIFY(!outcome.image);
@@ -101,8 +91,9 @@ private slots:
         const auto read = static_cast<std::ptrdiff_t>(pages) * 128;
         QVERIFY(std::equal(image.bytes().begin(), image.bytes().begin() + read,
                            reinterpret_cast<const std::uint8_t *>(key.constData())));
-        QVERIFY(std::equal(image.bytes().begin() + read, image.bytes().end(),
-                           earlier.bytes().begin() + read));
+        // What the key's block count does not call for is not read: it holds 0xFF.
+        QVERIFY(std::all_of(image.bytes().begin() + read, image.bytes().end(),
+                            [](std::uint8_t byte) { return byte == 0xFF; }));
     }
 };
 
