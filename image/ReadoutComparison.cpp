@@ -62,9 +62,11 @@ std::string ChangeText(const CounterChange &change, bool duration)
     const auto value = [duration](std::uint32_t v) {
         return duration ? DurationText(v) : std::to_string(v);
     };
-    if (change.wentBack)
-        return "сброс: " + value(change.earlier) + " → " + value(change.later);
-    return "+" + value(change.added);
+    // Appended, not prefixed: MinGW's GCC 12 warns falsely (-Wrestrict) on a literal + string.
+    std::string text = change.wentBack ? "сброс: " : "+";
+    if (!change.wentBack)
+        return text += value(change.added);
+    return text += value(change.earlier) + " → " + value(change.later);
 }
 
 } // namespace
@@ -106,12 +108,12 @@ std::vector<ComparisonRow> ComparisonRows(const ReadoutComparison &c)
 {
     std::vector<ComparisonRow> rows;
     for (int band = 0; band < 5; ++band) {
-        const std::string q = "Q" + std::to_string(band + 1);
+        const std::string q = std::string("Q") += std::to_string(band + 1);
         rows.push_back({"Добавлено циклов " + q + ":", ChangeText(c.cycles[0][band], false),
                         ChangeText(c.cycles[1][band], false)});
     }
     for (int band = 0; band < 5; ++band) {
-        const std::string q = "Q" + std::to_string(band + 1);
+        const std::string q = std::string("Q") += std::to_string(band + 1);
         rows.push_back({"Добавлено время загрузки " + q + ":",
                         ChangeText(c.loadMinutes[0][band], true),
                         ChangeText(c.loadMinutes[1][band], true)});
