@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace
 {
 
@@ -51,10 +53,18 @@ TEST(ReadoutComparisonTest, RingOfLiftsUnrollsToTheLifts)
     EXPECT_EQ(ring.u16At(107 + 12 * 5451 + 8), 9000);
 }
 
+// The keys of a case are made when it runs: a table of images would not fit on the
+// stack of Windows' main thread.
+struct Lifts {
+    int first;
+    int last;
+    std::uint16_t ringStart = 107 + 12 * 1000 + 7;
+};
+
 struct RecordCase {
     const char *name;
-    KeyImage earlier;
-    KeyImage later;
+    Lifts earlier;
+    Lifts later;
     int newCount;
     int firstNew; // lift number of the first new record
 };
@@ -71,36 +81,36 @@ class NewRecordsTest : public ::testing::TestWithParam<RecordCase>
 TEST_P(NewRecordsTest, AreTheRecordsTheEarlierKeyDidNotHold)
 {
     const RecordCase &c = GetParam();
-    const ostrevik::ReadoutComparison r = CompareReadouts(c.earlier, c.later);
+    const KeyImage later = KeyOfLifts(c.later.first, c.later.last, c.later.ringStart);
+    const ostrevik::ReadoutComparison r =
+        CompareReadouts(KeyOfLifts(c.earlier.first, c.earlier.last, c.earlier.ringStart), later);
     EXPECT_EQ(r.newRecordCount, c.newCount);
     if (c.newCount == 0) {
         EXPECT_EQ(r.firstNewRecord, -1);
         EXPECT_EQ(r.firstNewDate, "");
         return;
     }
-    const KeyImage records = ostrevik::UnrollRing(c.later);
+    const KeyImage records = ostrevik::UnrollRing(later);
     EXPECT_EQ(records.u16At(107 + 12 * static_cast<std::size_t>(r.firstNewRecord) + 8), c.firstNew);
     const ostrevik::testing::Record f = Lift(c.firstNew);
-    EXPECT_EQ(r.firstNewDate.substr(0, 5), (f.date0 < 10 ? "0" : "") + std::to_string(f.date0) +
-                                               "-" + (f.date1 < 10 ? "0" : "") +
-                                               std::to_string(f.date1));
+    char dayMonth[8];
+    std::snprintf(dayMonth, sizeof dayMonth, "%02d-%02d", f.date0, f.date1);
+    EXPECT_EQ(r.firstNewDate.substr(0, 5), dayMonth);
     EXPECT_EQ(r.lastNewDate,
-              ostrevik::BlockDateText(records, ostrevik::BrowsableBlockCount(c.later) - 1));
+              ostrevik::BlockDateText(records, ostrevik::BrowsableBlockCount(later) - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NewRecordsTest,
-    ::testing::Values(
-        RecordCase{"same key", KeyOfLifts(0, 99), KeyOfLifts(0, 99), 0, 0},
-        RecordCase{"lifts added", KeyOfLifts(0, 99), KeyOfLifts(0, 149), 50, 100},
-        RecordCase{"earlier empty", KeyOfLifts(0, -1), KeyOfLifts(0, 9), 10, 0},
-        RecordCase{"later empty", KeyOfLifts(0, 9), KeyOfLifts(0, -1), 0, 0},
-        RecordCase{"ring wrapped since", KeyOfLifts(0, 4999), KeyOfLifts(0, 7000), 2001, 5000},
-        RecordCase{"both rings, other starts", KeyOfLifts(0, 6000, 107), KeyOfLifts(0, 6500, 65535),
-                   500, 6001},
-        RecordCase{"overwritten entirely", KeyOfLifts(0, 999), KeyOfLifts(0, 9000), 5452,
-                   9000 - 5451},
-        RecordCase{"limiter reset", KeyOfLifts(0, 999), KeyOfLifts(20000, 20099), 100, 20000}),
+    ::testing::Values(RecordCase{"same key", {0, 99}, {0, 99}, 0, 0},
+                      RecordCase{"lifts added", {0, 99}, {0, 149}, 50, 100},
+                      RecordCase{"earlier empty", {0, -1}, {0, 9}, 10, 0},
+                      RecordCase{"later empty", {0, 9}, {0, -1}, 0, 0},
+                      RecordCase{"ring wrapped since", {0, 4999}, {0, 7000}, 2001, 5000},
+                      RecordCase{
+                          "both rings, other starts", {0, 6000, 107}, {0, 6500, 65535}, 500, 6001},
+                      RecordCase{"overwritten entirely", {0, 999}, {0, 9000}, 5452, 9000 - 5451},
+                      RecordCase{"limiter reset", {0, 999}, {20000, 20099}, 100, 20000}),
     [](const auto &info) {
         std::string name = info.param.name;
         for (char &ch : name)
