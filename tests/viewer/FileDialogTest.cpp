@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -55,6 +56,17 @@ void Choose(QFileDialog &dialog, const QString &path)
     QVERIFY(name);
     name->setText(path);
     static_cast<QDialog &>(dialog).accept();
+}
+
+// The user's documents folder: the one under the test's home; Windows keeps its own
+// wherever HOME points.
+QString DocumentsFolder()
+{
+#ifdef Q_OS_WIN
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#else
+    return HomePath(u"Documents"_s);
+#endif
 }
 
 QStringList VisibleTexts(const QWidget &window)
@@ -113,7 +125,7 @@ void FileDialogTest::qtTextsAreRussianWhateverTheLocale()
 void FileDialogTest::dialogsStartInTheLastFolderElseTheDocumentsFolder()
 {
     QtFileDialogService dialogs;
-    const QString documents = HomePath(u"Documents"_s);
+    const QString documents = DocumentsFolder();
     const QString keys = HomePath(u"Ключи кранов"_s);
     const QString reports = HomePath(u"Отчеты"_s);
     QVERIFY(QDir().mkpath(keys) && QDir().mkpath(reports));
@@ -167,8 +179,13 @@ void FileDialogTest::dialogsLeaveNoSettingsBehind()
         written << it.next();
     QCOMPARE(written, QStringList());
 
-    // What a feature keeps goes under the program's own name, in the user's folder.
+    // What a feature keeps goes under the program's own name, in the user's folder (the
+    // user's part of the registry on Windows).
+#ifdef Q_OS_WIN
+    QCOMPARE(QSettings().fileName(), u"\\HKEY_CURRENT_USER\\Software\\Ostrevik\\Ostrevik"_s);
+#else
     QCOMPARE(QSettings().fileName(), config + u"/Ostrevik/Ostrevik.conf"_s);
+#endif
 }
 
 int main(int argc, char *argv[])
@@ -184,7 +201,10 @@ int main(int argc, char *argv[])
     QDir::setCurrent(HomePath(u"elsewhere"_s));
     OstrevikApplication app(argc, argv);
     FileDialogTest test;
-    return QTest::qExec(&test, argc, argv);
+    const int failures = QTest::qExec(&test, argc, argv);
+    // Windows removes no folder that a process stands in.
+    QDir::setCurrent(QDir::tempPath());
+    return failures;
 }
 
 #include "FileDialogTest.moc"
