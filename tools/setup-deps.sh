@@ -12,9 +12,10 @@ test_packages=(libgtest-dev googletest libgmock-dev libbenchmark-dev socat xvfb 
                postgresql libqt6sql6-sqlite libqt6sql6-psql)
 # The Windows cross-build, run under wine (tools/windows-check.sh): Qt, SQLite and libpq built
 # from Debian's sources (dpkg-dev unpacks them, tcl and make generate SQLite's amalgamation),
-# wine's own fonts for the windows, Qt's Russian translation for the Windows folder.
+# wine's own fonts for the windows, Qt's Russian translation for the Windows folder, libpq5
+# for the licence notice of the libpq it ships.
 windows_packages=(g++-mingw-w64-x86-64 wine64 googletest fonts-wine dpkg-dev tcl make xz-utils
-                  qt6-translations-l10n xvfb xauth)
+                  qt6-translations-l10n xvfb xauth libpq5)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in

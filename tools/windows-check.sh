@@ -80,6 +80,13 @@ cp /usr/share/qt6/translations/qtbase_ru.qm "$folder/translations/"
 cp "${samples[@]}" "$folder/samples/"
 # Notepad of every Windows version reads UTF-8 with a byte order mark and CRLF line ends.
 { printf '\xef\xbb\xbf'; sed 's/$/\r/' packaging/windows/README.txt; } >"$folder/README.txt"
+# The licence texts and notices that the shipped libraries ask to travel with them.
+mkdir -p "$folder/licenses"
+cp third_party/qtserialport-6.4.2/LICENSES/{LGPL-3.0-only,GPL-3.0-only}.txt "$folder/licenses/"
+cp /usr/share/doc/libqt6core6/copyright "$folder/licenses/Qt.txt"
+cp /usr/share/doc/libpq5/copyright "$folder/licenses/libpq.txt"
+cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$folder/licenses/MinGW-w64.txt"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$folder/licenses/GCC-runtime.txt"
 (cd "$windows" && find "$name" -type f | LC_ALL=C sort)
 (cd "$windows" && cmake -E tar cf "$name.zip" --format=zip "$name")
 

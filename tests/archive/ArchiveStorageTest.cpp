@@ -94,7 +94,7 @@ private slots:
 
     void readoutIsStoredOnceWithItsHeader();
     void readoutsKeepTheirOrigin();
-    void cranesAreTellByLimiterAndInstallDate();
+    void cranesAreToldApartByLimiterAndInstallDate();
     void textsComeBackVerbatim_data();
     void textsComeBackVerbatim();
     void craneDesignIsAbsentUntilSet();
@@ -257,7 +257,7 @@ void ArchiveStorageTest::readoutsKeepTheirOrigin()
     QCOMPARE(r[1].source, QStringLiteral("/keys/кран 7.512"));
 }
 
-void ArchiveStorageTest::cranesAreTellByLimiterAndInstallDate()
+void ArchiveStorageTest::cranesAreToldApartByLimiterAndInstallDate()
 {
     KeyArchive archive(m_engine.freshAddress());
     // Added out of time order; one limiter moved to another crane in 2015.
