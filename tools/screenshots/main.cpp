@@ -98,7 +98,12 @@ bool SaveDialog(const std::function<void()> &open, const QDir &folder, const QSt
             return;
         QTest::qWait(300);
         const QString path = folder.filePath(name);
+#ifdef Q_OS_WIN
+        // Windows' own dialog is no widget of ours: the picture is of the screen it is on.
+        saved = dialog->screen()->grabWindow(0).save(path);
+#else
         saved = dialog->grab().save(path);
+#endif
         std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
         dialog->close();
     });
