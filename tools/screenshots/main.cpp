@@ -31,8 +31,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QPushButton>
