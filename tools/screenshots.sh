@@ -3,7 +3,7 @@
 # the main window before and after loading a key, the calibration, key and report windows,
 # the service-life window, the charts, the boxes, the open and save dialogs, and the first
 # and last pages of report 2 saved as PDF; then the pictures of the Windows build under wine
-# (its windows platform and style, wine's own "MS Sans Serif").
+# (its windows platform and style, and the stand-in for Windows' "MS Sans Serif").
 # Usage: tools/screenshots.sh [KEY.512]   (default: the first samples/*.512, else a crafted key)
 # The pictures land in build/screenshots/, the Windows ones in build/screenshots/windows/.
 set -euo pipefail
@@ -32,7 +32,14 @@ done
 tools/setup-deps.sh windows
 qt=$(tools/windows-build.sh ostrevik-screenshots)
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-export WINEDEBUG=-all WINEPREFIX=$PWD/build/windows/wineprefix
-mkdir -p "$WINEPREFIX"
+# A prefix of the pictures' own. Debian's wine loads none of the fonts of fonts-wine
+# (/usr/share/wine/fonts) by itself; linked into the prefix's font folder, its Tahoma is there.
+# Its bitmap MS Sans Serif is left out: that runs wider than Windows' own and would cut labels
+# that fit on Windows, so the pictures show the program's stand-in, Tahoma at 10 pixels.
+export WINEDEBUG=-all WINEPREFIX=$PWD/build/windows/wineprefix-pictures
+rm -rf "$WINEPREFIX"
+"$wine" wineboot --init >/dev/null 2>&1
+"$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w
+ln -s /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" env WINEPATH="Z:${qt//\//\\}\\bin" \
   "$wine" build/windows/tools/screenshots/ostrevik-screenshots.exe "$out/windows" ${key:+"$key"}

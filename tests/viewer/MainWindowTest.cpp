@@ -2,9 +2,11 @@
 #include "MainWindowFixture.h"
 
 #include "SummaryTable.h"
+#include "InterfaceFont.h"
 #include "TextGrid.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -128,6 +130,10 @@ void MainWindowTest::layoutIsTheDesignedOne()
     QCOMPARE(m.size(), QSize(526, 265));
     QCOMPARE(m.minimumSize(), m.maximumSize());
     QVERIFY(!(m.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    // The font the cells were measured for is one the system has, not a stand-in of other
+    // widths that cuts the labels.
+    QCOMPARE(m.font(), InterfaceFont());
+    QCOMPARE(QFontInfo(m.font()).family(), InterfaceFont().family());
 
     const struct {
         QWidget *widget;
