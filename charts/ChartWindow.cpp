@@ -114,7 +114,7 @@ void ChartWindow::open()
 
 void ChartWindow::rebuild()
 {
-    m_spectrum.setSpectrum(ostrevik::BuildLoadSpectrum(m_image));
+    m_spectrum.setSpectrum(ostrevik::BuildBandLoads(m_image));
     m_records.setSeries(ostrevik::BuildRecordSeries(m_image, m_scales));
     m_stale = false;
     showHint();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BandChart.h"
 #include "RecordChart.h"
-#include "SpectrumChart.h"
 
 #include "KeyImage.h"
 #include "WinchScale.h"
@@ -47,7 +47,7 @@ public:
     QPushButton *Button_Save;
     QPushButton *Button_Copy;
 
-    const SpectrumChart &spectrumChart() const { return m_spectrum; }
+    const BandChart &spectrumChart() const { return m_spectrum; }
     const RecordChart &recordChart() const { return m_records; }
 
 private:
@@ -61,6 +61,6 @@ private:
     ostrevik::KeyImage m_image;
     ostrevik::WinchScales m_scales{};
     bool m_stale = false;
-    SpectrumChart m_spectrum;
+    BandChart m_spectrum;
     RecordChart m_records;
 };

@@ -120,8 +120,8 @@ void ChartWindowTest::barsEqualTheSummaryOfEverySample()
     // One scale per panel: pixels per unit alike for every bar of it, bars on one baseline.
     double perUnit[2] = {0.0, 0.0};
     double baseline[2] = {-1.0, -1.0};
-    for (const SpectrumChart::Bar &bar : bars) {
-        const int panel = bar.panel == SpectrumChart::Panel::Cycles ? 0 : 1;
+    for (const BandChart::Bar &bar : bars) {
+        const int panel = bar.panel == BandChart::Panel::Cycles ? 0 : 1;
         const ostrevik::WinchSummary &winch =
             summary.winch[static_cast<std::size_t>(bar.winch - 1)];
         const std::size_t band = static_cast<std::size_t>(bar.band - 1);

@@ -1,7 +1,7 @@
+#include "BandLoads.h"
 #include "DecodedBlock.h"
 #include "FloatingPointError.h"
 #include "ImageBuilder.h"
-#include "LoadSpectrum.h"
 #include "RecordSeries.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +32,17 @@ std::uint16_t Raw(int percent)
 
 } // namespace
 
-TEST(LoadSpectrum, HoldsEveryBandsCyclesAndMinutesOfBothWinches)
+TEST(BandLoads, HoldsEveryBandsCyclesAndMinutesOfBothWinches)
 {
     ImageBuilder b;
     b.cycles(1, {100, 50, 20, 10, 2}).cycles(2, {65535, 0, 7, 0, 1});
     b.loadTime(1, 1, 10000, 30).loadTime(1, 5, 0, 75).loadTime(2, 3, 65535, 255);
-    const LoadSpectrum spectrum = BuildLoadSpectrum(b);
-    EXPECT_EQ(spectrum.cycles[0], (LoadSpectrum::Bands{100, 50, 20, 10, 2}));
-    EXPECT_EQ(spectrum.cycles[1], (LoadSpectrum::Bands{65535, 0, 7, 0, 1}));
+    const BandLoads spectrum = BuildBandLoads(b);
+    EXPECT_EQ(spectrum.cycles[0], (BandLoads::Bands{100, 50, 20, 10, 2}));
+    EXPECT_EQ(spectrum.cycles[1], (BandLoads::Bands{65535, 0, 7, 0, 1}));
     // A minutes byte above 59 counts as stored; the largest band time does not overflow.
-    EXPECT_EQ(spectrum.minutes[0], (LoadSpectrum::Bands{600030, 0, 0, 0, 75}));
-    EXPECT_EQ(spectrum.minutes[1], (LoadSpectrum::Bands{0, 0, 65535u * 60 + 255, 0, 0}));
+    EXPECT_EQ(spectrum.minutes[0], (BandLoads::Bands{600030, 0, 0, 0, 75}));
+    EXPECT_EQ(spectrum.minutes[1], (BandLoads::Bands{0, 0, 65535u * 60 + 255, 0, 0}));
 }
 
 TEST(RecordSeries, OverloadIsALoadAboveNominalOrTheOwnWinchsRelayInProtection)

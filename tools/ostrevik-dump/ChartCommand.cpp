@@ -5,9 +5,9 @@
 #include "LoadedKey.h"
 #include "QtCommandApplication.h"
 
+#include "BandChart.h"
 #include "ChartExport.h"
 #include "RecordChart.h"
-#include "SpectrumChart.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -42,7 +42,7 @@ void RunChart(const std::vector<std::string> &arguments, std::ostream &)
     const QtCommandApplication app;
     std::unique_ptr<Chart> chart;
     if (spectrum)
-        chart = std::make_unique<SpectrumChart>(BuildLoadSpectrum(key.image));
+        chart = std::make_unique<BandChart>(BuildBandLoads(key.image));
     else
         chart = std::make_unique<RecordChart>(BuildRecordSeries(key.image, key.scales));
     ChartExport::save(*chart, path, kChartSize, QGuiApplication::font(), kPngPixelRatio);

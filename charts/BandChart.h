@@ -2,7 +2,7 @@
 
 #include "Chart.h"
 
-#include "LoadSpectrum.h"
+#include "BandLoads.h"
 
 #include <QFontMetricsF>
 
@@ -10,7 +10,7 @@
 
 // The load spectrum of both winches: work cycles per load band beside the time under
 // load per band, a bar per winch in each band (winch 2 hatched).
-class SpectrumChart : public Chart
+class BandChart : public Chart
 {
 public:
     enum class Panel { Cycles, Time };
@@ -22,8 +22,8 @@ public:
         QRectF rect;
     };
 
-    explicit SpectrumChart(const ostrevik::LoadSpectrum &spectrum = {});
-    void setSpectrum(const ostrevik::LoadSpectrum &spectrum) { m_spectrum = spectrum; }
+    explicit BandChart(const ostrevik::BandLoads &spectrum = {});
+    void setSpectrum(const ostrevik::BandLoads &spectrum) { m_spectrum = spectrum; }
 
     QString title() const override;
     void draw(QPainter &painter, const QRectF &area) const override;
@@ -38,5 +38,5 @@ private:
     struct Layout;
     Layout layout(const QRectF &area, const QFontMetricsF &metrics) const;
 
-    ostrevik::LoadSpectrum m_spectrum;
+    ostrevik::BandLoads m_spectrum;
 };

@@ -1,11 +1,11 @@
-#include "LoadSpectrum.h"
+#include "BandLoads.h"
 
 namespace ostrevik
 {
 
-LoadSpectrum BuildLoadSpectrum(const KeyImage &image)
+BandLoads BuildBandLoads(const KeyImage &image)
 {
-    LoadSpectrum spectrum;
+    BandLoads spectrum;
     for (int winch = 1; winch <= 2; ++winch) {
         for (int band = 1; band <= kBandCount; ++band) {
             const std::size_t w = static_cast<std::size_t>(winch - 1);

@@ -1,4 +1,4 @@
-#include "SpectrumChart.h"
+#include "BandChart.h"
 
 #include "ChartPlot.h"
 #include "ChartText.h"
@@ -16,9 +16,9 @@ const QColor kWinch2Lines(196, 98, 0);
 
 constexpr double kMinutesPerHour = 60.0;
 
-double Shown(SpectrumChart::Panel panel, std::uint32_t value)
+double Shown(BandChart::Panel panel, std::uint32_t value)
 {
-    return panel == SpectrumChart::Panel::Time ? value / kMinutesPerHour : value;
+    return panel == BandChart::Panel::Time ? value / kMinutesPerHour : value;
 }
 
 void DrawBar(QPainter &painter, const QRectF &bar, int winch)
@@ -42,27 +42,27 @@ void DrawBar(QPainter &painter, const QRectF &bar, int winch)
 
 } // namespace
 
-struct SpectrumChart::Layout {
+struct BandChart::Layout {
     QRectF legend;
     std::vector<ChartPlot> plots;
     std::vector<Bar> bars;
 };
 
-SpectrumChart::SpectrumChart(const ostrevik::LoadSpectrum &spectrum) : m_spectrum(spectrum) {}
+BandChart::BandChart(const ostrevik::BandLoads &spectrum) : m_spectrum(spectrum) {}
 
-QString SpectrumChart::title() const
+QString BandChart::title() const
 {
     return QStringLiteral("Спектр нагрузки");
 }
 
-QString SpectrumChart::bandLabel(int band)
+QString BandChart::bandLabel(int band)
 {
     static const char16_t *const ranges[] = {u"5–24 %", u"25–49 %", u"50–74 %", u"75–99 %",
                                              u"> 100 %"};
     return QStringLiteral("Q%1\n").arg(band) + QString::fromUtf16(ranges[band - 1]);
 }
 
-SpectrumChart::Layout SpectrumChart::layout(const QRectF &area, const QFontMetricsF &metrics) const
+BandChart::Layout BandChart::layout(const QRectF &area, const QFontMetricsF &metrics) const
 {
     Layout l;
     const double line = metrics.height();
@@ -106,13 +106,12 @@ SpectrumChart::Layout SpectrumChart::layout(const QRectF &area, const QFontMetri
     return l;
 }
 
-std::vector<SpectrumChart::Bar> SpectrumChart::bars(const QRectF &area,
-                                                    const QFontMetricsF &metrics) const
+std::vector<BandChart::Bar> BandChart::bars(const QRectF &area, const QFontMetricsF &metrics) const
 {
     return layout(area, metrics).bars;
 }
 
-void SpectrumChart::draw(QPainter &painter, const QRectF &area) const
+void BandChart::draw(QPainter &painter, const QRectF &area) const
 {
     const QFontMetricsF metrics(painter.font(), painter.device());
     const Layout l = layout(area, metrics);
@@ -147,7 +146,7 @@ void SpectrumChart::draw(QPainter &painter, const QRectF &area) const
     painter.restore();
 }
 
-QString SpectrumChart::toolTipAt(const QRectF &area, const QFont &font, const QPointF &point) const
+QString BandChart::toolTipAt(const QRectF &area, const QFont &font, const QPointF &point) const
 {
     for (const Bar &bar : bars(area, QFontMetricsF(font))) {
         // A bar of no height is still found over its band's baseline.
