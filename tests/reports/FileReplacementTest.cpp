@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -23,12 +24,16 @@ class RtfSaveTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir =
-            fs::temp_directory_path() /
-            ("ostrevik-save-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        // A folder of the case's own: the suite runs as two users at once, and a case's name
+        // holds a slash where it has parameters.
+        std::string folder = (fs::temp_directory_path() / "ostrevik-save-XXXXXX").string();
+        if (!::mkdtemp(folder.data()))
+            throw std::runtime_error("cannot make a folder in " +
+                                     fs::temp_directory_path().string());
+        m_dir = folder;
+        fs::permissions(m_dir, fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
         document.appendLine("Отчет");
         document.appendLine(std::string(4000, 'x'));
     }
