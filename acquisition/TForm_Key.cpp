@@ -1,6 +1,7 @@
 #include "TForm_Key.h"
 
 #include "AppMessages.h"
+#include "DialogButton.h"
 #include "FileReplacement.h"
 #include "FixedDialog.h"
 #include "Placement.h"
@@ -65,15 +66,13 @@ void TForm_Key::createControls()
     ComboBox_Com->setGeometry(9, 8, 54, 21);
     ComboBox_Com->addItems({u"Com1"_s, u"Com2"_s});
 
-    Button_Ld = new QPushButton(u"Считать ключ"_s, this);
+    Button_Ld = DialogButton(u"Считать ключ"_s, this);
     Button_Ld->setObjectName(u"Button_Ld"_s);
     Button_Ld->setGeometry(71, 6, 81, 25);
-    Button_Ld->setAutoDefault(false);
 
-    Button_Fl = new QPushButton(u"Файл"_s, this);
+    Button_Fl = DialogButton(u"Файл"_s, this);
     Button_Fl->setObjectName(u"Button_Fl"_s);
     Button_Fl->setGeometry(159, 6, 73, 25);
-    Button_Fl->setAutoDefault(false);
     Button_Fl->setEnabled(false);
 
     ProgressBar_Ld = new QProgressBar(this);

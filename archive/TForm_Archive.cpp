@@ -4,6 +4,7 @@
 #include "ArchiveError.h"
 #include "ArchiveFiles.h"
 #include "ArchiveRecorder.h"
+#include "DialogButton.h"
 #include "TForm_Main.h"
 
 #include "NumberText.h"
@@ -59,13 +60,6 @@ void FillRow(QTableWidget &grid, int row, const QStringList &texts)
         grid.setItem(row, c, new QTableWidgetItem(texts[c]));
 }
 
-QPushButton *CreateButton(const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TForm_Archive::TForm_Archive(TForm_Main &main, ArchiveRecorder &recorder, MessageService &messages,
@@ -87,7 +81,7 @@ void TForm_Archive::createControls()
     Edit_Address->setPlaceholderText(u"свой файл архива на этом компьютере"_s);
     Edit_Address->setToolTip(u"postgresql://пользователь@сервер:порт/база — общий архив; "
                              "пусто — свой файл. Пароль берётся из ~/.pgpass."_s);
-    Button_Connect = CreateButton(u"Под&ключить"_s, this);
+    Button_Connect = DialogButton(u"Под&ключить"_s, this);
     Label_State = new QLabel(this);
     Label_State->setWordWrap(true);
     auto *addressLabel = new QLabel(u"&Адрес архива:"_s, this);
@@ -111,13 +105,13 @@ void TForm_Archive::createControls()
     Edit_Site = new QLineEdit(this);
     Memo_Notes = new QPlainTextEdit(this);
     Memo_Notes->setTabChangesFocus(true);
-    Button_SaveCrane = CreateButton(u"Со&хранить сведения"_s, this);
+    Button_SaveCrane = DialogButton(u"Со&хранить сведения"_s, this);
 
-    Button_Open = CreateButton(u"&Открыть"_s, this);
-    Button_Import = CreateButton(u"&Импорт папки…"_s, this);
-    Button_Export = CreateButton(u"&Экспорт…"_s, this);
-    Button_Remove = CreateButton(u"&Удалить"_s, this);
-    Button_Compare = CreateButton(u"&Сравнить"_s, this);
+    Button_Open = DialogButton(u"&Открыть"_s, this);
+    Button_Import = DialogButton(u"&Импорт папки…"_s, this);
+    Button_Export = DialogButton(u"&Экспорт…"_s, this);
+    Button_Remove = DialogButton(u"&Удалить"_s, this);
+    Button_Compare = DialogButton(u"&Сравнить"_s, this);
 
     auto *address = new QHBoxLayout;
     address->addWidget(addressLabel);

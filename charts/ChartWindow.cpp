@@ -3,6 +3,7 @@
 #include "ChartExport.h"
 #include "ChartText.h"
 #include "ChartWidget.h"
+#include "DialogButton.h"
 
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
@@ -23,13 +24,6 @@ constexpr std::int32_t kCeilingPercent = 200;
 
 // A PNG is drawn at twice the window's pixels: sharp when printed or shown enlarged.
 constexpr double kPngPixelRatio = 2.0;
-
-QPushButton *Button(const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setAutoDefault(false);
-    return button;
-}
 
 } // namespace
 
@@ -54,14 +48,14 @@ ChartWindow::ChartWindow(FileDialogService &dialogs, const ErrorDisplay &errors,
 
     Label_Hint = new QLabel(this);
     Label_Hint->setWordWrap(true);
-    Button_Ceiling = Button(QStringLiteral("До %1 %").arg(kCeilingPercent), this);
+    Button_Ceiling = DialogButton(QStringLiteral("До %1 %").arg(kCeilingPercent), this);
     Button_Ceiling->setCheckable(true);
     Button_Ceiling->setToolTip(
         QStringLiteral("Шкала загрузки до %1 %: редкие большие значения не сжимают остальные")
             .arg(kCeilingPercent));
-    Button_Whole = Button(QStringLiteral("Весь ряд"), this);
-    Button_Save = Button(QStringLiteral("Сохранить..."), this);
-    Button_Copy = Button(QStringLiteral("Копировать"), this);
+    Button_Whole = DialogButton(QStringLiteral("Весь ряд"), this);
+    Button_Save = DialogButton(QStringLiteral("Сохранить..."), this);
+    Button_Copy = DialogButton(QStringLiteral("Копировать"), this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Label_Hint, 1);

@@ -1,6 +1,7 @@
 #include "TForm_Life.h"
 
 #include "DesignEditor.h"
+#include "DialogButton.h"
 #include "InterfaceFont.h"
 #include "ReportSaving.h"
 #include "ServiceLifeReport.h"
@@ -30,14 +31,6 @@ std::chrono::year_month_day DayOf(const QDate &date)
     return std::chrono::year{date.year()} /
            std::chrono::month{static_cast<unsigned>(date.month())} /
            std::chrono::day{static_cast<unsigned>(date.day())};
-}
-
-QPushButton *Button(const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    // Enter in a field must not make a report or close the window.
-    button->setAutoDefault(false);
-    return button;
 }
 
 QLabel *Heading(const QString &text, QWidget *parent)
@@ -166,8 +159,8 @@ void TForm_Life::createControls()
     StaticText_Exhausted = new QLabel(this);
     StaticText_Exhausted->setWordWrap(true);
     StaticText_Exhausted->setStyleSheet(QStringLiteral("color: #d02020;"));
-    Button_Go3 = Button(QStringLiteral("Сформировать &отчет 3"), this);
-    Button_Close = Button(QStringLiteral("&Закрыть"), this);
+    Button_Go3 = DialogButton(QStringLiteral("Сформировать &отчет 3"), this);
+    Button_Close = DialogButton(QStringLiteral("&Закрыть"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button_Go3);

@@ -2,6 +2,7 @@
 
 #include "AppMessages.h"
 #include "BlockRangeReport.h"
+#include "DialogButton.h"
 #include "FixedDialog.h"
 #include "LongTermReport.h"
 #include "Placement.h"
@@ -38,10 +39,8 @@ QLabel *SunkenLabel(const QString &caption, const QRect &geometry, QWidget *pare
 
 QPushButton *ReportButton(const QString &caption, QWidget *parent)
 {
-    auto *button = new QPushButton(caption, parent);
+    QPushButton *button = DialogButton(caption, parent);
     button->setGeometry(8, 88, 177, 25);
-    // Enter in an edit must not start a report.
-    button->setAutoDefault(false);
     return button;
 }
 

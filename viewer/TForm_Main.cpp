@@ -1,6 +1,7 @@
 #include "TForm_Main.h"
 
 #include "AppMessages.h"
+#include "DialogButton.h"
 #include "FixedDialog.h"
 #include "Placement.h"
 #include "TForm_SInfo.h"
@@ -30,13 +31,10 @@ QString Text(const std::string &utf8)
     return QString::fromStdString(utf8);
 }
 
-// The window handles no key itself: Enter on a grid or the track bar must not click a
-// button that Qt's dialog would make the default.
 QPushButton *WindowButton(const QString &caption, const QRect &place, QWidget *parent)
 {
-    auto *button = new QPushButton(caption, parent);
+    QPushButton *button = DialogButton(caption, parent);
     button->setGeometry(place);
-    button->setAutoDefault(false);
     return button;
 }
 
