@@ -35,6 +35,10 @@ else()
             RENAME ostrevik.png)
   endforeach()
 endif()
+# The Debian package's documents and the desktop's metadata.
+if(NOT WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/LinuxPackage.cmake)
+endif()
 
 set(CPACK_PACKAGE_NAME ostrevik)
 set(CPACK_PACKAGE_VENDOR "Ostrevik")
