@@ -32,6 +32,18 @@ foreach(program ostrevik ostrevik-dump usi-sim)
 endforeach()
 add_custom_target(linux_package_documents ALL DEPENDS ${compressed})
 
+# CPack strips the programs with a plain strip, which keeps the compilers' version notes in
+# .comment; Debian's own packages go without them (dh_strip drops the section).
+foreach(program ostrevik ostrevik-dump usi-sim)
+  if(TARGET ${program})
+    set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}")
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+                    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                                            \"${installed}\" COMMAND_ERROR_IS_FATAL ANY)
+                  endif()")
+  endif()
+endforeach()
+
 if(TARGET ostrevik)
   install(FILES ${linux_dir}/invalid.ostrevik.ostrevik.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -2,7 +2,10 @@
 # Builds the Debian package (Release), unpacks it into a scratch root and checks what a
 # service engineer gets: the programs start from their installed place with the system's
 # Qt, ostrevik-dump decodes an installed sample, the desktop entry validates and its icon
-# and program are there; usi-sim answers a probe. Exits non-zero on the first failure.
+# and program are there; usi-sim answers a probe; lintian finds nothing to say; each
+# program's manual page tells of every option it takes; the desktop knows the key images'
+# MIME type by name and by content and opens it with the program; the AppStream component
+# validates. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh test
@@ -14,8 +17,14 @@ root="$build/root"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 echo "=== $build"
+# Debian's hardening flags, as its own packages get them: fortified libc calls, the stack
+# protector, a read-only GOT (relro, bindnow). The build type gives the optimisation, and the
+# package is stripped, so dpkg-buildflags' -O2 and -g are left out.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP="-g -O2"
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREVIK_TESTS=OFF \
-  -DOSTREVIK_BENCH=OFF >/dev/null
+  -DOSTREVIK_BENCH=OFF -DCMAKE_CXX_FLAGS="$cxxflags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j "$jobs"
 rm -f "$build"/ostrevik_*.deb
 (cd "$build" && cpack -G DEB)
@@ -123,4 +132,88 @@ for size in 16 32 48 64 128 256; do
   [ -f "$png" ] || fail "no ${size}x${size} icon"
   file "$png" | grep -q "PNG image data, $size x $size" || fail "$png is not $size x $size"
 done
+
+# Every tag, down to the pedantic ones, fails the check; what the package holds on purpose is
+# overridden inside it (packaging/linux/lintian-overrides), each with its reason. Run as an
+# unprivileged user, which lintian asks for.
+tools/run-unprivileged.sh env TMPDIR="${TMPDIR:-/tmp}" lintian --pedantic --display-info \
+  --fail-on error,warning,info,pedantic "$deb" || fail "lintian finds fault with $deb"
+echo "lintian has nothing to say of $deb"
+version=$(dpkg-deb --field "$deb" Version)
+zcat "$root/usr/share/doc/ostrevik/changelog.gz" >"$build/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$build/changelog" -S Version)
+[ "$changelog_version" = "$version" ] ||
+  fail "the changelog's last entry is $changelog_version, the package $version"
+
+# A manual page that falls behind its program's usage text misleads: each option and each
+# command of the usage must be in the page as man shows it.
+for program in ostrevik-dump usi-sim; do
+  [[ " ${programs[*]} " == *" $program "* ]] || continue
+  page="$root/usr/share/man/man1/$program.1.gz"
+  shown=$(MANWIDTH=1000 man --nh --nj -l "$page" | col -b)
+  usage=$(env -u LD_LIBRARY_PATH "$root/usr/bin/$program" --help)
+  words=$(grep -o -- '--[A-Za-z0-9-]*' <<<"$usage" | sort -u)
+  words+=$'\n'$(sed -n "s/^ *$program \([a-z0-9]*\) .*/\1/p" <<<"$usage")
+  for word in $words; do
+    grep -qw -- "$word" <<<"$shown" || fail "the manual page of $program lacks $word"
+  done
+  echo "the manual page of $program tells of $(wc -w <<<"$words") options and commands"
+done
+
+if [[ " ${programs[*]} " == *" ostrevik "* ]]; then
+  # The desktop entry hands a key image to the program; the package defines its MIME type.
+  mime_type=$(sed -n 's/^MimeType=\([^;]*\);$/\1/p' "$entry")
+  [ -n "$mime_type" ] || fail "the desktop entry declares no single MIME type"
+  grep -q "^Exec=$exec_program %f$" "$entry" || fail "the desktop entry passes no file"
+  grep -q "type=\"$mime_type\"" "$root/usr/share/mime/packages/ostrevik.xml" ||
+    fail "the package does not define $mime_type"
+  # The scratch root stands first among the desktop's folders, no user's own choices count,
+  # and the caches are made as the triggers of shared-mime-info and desktop-file-utils make
+  # them on installation.
+  share=$(realpath "$root/usr/share")
+  no_home=$(realpath "$build")/no-home
+  desktop_env=(env -u LD_LIBRARY_PATH PATH="$(realpath "$root/usr/bin"):$PATH"
+               XDG_DATA_DIRS="$share:/usr/share" XDG_DATA_HOME="$no_home"
+               XDG_CONFIG_HOME="$no_home" XDG_CONFIG_DIRS="$no_home")
+  "${desktop_env[@]}" update-mime-database "$share/mime"
+  update-desktop-database "$share/applications"
+  type_of() {
+    "${desktop_env[@]}" gio info -a standard::content-type "$1" |
+      sed -n 's/^ *standard::content-type: //p'
+  }
+  # By name and by content (the signature and format the program accepts), and not for an
+  # image of another format without the suffix.
+  probe="$build/mime-probe"
+  rm -rf "$probe" && mkdir -p "$probe"
+  cp samples/crane-new.512 "$probe/crane-new"
+  cp samples/crane-new.512 "$probe/format-03"
+  printf '\003' | dd of="$probe/format-03" bs=1 seek=2 conv=notrunc status=none
+  for file in samples/crane-new.512 "$probe/crane-new"; do
+    [ "$(type_of "$file")" = "$mime_type" ] || fail "$file is $(type_of "$file"), not $mime_type"
+  done
+  [ "$(type_of "$probe/format-03")" != "$mime_type" ] ||
+    fail "an image of format 03 is taken for $mime_type"
+  handler=$("${desktop_env[@]}" gio mime "$mime_type" | sed -n 's/^Default application.*: //p')
+  [ "$handler" = "$(basename "$entry")" ] || fail "$mime_type opens with '$handler'"
+  echo "$mime_type: known by name and content, opened by $handler"
+
+  # Software centres list the program by its AppStream component, which starts the entry.
+  metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+  [ ${#metainfo[@]} -eq 1 ] || fail "${#metainfo[@]} AppStream components instead of one"
+  # The one note the validator may make: the component's id is the reverse of the project's
+  # domain, ostrevik.invalid, which it knows for no top-level domain.
+  notes=$(appstreamcli validate --no-net --pedantic "${metainfo[0]}") ||
+    fail "appstreamcli refuses ${metainfo[0]}: $notes"
+  if grep -E '^[EWIP]: ' <<<"$notes" | grep -v ': cid-maybe-not-rdns '; then
+    fail "appstreamcli has notes on ${metainfo[0]}"
+  fi
+  grep -q "<launchable type=\"desktop-id\">$(basename "$entry")</launchable>" "${metainfo[0]}" ||
+    fail "the AppStream component does not start $(basename "$entry")"
+  grep -q "<mediatype>$mime_type</mediatype>" "${metainfo[0]}" ||
+    fail "the AppStream component does not offer $mime_type"
+  for program in $(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "${metainfo[0]}"); do
+    [ -x "$root/usr/bin/$program" ] || fail "the AppStream component names $program, not installed"
+  done
+  echo "AppStream component $(basename "${metainfo[0]}") validated"
+fi
 echo "Package check passed: $deb"

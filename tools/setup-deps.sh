@@ -9,7 +9,8 @@ build_packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev
 test_packages=(libgtest-dev googletest libgmock-dev libbenchmark-dev socat xvfb xauth
                libreoffice-writer-nogui unzip python3 clang libclang-rt-14-dev
                desktop-file-utils librsvg2-bin dpkg-dev fakeroot poppler-utils
-               postgresql libqt6sql6-sqlite libqt6sql6-psql)
+               postgresql libqt6sql6-sqlite libqt6sql6-psql lintian appstream
+               shared-mime-info libglib2.0-bin man-db)
 # The Windows cross-build, run under wine (tools/windows-check.sh): Qt, SQLite and libpq built
 # from Debian's sources (dpkg-dev unpacks them, tcl and make generate SQLite's amalgamation),
 # wine's own fonts for the windows, Qt's Russian translation for the Windows folder, libpq5
