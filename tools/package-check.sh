@@ -144,6 +144,10 @@ zcat "$root/usr/share/doc/ostrevik/changelog.gz" >"$build/changelog"
 changelog_version=$(dpkg-parsechangelog -l "$build/changelog" -S Version)
 [ "$changelog_version" = "$version" ] ||
   fail "the changelog's last entry is $changelog_version, the package $version"
+for program in "${programs[@]}"; do
+  zcat "$root/usr/share/man/man1/$program.1.gz" | grep -q "^\.TH .* \"Ostrevik $version\"" ||
+    fail "the manual page of $program is not of Ostrevik $version"
+done
 
 # A manual page that falls behind its program's usage text misleads: each option and each
 # command of the usage must be in the page as man shows it.
@@ -155,7 +159,9 @@ for program in ostrevik-dump usi-sim; do
   words=$(grep -o -- '--[A-Za-z0-9-]*' <<<"$usage" | sort -u)
   words+=$'\n'$(sed -n "s/^ *$program \([a-z0-9]*\) .*/\1/p" <<<"$usage")
   for word in $words; do
-    grep -qw -- "$word" <<<"$shown" || fail "the manual page of $program lacks $word"
+    # Whole words only: --crane-group must not stand in for --crane.
+    grep -qE -- "(^|[^A-Za-z0-9-])$word($|[^A-Za-z0-9-])" <<<"$shown" ||
+      fail "the manual page of $program lacks $word"
   done
   echo "the manual page of $program tells of $(wc -w <<<"$words") options and commands"
 done
@@ -209,6 +215,9 @@ if [[ " ${programs[*]} " == *" ostrevik "* ]]; then
   fi
   grep -q "<launchable type=\"desktop-id\">$(basename "$entry")</launchable>" "${metainfo[0]}" ||
     fail "the AppStream component does not start $(basename "$entry")"
+  newest_release=$(grep -m1 -o '<release version="[^"]*"' "${metainfo[0]}" | cut -d'"' -f2)
+  [ "$newest_release" = "$version" ] ||
+    fail "the AppStream component's newest release is $newest_release, the package $version"
   grep -q "<mediatype>$mime_type</mediatype>" "${metainfo[0]}" ||
     fail "the AppStream component does not offer $mime_type"
   for program in $(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "${metainfo[0]}"); do
