@@ -134,10 +134,10 @@ for size in 16 32 48 64 128 256; do
 done
 
 # Every tag, down to the pedantic ones, fails the check; what the package holds on purpose is
-# overridden inside it (packaging/linux/lintian-overrides), each with its reason. Run as an
-# unprivileged user, which lintian asks for.
-tools/run-unprivileged.sh env TMPDIR="${TMPDIR:-/tmp}" lintian --pedantic --display-info \
-  --fail-on error,warning,info,pedantic "$deb" || fail "lintian finds fault with $deb"
+# overridden inside it (packaging/linux/lintian-overrides), each with its reason. As root,
+# lintian notes that it would rather not unpack a stranger's package; this one is our own.
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" ||
+  fail "lintian finds fault with $deb"
 echo "lintian has nothing to say of $deb"
 version=$(dpkg-deb --field "$deb" Version)
 zcat "$root/usr/share/doc/ostrevik/changelog.gz" >"$build/changelog"
