@@ -87,8 +87,8 @@ struct Elapsed {
 
 using std::chrono::sys_days;
 
-std::optional<std::chrono::year_month_day> MonthEnd(
-    const std::optional<std::chrono::year_month_day> &start)
+std::optional<std::chrono::year_month_day>
+MonthEnd(const std::optional<std::chrono::year_month_day> &start)
 {
     if (!start)
         return std::nullopt;
@@ -268,8 +268,7 @@ CraneLife AssessCrane(const LongTermSummary &summary, const ServiceLifeAssessmen
         for (std::string &note : ImplausibleNotes(summary, a, w))
             counts.notes.push_back(std::move(note));
     }
-    crane.figure =
-        Figure(counts, elapsed, a, NoDesignText(design.crane, DesignSubject::Crane, 0));
+    crane.figure = Figure(counts, elapsed, a, NoDesignText(design.crane, DesignSubject::Crane, 0));
     return crane;
 }
 

@@ -196,11 +196,10 @@ std::vector<SummaryRow> ServiceLifeRows(const ServiceLifeAssessment &assessment,
     };
     const std::array<std::string, 2> capacity =
         each([](const CraneContribution &c) { return std::to_string(c.capacity); });
-    const std::array<std::string, 2> own = each(
-        [&](const CraneContribution &c) { return Tenths(c.ownTenths, decimalSeparator); });
-    const std::array<std::string, 2> share = each([&](const CraneContribution &c) {
-        return Tenths(c.contributionTenths, decimalSeparator);
-    });
+    const std::array<std::string, 2> own =
+        each([&](const CraneContribution &c) { return Tenths(c.ownTenths, decimalSeparator); });
+    const std::array<std::string, 2> share = each(
+        [&](const CraneContribution &c) { return Tenths(c.contributionTenths, decimalSeparator); });
     std::vector<SummaryRow> rows = {
         {"Грузоподъёмность лебёдки G:", capacity[0], capacity[1]},
         {"Грузоподъёмность крана G_кр:",

@@ -152,8 +152,7 @@ void TForm_Life::createControls()
             ProgressBar_Crane = newBar();
             grid->addWidget(ProgressBar_Crane, row++, 1, 1, 2);
         } else if (r == ostrevik::kLifeCraneRows) {
-            grid->addWidget(Heading(QStringLiteral("Механизм подъёма, по времени"), this), row,
-                            0);
+            grid->addWidget(Heading(QStringLiteral("Механизм подъёма, по времени"), this), row, 0);
             for (int w = 0; w < 2; ++w) {
                 ProgressBar_Mech[w] = newBar();
                 grid->addWidget(ProgressBar_Mech[w], row, 1 + w);
@@ -283,7 +282,8 @@ void TForm_Life::refresh()
     StaticText_RateFrom->setText(
         inputs[2].winch1.empty()
             ? QString()
-            : QStringLiteral("Месяц установки взят по последнему дню: расход ресурса считается с ") +
+            : QStringLiteral(
+                  "Месяц установки взят по последнему дню: расход ресурса считается с ") +
                   Text(inputs[2].winch1).section(u',', 0, 0) + u'.');
 
     ShowShare(*ProgressBar_Crane, m_assessment.crane.figure, separator);

@@ -106,13 +106,16 @@ void AppendInputs(ReportDocument &document, const ServiceLifeReportInput &input,
             AppendWinches(document, row);
     }
     using ostrevik::DesignSubject;
+    const auto cells = [](const ostrevik::DesignChoice &choice, DesignSubject subject) {
+        const std::string text = DesignCellsText(choice, subject);
+        return text.empty() ? std::string("нет проектного значения") : text;
+    };
     AppendLabelled(document, "Классы проектных значений:",
-                   "крана: " + DesignCellsText(input.design.crane, DesignSubject::Crane));
-    AppendWinches(document,
-                  {"", DesignCellsText(input.design.mechanism[0], DesignSubject::Mechanism),
-                   DesignCellsText(input.design.mechanism[1], DesignSubject::Mechanism)});
+                   "крана: " + cells(input.design.crane, DesignSubject::Crane));
+    AppendWinches(document, {"", cells(input.design.mechanism[0], DesignSubject::Mechanism),
+                             cells(input.design.mechanism[1], DesignSubject::Mechanism)});
     AppendLabelled(document, "Время считывания по часам ограничителя:", summary.readingTimeText);
-    AppendLabelled(document, "Проектные данные:", input.designOrigin);
+    AppendText(document, "Проектные данные: " + input.designOrigin);
 }
 
 // The recorded duty the figures come from.
@@ -154,6 +157,7 @@ void AppendConclusion(ReportDocument &document, const ostrevik::ServiceLifeAsses
 {
     document.appendLine("Заключение:");
     bool marked = false;
+    bool exhausted = false;
     std::vector<std::pair<std::string, const ostrevik::LifeFigure *>> parts = {
         {"Кран", &a.crane.figure},
         {"Лебёдка 1, механизм подъёма", &a.mechanism[0]},
@@ -168,11 +172,11 @@ void AppendConclusion(ReportDocument &document, const ostrevik::ServiceLifeAsses
         if (figure->mark == ostrevik::LifeMark::Normal)
             continue;
         marked = true;
-        std::string line = part + ": " + LifeMarkText(*figure);
-        if (figure->mark == ostrevik::LifeMark::Exhausted)
-            line += ". Перед дальнейшей работой нужна специальная оценка по ISO 12482.";
-        AppendText(document, line);
+        exhausted = exhausted || figure->mark == ostrevik::LifeMark::Exhausted;
+        AppendText(document, part + ": " + LifeMarkText(*figure) + ".");
     }
+    if (exhausted)
+        document.appendLine("Перед дальнейшей работой нужна специальная оценка по ISO 12482.");
     for (const std::string &missing : a.missing)
         AppendText(document, "Не хватает данных: " + missing + ".");
     for (const std::string &note : notes)
@@ -188,17 +192,19 @@ void AppendServiceLifeBody(ReportDocument &document, const ServiceLifeReportInpu
     const std::string &separator = input.decimalSeparator;
     const ostrevik::LongTermSummary summary = ostrevik::BuildSummary(input.image, separator);
     document.appendLine("Оценка ресурса");
-    AppendLabelled(document, "Метод:",
-                   "ISO 12482, контроль расчётного срока службы крана по записям регистратора "
-                   "нагрузок, коэффициент запаса 1" +
-                       separator +
-                       "0. Кран: E = сумма по лебёдкам (G/G_кр)^3 x Kp x C против E_d; "
-                       "механизм: S = Km x T против D. E_d и D группы - наибольшее "
-                       "произведение по клеткам группы, по классам или заданы.");
-    AppendLabelled(document, "Допущения:",
-                   "установка в последний день месяца установки; время под нагрузкой "
-                   "принято за время работы; циклы сосчитаны автоматическим регистратором "
-                   "нагрузок.");
+    for (const std::string &line : {
+             std::string("Метод: ISO 12482, контроль расчётного срока службы крана по записям"),
+             "регистратора нагрузок, коэффициент запаса 1" + separator + "0.",
+             std::string("Кран: E = сумма по лебёдкам (G/G_кр)^3 x Kp x C против E_d."),
+             std::string("Механизм подъёма: S = Km x T против D."),
+             std::string("E_d и D группы - наибольшее произведение классов по клеткам группы;"),
+             std::string("иначе по классам паспорта или заданы."),
+             std::string("Допущения:"),
+             std::string("- установка ограничителя - в последний день месяца установки;"),
+             std::string("- время под нагрузкой принято за время работы;"),
+             std::string("- циклы сосчитаны автоматическим регистратором нагрузок."),
+         })
+        document.appendLine(line);
     document.appendEmptyLines(1);
     AppendInputs(document, input, summary);
     document.appendEmptyLines(1);

@@ -221,11 +221,12 @@ TEST(DesignText, WholeDesignReadsBackAndRefusesAnythingElse)
     EXPECT_EQ(ParseDesignClassification("crane=C5/Q2;winch1=M5;winch2=1575;capacity=1250"), rated);
     EXPECT_EQ(ParseDesignClassification("crane=;winch1=;winch2=;capacity=65535")->craneCapacity,
               65535u);
-    for (const char *bad : {"crane=A5;winch1=M5;winch2=M4;capacity=0",
-                            "crane=A5;winch1=M5;winch2=M4;capacity=65536",
-                            "crane=A5;winch1=M5;winch2=M4;capacity=", "crane=A5;winch1=M5;winch2=M4;"
-                                                                      "capacity=12;",
-                            "crane=A5;winch1=M5;winch2=M4;load=12"})
+    for (const char *bad :
+         {"crane=A5;winch1=M5;winch2=M4;capacity=0", "crane=A5;winch1=M5;winch2=M4;capacity=65536",
+          "crane=A5;winch1=M5;winch2=M4;capacity=",
+          "crane=A5;winch1=M5;winch2=M4;"
+          "capacity=12;",
+          "crane=A5;winch1=M5;winch2=M4;load=12"})
         EXPECT_EQ(ParseDesignClassification(bad), std::nullopt) << bad;
     for (const char *bad : {"", "crane=A5", "crane=A5;winch1=M5", "crane=A5;winch1=M5;winch2=M4;",
                             "winch1=M5;crane=A5;winch2=M4", "crane=M5;winch1=M5;winch2=M4",
@@ -290,9 +291,9 @@ TEST(ServiceLife, ExhaustedShownAt100PercentLeavesNothing)
     EXPECT_EQ(below.remainingTenths, 40);
     EXPECT_EQ(below.remainingAtSpectrumTenths, 162);
     // 1.25 % is shown 1.3 %: halves go up.
-    EXPECT_EQ(
-        Assess(Winch(100, 100, {}, 0), {}, Design(DesignChoice::ofGroup(1))).crane.figure.shareTenths,
-        13);
+    EXPECT_EQ(Assess(Winch(100, 100, {}, 0), {}, Design(DesignChoice::ofGroup(1)))
+                  .crane.figure.shareTenths,
+              13);
 }
 
 TEST(ServiceLife, BothWinchesDifferingWithTheirForecasts)
@@ -334,8 +335,8 @@ TEST(ServiceLife, BothWinchesDifferingWithTheirForecasts)
         // T5/L1 is 6300 h x 0.125 = 787.5 h; Km 0.125 over 6666.67 h: S = 833.33 h, 105.82 %,
         // nothing left; 10.67 % a year; 3623 x 0.945 = 3423.7 days on is 2013-05-15, before
         // the readout.
-        {"mechanism 2", a.mechanism[1], 8333, 7875, 1058, LifeMark::Exhausted, 0, 0, 107,
-         2013y / 5, true},
+        {"mechanism 2", a.mechanism[1], 8333, 7875, 1058, LifeMark::Exhausted, 0, 0, 107, 2013y / 5,
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,23 +403,64 @@ TEST(ServiceLife, CraneCarriesEachWinchAtItsCapacityRatioCubed)
         std::vector<std::string> notes;
     } cases[] = {
         // 1000 x (1/2)^3 + 4000 x (1/4)^3 = 125 + 62.5 of 8000: 2.34 %.
-        {"typed capacity above both winches", Winch(1000, 1000, {}, 0, 1000),
-         Winch(4000, 4000, {}, 0, 500), rated(a1, 2000), 2000, 1875, 23, LifeMark::Normal, {}},
+        {"typed capacity above both winches",
+         Winch(1000, 1000, {}, 0, 1000),
+         Winch(4000, 4000, {}, 0, 500),
+         rated(a1, 2000),
+         2000,
+         1875,
+         23,
+         LifeMark::Normal,
+         {}},
         // 0 + 24,286.5 x (200/300)^3 = 24,286.5 x 8 / 27 = 7196 of 8000: 89.95 % exactly,
         // shown 90.0 %; a sixteenth less is 89.9499 %. No binary fraction holds 8/27.
-        {"ratio 2/3 to the mark", Winch(0, 0, {}, 0, 300), Winch(24286.5f, 30000, {}, 0, 200), a1,
-         300, 71960, 900, LifeMark::Warning, {}},
-        {"ratio 2/3 below the mark", Winch(0, 0, {}, 0, 300),
-         Winch(24286.4375f, 30000, {}, 0, 200), a1, 300, 71960, 899, LifeMark::Normal, {}},
+        {"ratio 2/3 to the mark",
+         Winch(0, 0, {}, 0, 300),
+         Winch(24286.5f, 30000, {}, 0, 200),
+         a1,
+         300,
+         71960,
+         900,
+         LifeMark::Warning,
+         {}},
+        {"ratio 2/3 below the mark",
+         Winch(0, 0, {}, 0, 300),
+         Winch(24286.4375f, 30000, {}, 0, 200),
+         a1,
+         300,
+         71960,
+         899,
+         LifeMark::Normal,
+         {}},
         // A winch of capacity 0 counts nothing toward the crane.
-        {"winch 2 of capacity 0", Winch(4000, 4000, {}, 0, 600), Winch(2000, 2000, {}, 0, 0), a1,
-         600, 40000, 500, LifeMark::Normal, {"грузоподъёмность лебёдки 2 равна 0: её циклы не учтены"}},
+        {"winch 2 of capacity 0",
+         Winch(4000, 4000, {}, 0, 600),
+         Winch(2000, 2000, {}, 0, 0),
+         a1,
+         600,
+         40000,
+         500,
+         LifeMark::Normal,
+         {"грузоподъёмность лебёдки 2 равна 0: её циклы не учтены"}},
         // The crane given at less than winch 1 carries winch 1 beyond full load: 8 x 1000.
-        {"typed capacity below a winch", Winch(1000, 1000, {}, 0, 1000), Winch(0, 0, {}, 0, 0),
-         rated(a1, 500), 500, 80000, 1000, LifeMark::Exhausted,
+        {"typed capacity below a winch",
+         Winch(1000, 1000, {}, 0, 1000),
+         Winch(0, 0, {}, 0, 0),
+         rated(a1, 500),
+         500,
+         80000,
+         1000,
+         LifeMark::Exhausted,
          {"грузоподъёмность лебёдки 1 больше грузоподъёмности крана"}},
-        {"no capacity anywhere", Winch(1000, 1000, {}, 0, 0), Winch(0, 0, {}, 0, 0), a1, 0, 0, 0,
-         LifeMark::Normal, {"грузоподъёмность лебёдки 1 равна 0: её циклы не учтены"}},
+        {"no capacity anywhere",
+         Winch(1000, 1000, {}, 0, 0),
+         Winch(0, 0, {}, 0, 0),
+         a1,
+         0,
+         0,
+         0,
+         LifeMark::Normal,
+         {"грузоподъёмность лебёдки 1 равна 0: её циклы не учтены"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -505,8 +547,12 @@ TEST(ServiceLife, CountersTheKeyCannotProveAreNoted)
         {"more than the motor", Winch(10, 10, 1.0f, 60), 59, kTenYearsOn, {overMotor}, {overMotor}},
         {"as much as the motor", Winch(10, 10, 1.0f, 60), 60, kTenYearsOn, {}, {}},
         // From 2003-12-01 to 2003-12-02 is 1440 minutes.
-        {"more than the calendar", Winch(10, 10, 1.0f, 1441), 100000000, 2003y / 12 / 2,
-         {overCalendar}, {overCalendar}},
+        {"more than the calendar",
+         Winch(10, 10, 1.0f, 1441),
+         100000000,
+         2003y / 12 / 2,
+         {overCalendar},
+         {overCalendar}},
         {"as much as the calendar", Winch(10, 10, 1.0f, 1440), 100000000, 2003y / 12 / 2, {}, {}},
     };
     for (const auto &c : cases) {

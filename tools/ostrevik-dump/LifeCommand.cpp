@@ -97,11 +97,11 @@ std::chrono::year_month_day DateOf(const std::string &text)
 
 void RunLife(const std::vector<std::string> &arguments, std::ostream &out)
 {
-    const CommandArguments args(arguments, {"--crane-group", "--crane-classes", "--crane-cycles",
-                                            "--winch1-group", "--winch1-classes", "--winch1-hours",
-                                            "--winch2-group", "--winch2-classes", "--winch2-hours",
-                                            "--crane-capacity", "--as-of", "--format",
-                                            "--decimal-separator"});
+    const CommandArguments args(arguments,
+                                {"--crane-group", "--crane-classes", "--crane-cycles",
+                                 "--winch1-group", "--winch1-classes", "--winch1-hours",
+                                 "--winch2-group", "--winch2-classes", "--winch2-hours",
+                                 "--crane-capacity", "--as-of", "--format", "--decimal-separator"});
     const std::string format = args.option("--format").value_or("text");
     if (format != "text" && format != "csv")
         throw CommandError::usage("--format is text or csv, not \"" + format + "\"");
