@@ -220,6 +220,7 @@ void WriteServiceLifeReport(ReportDocument &document, const ReportTexts &texts,
                             const ServiceLifeReportInput &input)
 {
     AppendReportHead(document, texts.name, date);
+    document.setPage(ReportPage::A4Margins20);
     AppendServiceLifeBody(document, input);
     AppendReportTail(document, texts.signature);
 }
