@@ -2,6 +2,7 @@
 #include "SampleDump.h"
 
 #include "DesignEditor.h"
+#include "ServiceLifeTable.h"
 #include "SessionDesignStore.h"
 #include "TForm_Life.h"
 
@@ -69,6 +70,8 @@ private slots:
     void barsFillToTheShareInTheColourOfItsMark_data();
     void barsFillToTheShareInTheColourOfItsMark();
     void withoutDesignTheWindowSaysWhatIsMissing();
+    void countersTheKeyCannotProveAreSaidBesideTheFiguresAndInReport3_data();
+    void countersTheKeyCannotProveAreSaidBesideTheFiguresAndInReport3();
     void readoutDateStartsAtTheLoadDayAndDrivesTheForecast();
     void opensFromTheMenuOnlyAfterALoad();
     void designsAreChosenWithTheKeyboard();
@@ -229,6 +232,44 @@ void LifeWindowTest::withoutDesignTheWindowSaysWhatIsMissing()
     f.choose(*f.life.Design_Crane, 9); // classes, C0 with Q1: 2000 cycles
     QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"5,0"_qs);
     QVERIFY(!f.life.StaticText_Missing->text().contains(u"крана;"_qs));
+}
+
+void LifeWindowTest::countersTheKeyCannotProveAreSaidBesideTheFiguresAndInReport3_data()
+{
+    QTest::addColumn<int>("cycles");
+    QTest::addColumn<int>("motorHours");
+    QTest::addColumn<QString>("crane");
+    QTest::addColumn<QString>("mechanism");
+    const QString full = u"счётчик переполнен: использовано не меньше показанного"_qs;
+    const QString motor =
+        u"время под нагрузкой лебёдки 1 больше моточасов: показания неправдоподобны"_qs;
+    QTest::newRow("band counter at 65,535") << 65535 << 60000 << full << QString();
+    QTest::newRow("band counter at 65,534") << 65534 << 60000 << QString() << QString();
+    // 10 h under load against 9 motor hours.
+    QTest::newRow("load beyond the motor") << 100 << 9 << motor << motor;
+}
+
+void LifeWindowTest::countersTheKeyCannotProveAreSaidBesideTheFiguresAndInReport3()
+{
+    QFETCH(int, cycles);
+    QFETCH(int, motorHours);
+    QFETCH(QString, crane);
+    QFETCH(QString, mechanism);
+    LifeFixture f;
+    f.load(CraneKey(7, 312, static_cast<std::uint16_t>(cycles))
+               .u16(51, static_cast<std::uint16_t>(motorHours)));
+    f.choose(*f.life.Design_Crane, 7);
+    f.life.DateEdit_Readout->setDate(QDate(2013, 12, 1));
+    // The crane's notes come first, the mechanism's last.
+    QCOMPARE(f.life.figureLabel(ostrevik::kLifeCraneRows - 1), u"Примечания:"_qs);
+    QCOMPARE(f.life.figureCell(ostrevik::kLifeCraneRows - 1, 1), crane);
+    QCOMPARE(f.life.figureCell(f.life.figureRows() - 1, 1), mechanism);
+    f.life.Button_Go3->click(); // the save is cancelled
+    // A note longer than the line goes on in the next.
+    QString report;
+    for (const ReportLine &line : f.life.RichEdit_Rprt.lines())
+        report += QString::fromStdString(line.text) + u' ';
+    QCOMPARE(report.contains(u"Оговорка: "_qs + crane + u'.'), !crane.isEmpty());
 }
 
 void LifeWindowTest::readoutDateStartsAtTheLoadDayAndDrivesTheForecast()
