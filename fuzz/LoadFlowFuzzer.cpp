@@ -89,7 +89,7 @@ void CheckFigure(const LifeFigure &f, bool designed)
     FUZZ_CHECK(*f.shareTenths >= 0 && *f.remainingTenths >= 0);
     FUZZ_CHECK((f.mark == LifeMark::Exhausted) == (*f.shareTenths >= 1000));
     FUZZ_CHECK((f.mark == LifeMark::Warning) == (*f.shareTenths >= 900 && *f.shareTenths < 1000));
-    FUZZ_CHECK(int(f.exhaustion.has_value()) + int(f.beyondHorizon) + int(!f.noForecast.empty()) ==
+    FUZZ_CHECK(int(f.exhaustion.has_value()) + int(f.beyondCentury) + int(!f.noForecast.empty()) ==
                1);
     FUZZ_CHECK(f.rateTenths.has_value() == f.noForecast.empty());
 }
@@ -159,10 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FuzzChoice(day * 7u + month),
         {FuzzChoice(month * 13u + day), FuzzChoice(static_cast<unsigned>(year))}};
     const ServiceLifeAssessment life = AssessServiceLife(image, date, design);
-    for (const WinchLife &w : life.winch)
-        CheckFigure(w.crane, DesignValue(design.crane, DesignSubject::Crane).has_value());
+    CheckFigure(life.crane.figure, DesignValue(design.crane, DesignSubject::Crane).has_value());
     for (std::size_t w = 0; w < 2; ++w)
-        CheckFigure(life.winch[w].mechanism,
+        CheckFigure(life.mechanism[w],
                     DesignValue(design.mechanism[w], DesignSubject::Mechanism).has_value());
     WriteServiceLifeReport(document, texts, date, {image, design, "x", life, ","});
     CheckReportFile(document);

@@ -2,6 +2,7 @@
 
 #include "DutyClassification.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace ostrevik
@@ -65,6 +66,33 @@ std::optional<int> DigitAfter(std::string_view text, char letter)
 
 } // namespace
 
+std::vector<DesignChoice> GroupCells(int group)
+{
+    std::vector<DesignChoice> cells;
+    for (int spectrum = 1; spectrum <= 4; ++spectrum) {
+        for (int use = 0; use <= 9; ++use) {
+            if (GroupOfCell(use, spectrum) == group)
+                cells.push_back(DesignChoice::ofClasses(use, spectrum));
+        }
+    }
+    return cells;
+}
+
+std::vector<DesignChoice> DesignCells(const DesignChoice &choice, DesignSubject subject)
+{
+    const std::optional<long double> value = DesignValue(choice, subject);
+    if (!value || choice.kind == DesignKind::Direct)
+        return {};
+    if (choice.kind == DesignKind::Classes)
+        return {choice};
+    std::vector<DesignChoice> cells;
+    for (const DesignChoice &cell : GroupCells(choice.group)) {
+        if (DesignValue(cell, subject) == value)
+            cells.push_back(cell);
+    }
+    return cells;
+}
+
 std::optional<long double> DesignValue(const DesignChoice &choice, DesignSubject subject)
 {
     if (!Valid(choice, subject))
@@ -72,9 +100,18 @@ std::optional<long double> DesignValue(const DesignChoice &choice, DesignSubject
     switch (choice.kind) {
     case DesignKind::None:
         return std::nullopt;
-    case DesignKind::Group:
-        // In the Q2 / L2 row, group n lies in class of use n.
-        return DesignValue(DesignChoice::ofClasses(choice.group, 2), subject);
+    case DesignKind::Group: {
+        std::optional<long double> largest;
+        for (const DesignChoice &cell : GroupCells(choice.group)) {
+            const std::optional<long double> value = DesignValue(cell, subject);
+            // A cell open at the top leaves the whole group without an upper end.
+            if (!value)
+                return std::nullopt;
+            if (!largest || *value > *largest)
+                largest = value;
+        }
+        return largest;
+    }
     case DesignKind::Classes: {
         const std::optional<long double> use = UseUpperEnd(choice.useClass, subject);
         if (!use)
@@ -135,7 +172,19 @@ std::string FormatDesignClassification(const DesignClassification &design)
 {
     return "crane=" + DesignChoiceText(design.crane, DesignSubject::Crane) +
            ";winch1=" + DesignChoiceText(design.mechanism[0], DesignSubject::Mechanism) +
-           ";winch2=" + DesignChoiceText(design.mechanism[1], DesignSubject::Mechanism);
+           ";winch2=" + DesignChoiceText(design.mechanism[1], DesignSubject::Mechanism) +
+           (design.craneCapacity != 0 ? ";capacity=" + std::to_string(design.craneCapacity)
+                                      : std::string{});
+}
+
+std::optional<std::uint32_t> ParseCraneCapacity(std::string_view text)
+{
+    std::uint32_t value = 0;
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end || value < 1 || value > kMaxCraneCapacity)
+        return std::nullopt;
+    return value;
 }
 
 std::optional<DesignClassification> ParseDesignClassification(std::string_view text)
@@ -146,7 +195,7 @@ std::optional<DesignClassification> ParseDesignClassification(std::string_view t
         if (text.substr(0, kKeys[i].size()) != kKeys[i])
             return std::nullopt;
         text.remove_prefix(kKeys[i].size());
-        const std::size_t end = i < 2 ? text.find(';') : text.size();
+        const std::size_t end = i < 2 ? text.find(';') : std::min(text.find(';'), text.size());
         if (end == std::string_view::npos)
             return std::nullopt;
         const std::optional<DesignChoice> choice = ParseDesignChoice(
@@ -156,6 +205,15 @@ std::optional<DesignClassification> ParseDesignClassification(std::string_view t
         (i == 0 ? design.crane : design.mechanism[i - 1]) = *choice;
         text.remove_prefix(i < 2 ? end + 1 : end);
     }
+    static constexpr std::string_view kCapacity = ";capacity=";
+    if (text.empty())
+        return design;
+    if (text.substr(0, kCapacity.size()) != kCapacity)
+        return std::nullopt;
+    const std::optional<std::uint32_t> capacity = ParseCraneCapacity(text.substr(kCapacity.size()));
+    if (!capacity)
+        return std::nullopt;
+    design.craneCapacity = *capacity;
     return design;
 }
 

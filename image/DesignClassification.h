@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrevik
 {
@@ -43,6 +44,9 @@ struct DesignChoice {
 struct DesignClassification {
     DesignChoice crane;
     std::array<DesignChoice, 2> mechanism; // winch 1 at [0]
+    // The crane's rated capacity in the unit of the winches' calibration (TM_G_NOM), as the
+    // passport gives it; 0 when not given, and the larger winch's capacity stands for it.
+    std::uint32_t craneCapacity = 0;
 
     friend bool operator==(const DesignClassification &, const DesignClassification &) = default;
 };
@@ -50,13 +54,22 @@ struct DesignClassification {
 // The largest direct values taken: beyond them a figure is a typing error, not a design.
 inline constexpr std::uint32_t kMaxDesignCycles = 1000000000;
 inline constexpr std::uint32_t kMaxDesignHours = 10000000;
+// The calibration holds a capacity in 16 bits; a crane's takes the same unit and range.
+inline constexpr std::uint32_t kMaxCraneCapacity = 65535;
 
 // The design value: equivalent cycles E_d for the crane, equivalent hours D for a
-// mechanism. A group gives the largest product of spectrum factor and use that still
-// falls into it in the row of spectrum class 2 (Q2, L2); a pair of classes gives the
-// product of their upper ends. None when nothing is chosen, or for the use classes C9 and
-// T9, which have no upper end. Every value is a multiple of 1/8 and exact.
+// mechanism. A pair of classes gives the product of their upper ends; a group the largest
+// such product over every cell of the group, so that no crane of the group was designed
+// for more. None when nothing is chosen, for the use classes C9 and T9, which have no
+// upper end, and so for the groups A8 and M8, which hold them. Every value is a multiple
+// of 1/8 and exact.
 std::optional<long double> DesignValue(const DesignChoice &choice, DesignSubject subject);
+
+// The cells of group 1..8, as pairs of classes, by spectrum class, then class of use.
+std::vector<DesignChoice> GroupCells(int group);
+// The pairs of classes whose product the design value is: the pair itself, or the cells
+// of a group that reach its largest product; none for a typed value or no value.
+std::vector<DesignChoice> DesignCells(const DesignChoice &choice, DesignSubject subject);
 
 // The short text of a choice, which the parser reads back: "A5", "C5/Q2", "125000"
 // (crane); "M5", "T5/L2", "1575" (mechanism); empty for none.
@@ -64,9 +77,12 @@ std::string DesignChoiceText(const DesignChoice &choice, DesignSubject subject);
 // Empty for a text that names no valid choice; an empty text is the choice of none.
 std::optional<DesignChoice> ParseDesignChoice(std::string_view text, DesignSubject subject);
 
-// The whole design as one line, "crane=A5;winch1=M5;winch2=T5/L2", to keep with the
-// crane; whoever keeps it need not read it.
+// The whole design as one line, "crane=A5;winch1=M5;winch2=T5/L2", with ";capacity=N"
+// after it when the crane's capacity is given, to keep with the crane; whoever keeps it
+// need not read it. A line without the capacity reads as a crane without one.
 std::string FormatDesignClassification(const DesignClassification &design);
 std::optional<DesignClassification> ParseDesignClassification(std::string_view text);
+// A crane's capacity as typed: a whole number 1 to kMaxCraneCapacity; empty for any other.
+std::optional<std::uint32_t> ParseCraneCapacity(std::string_view text);
 
 } // namespace ostrevik

@@ -64,7 +64,7 @@ std::array<DutyClassification, 2> ClassifyDuty(const LongTermSummary &summary)
         const int c = UseDigit(s.TotalCycles, kCycleBounds);
         d.CraneSpectrumClass = Digit('Q', q);
         d.CraneUseClass = Digit('C', c);
-        const int sc = q + c - 2;
+        const int sc = GroupOfCell(c, q);
         d.CraneGroupK = sc >= 1 && sc <= 8 ? std::to_string(sc) + "K"
                         : sc == 0          ? "1K"
                         : sc == 9          ? "8K"
@@ -75,7 +75,7 @@ std::array<DutyClassification, 2> ClassifyDuty(const LongTermSummary &summary)
         const int t = UseDigit(s.TotalLoadMinutes, kMinuteBounds);
         d.MechSpectrumClass = Digit('L', l);
         d.MechUseClass = Digit('T', t);
-        const int sm = l + t - 2;
+        const int sm = GroupOfCell(t, l);
         d.MechGroup = sm >= 1 && sm <= 8 ? Digit('M', sm) : "--";
     }
     return duty;

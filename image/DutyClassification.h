@@ -17,6 +17,13 @@ inline constexpr std::array<std::uint32_t, 9> kCycleBounds = {
 inline constexpr std::array<std::uint32_t, 9> kMinuteBounds = {
     12000, 24000, 48000, 96000, 192000, 378000, 750000, 1500000, 3000000};
 
+// The group (1 to 8 in range) of a cell of the classification: the class of use 0..9 with
+// the spectrum class 1..4, for the crane (C with Q) and a mechanism (T with L) alike.
+constexpr int GroupOfCell(int useClass, int spectrumClass)
+{
+    return useClass + spectrumClass - 2;
+}
+
 struct DutyClassification {
     std::string CraneUseClass;
     std::string CraneSpectrumClass;

@@ -69,7 +69,8 @@ WinchSummary SummariseWinch(const KeyImage &image, int winch, std::string_view s
 
     const WinchCalibration calibration = ReadCalibration(image, winch);
     s.reevingText = std::to_string(calibration.TM_KR_PLSPST());
-    s.capacityText = std::to_string(calibration.TM_G_NOM());
+    s.NominalCapacity = calibration.TM_G_NOM();
+    s.capacityText = std::to_string(s.NominalCapacity);
     return s;
 }
 
@@ -88,6 +89,7 @@ LongTermSummary BuildSummary(const KeyImage &image, std::string_view decimalSepa
                               " " + PadNumber(image.byteAt(5), 2) + ":" +
                               PadNumber(image.byteAt(6), 2);
     summary.blockCountText = PadNumber(image.BlockCount(), 4);
+    summary.MotorMinutes = image.MotorHours().totalMinutes();
     summary.motorHoursText = DurationText(image.MotorHours());
     summary.overloadText = DurationText(image.OverloadMotorHour());
     return summary;

@@ -20,7 +20,8 @@ struct WinchSummary {
     std::optional<float> Kp; // none without cycles
     std::array<std::uint32_t, kBandCount> LoadMinutes{};
     std::uint32_t TotalLoadMinutes = 0;
-    std::optional<float> Km; // none without load time
+    std::optional<float> Km;           // none without load time
+    std::uint16_t NominalCapacity = 0; // TM_G_NOM
 
     std::array<std::string, kBandCount> cycleTexts;
     std::string totalCyclesText;
@@ -35,6 +36,7 @@ struct WinchSummary {
 
 struct LongTermSummary {
     std::array<WinchSummary, 2> winch; // winch 1 at [0]
+    std::uint32_t MotorMinutes = 0;
     std::string installDateText;
     std::string readingTimeText;
     std::string blockCountText;

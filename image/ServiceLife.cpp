@@ -2,7 +2,9 @@
 
 #include "NumberText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ostrevik
 {
@@ -13,8 +15,11 @@ namespace
 // Every quantity is counted in whole units of 2^-29 of a cycle or of a minute under load:
 // Kp, Km and the characteristic number are single-precision values of at least 2^-6 when
 // they are not 0, so their last bit is worth at least 2^-29, and the design values are
-// multiples of 1/8. Quotients of such counts are then exact in 128-bit integers, and no
-// share lands on the wrong side of a mark by a rounding.
+// multiples of 1/8. The crane's used cycles are a fraction of such units over G_crane^3,
+// the capacity ratios cubed kept whole. Quotients of such counts are then exact in 128-bit
+// integers, and no share lands on the wrong side of a mark by a rounding. A product of two
+// denominators could pass 128 bits: the helpers below divide by them one after the other,
+// which gives the same whole quotient.
 __extension__ typedef unsigned __int128 Count;
 constexpr int kFractionBits = 29;
 constexpr Count kOne = Count{1} << kFractionBits;
@@ -24,19 +29,30 @@ Count Exact(long double value)
     return static_cast<Count>(static_cast<std::uint64_t>(std::ldexp(value, kFractionBits)));
 }
 
-Count RoundedDown(Count numerator, Count denominator)
+// a / (b x c), rounded down.
+Count DownOver(Count a, Count b, Count c)
 {
-    return numerator / denominator;
+    return a / b / c;
 }
 
-Count Nearest(Count numerator, Count denominator)
+// a / (b x c) to the nearest, halves up: (2a + bc) / 2bc rounded down, which is
+// (2a / b rounded down + c) / 2c rounded down.
+Count NearestOver(Count a, Count b, Count c)
 {
-    return (2 * numerator + denominator) / (2 * denominator);
+    return (2 * a / b + c) / (2 * c);
 }
 
+// a x m / d rounded down, without a x m: a = q d + r.
+Count DownScaled(Count a, Count m, Count d)
+{
+    return a / d * m + a % d * m / d;
+}
+
+// A figure beyond what any field holds stays at its top; no real key comes near.
 std::int64_t Signed(Count value)
 {
-    return static_cast<std::int64_t>(value);
+    constexpr auto top = static_cast<Count>(std::numeric_limits<std::int64_t>::max());
+    return static_cast<std::int64_t>(value < top ? value : top);
 }
 
 LifeMark MarkOf(std::int64_t shareTenths)
@@ -48,57 +64,76 @@ LifeMark MarkOf(std::int64_t shareTenths)
     return LifeMark::Normal;
 }
 
-// The counts of one figure: what it used, its design, its spectrum factor, and how many
-// units make one shown unit (a cycle, or an hour of 60 minutes).
+// The counts of one figure: what it used (used / scale units), its design, the work
+// behind the use (cycles or minutes under load), and how many units and how much work
+// make one shown unit (a cycle, or an hour of 60 minutes).
 struct FigureCounts {
     Count used = 0;
+    Count scale = 1;
     std::optional<Count> design;
-    std::optional<Count> factor;
+    Count work = 0;
     Count perShownUnit = kOne;
+    Count workPerShownUnit = 1;
     const char *noWork = "";
+    std::vector<std::string> notes;
 };
 
-// The time from installation to readout in days, or why there is none.
+// The time from the end of the installation month to the readout in days, or why there
+// is none.
 struct Elapsed {
     std::int64_t days = 0;
     std::string reason;
 };
 
-Elapsed ElapsedDays(const std::optional<std::chrono::year_month_day> &installed,
-                    std::uint16_t installDate, const std::chrono::year_month_day &readout)
+using std::chrono::sys_days;
+
+std::optional<std::chrono::year_month_day>
+MonthEnd(const std::optional<std::chrono::year_month_day> &start)
 {
-    if (!installed)
+    if (!start)
+        return std::nullopt;
+    return start->year() / start->month() / std::chrono::last;
+}
+
+Elapsed ElapsedDays(const ServiceLifeAssessment &a, std::uint16_t installDate)
+{
+    if (!a.installed)
         return {0, "неверная дата установки 20" + PadNumber(installDate / 100, 2) + "-" +
                        PadNumber(installDate % 100, 2)};
-    if (!readout.ok())
+    if (!a.readout.ok())
         return {0, "неверная дата считывания"};
-    const auto days = (std::chrono::sys_days{readout} - std::chrono::sys_days{*installed}).count();
-    if (days < 0)
+    if (sys_days{a.readout} < sys_days{*a.installed})
         return {0, "дата считывания раньше даты установки"};
-    if (days == 0)
-        return {0, "считано в день установки"};
+    const auto days = (sys_days{a.readout} - sys_days{*a.rateFrom}).count();
+    if (days <= 0)
+        return {0, "считано в месяц установки"};
     return {days, {}};
 }
 
-LifeFigure Figure(const FigureCounts &c, const Elapsed &elapsed,
-                  const std::optional<std::chrono::year_month_day> &installed,
+constexpr std::int64_t kCenturyDays = 36525;
+
+LifeFigure Figure(const FigureCounts &c, const Elapsed &elapsed, const ServiceLifeAssessment &a,
                   const std::string &noDesign)
 {
     LifeFigure f;
-    f.usedTenths = Signed(Nearest(c.used * 10, c.perShownUnit));
+    f.notes = c.notes;
+    f.usedTenths = Signed(NearestOver(c.used * 10, c.perShownUnit, c.scale));
     if (!c.design) {
         f.noForecast = noDesign;
         return f;
     }
     const Count design = *c.design;
-    f.designTenths = Signed(Nearest(design * 10, c.perShownUnit));
-    f.shareTenths = Signed(Nearest(c.used * 1000, design));
+    const Count designScaled = design * c.scale;
+    f.designTenths = Signed(NearestOver(design * 10, c.perShownUnit, 1));
+    f.shareTenths = Signed(NearestOver(c.used * 1000, design, c.scale));
     f.mark = MarkOf(*f.shareTenths);
-    const Count remaining = design > c.used ? design - c.used : 0;
-    f.remainingTenths = Signed(RoundedDown(remaining * 10, c.perShownUnit));
-    if (c.factor)
+    // A share shown as exhausted leaves nothing, whatever fraction the count still holds.
+    const Count remaining =
+        f.mark != LifeMark::Exhausted && designScaled > c.used ? designScaled - c.used : 0;
+    f.remainingTenths = Signed(DownOver(remaining * 10, c.perShownUnit, c.scale));
+    if (c.work != 0 && c.used != 0)
         f.remainingAtSpectrumTenths =
-            Signed(RoundedDown(remaining * 10, *c.factor * (c.perShownUnit / kOne)));
+            Signed(DownScaled(remaining, 10 * c.work, c.used * c.workPerShownUnit));
 
     if (!elapsed.reason.empty()) {
         f.noForecast = elapsed.reason;
@@ -109,27 +144,39 @@ LifeFigure Figure(const FigureCounts &c, const Elapsed &elapsed,
         return f;
     }
     const Count elapsedDays = static_cast<Count>(elapsed.days);
-    f.rateTenths = Signed(Nearest(c.used * 365250, design * elapsedDays));
-    const Count offset = RoundedDown(elapsedDays * design, c.used);
-    using namespace std::chrono;
-    const auto horizon = sys_days{year{9999} / December / 31} - sys_days{*installed};
-    if (offset > static_cast<Count>(horizon.count())) {
-        f.beyondHorizon = true;
+    f.shortRecord = elapsed.days * 4 < 1461;
+    f.rateTenths = Signed(NearestOver(c.used * 365250, designScaled, elapsedDays));
+    const auto horizon = static_cast<Count>(elapsed.days + kCenturyDays);
+    // elapsed x design / used; its whole part alone may already pass the horizon.
+    if (designScaled / c.used > horizon) {
+        f.beyondCentury = true;
         return f;
     }
-    const year_month_day at{sys_days{*installed} + days{static_cast<int>(offset)}};
-    f.exhaustion = at.year() / at.month();
+    const Count offset = DownScaled(designScaled, elapsedDays, c.used);
+    if (offset > horizon) {
+        f.beyondCentury = true;
+        return f;
+    }
+    const sys_days at = sys_days{*a.rateFrom} + std::chrono::days{static_cast<int>(offset)};
+    const std::chrono::year_month_day day{at};
+    f.exhaustion = day.year() / day.month();
+    f.exhaustionPast = at <= sys_days{a.readout};
     return f;
 }
 
 std::string NoDesignText(const DesignChoice &choice, DesignSubject subject, int winch)
 {
     const bool crane = subject == DesignSubject::Crane;
+    const std::string ofWinch = crane ? "" : " лебёдки " + std::to_string(winch);
     if (choice.kind == DesignKind::Classes && choice.useClass == 9)
         return crane ? "класс C9 не ограничен сверху: задайте E_d"
-                     : "класс T9 не ограничен сверху: задайте D лебёдки " + std::to_string(winch);
+                     : "класс T9 не ограничен сверху: задайте D" + ofWinch;
+    if (choice.kind == DesignKind::Group && choice.group == 8)
+        return crane ? "группа A8 не ограничена сверху: задайте классы C и Q по паспорту или E_d"
+                     : "группа M8 не ограничена сверху: задайте классы T и L по паспорту или D" +
+                           ofWinch;
     return crane ? "не задана проектная группа крана"
-                 : "не задана проектная группа механизма лебёдки " + std::to_string(winch);
+                 : "не задана проектная группа механизма" + ofWinch;
 }
 
 std::optional<Count> DesignCount(const DesignChoice &choice, DesignSubject subject)
@@ -140,11 +187,89 @@ std::optional<Count> DesignCount(const DesignChoice &choice, DesignSubject subje
     return Exact(*value * (subject == DesignSubject::Crane ? 1.0L : 60.0L));
 }
 
-std::optional<Count> FactorCount(std::optional<float> factor)
+constexpr std::uint16_t kCounterTop = 65535;
+const char *const kSaturated = "счётчик переполнен: использовано не меньше показанного";
+
+bool CyclesSaturated(const WinchSummary &s)
 {
-    if (!factor)
-        return std::nullopt;
-    return Exact(*factor);
+    for (const std::uint16_t count : s.CycleCount) {
+        if (count == kCounterTop)
+            return true;
+    }
+    return false;
+}
+
+bool HoursSaturated(const WinchSummary &s)
+{
+    for (const std::uint32_t minutes : s.LoadMinutes) {
+        if (minutes / 60 >= kCounterTop)
+            return true;
+    }
+    return false;
+}
+
+// Load time the key cannot have recorded: more than the motor ran, or than the calendar
+// allowed since the first day of the installation month.
+std::vector<std::string> ImplausibleNotes(const LongTermSummary &summary,
+                                          const ServiceLifeAssessment &a, std::size_t w)
+{
+    std::vector<std::string> notes;
+    const std::uint32_t load = summary.winch[w].TotalLoadMinutes;
+    const std::string winch = "время под нагрузкой лебёдки " + std::to_string(w + 1);
+    if (load > summary.MotorMinutes)
+        notes.push_back(winch + " больше моточасов: показания неправдоподобны");
+    if (a.installed && a.readout.ok() && sys_days{a.readout} >= sys_days{*a.installed}) {
+        const auto minutes = (sys_days{a.readout} - sys_days{*a.installed}).count() * 1440;
+        if (load > minutes)
+            notes.push_back(winch + " больше времени с установки: показания неправдоподобны");
+    }
+    return notes;
+}
+
+CraneLife AssessCrane(const LongTermSummary &summary, const ServiceLifeAssessment &a,
+                      const Elapsed &elapsed, const DesignClassification &design)
+{
+    CraneLife crane;
+    crane.capacityGiven = design.craneCapacity != 0;
+    crane.capacity = crane.capacityGiven ? design.craneCapacity
+                                         : std::max(summary.winch[0].NominalCapacity,
+                                                    summary.winch[1].NominalCapacity);
+    FigureCounts counts;
+    const Count g = crane.capacity;
+    counts.scale = g == 0 ? 1 : g * g * g;
+    counts.design = DesignCount(design.crane, DesignSubject::Crane);
+    counts.noWork = "нет записанных циклов";
+    bool saturated = false;
+    for (std::size_t w = 0; w < 2; ++w) {
+        const WinchSummary &s = summary.winch[w];
+        CraneContribution &c = crane.winch[w];
+        c.capacity = s.NominalCapacity;
+        const Count own = Exact(s.CharacteristicNumber);
+        c.ownTenths = Signed(NearestOver(own * 10, kOne, 1));
+        const Count gw = c.capacity;
+        const Count term = g == 0 ? 0 : own * gw * gw * gw;
+        c.contributionTenths = Signed(NearestOver(term * 10, kOne, counts.scale));
+        if (c.capacity == 0) {
+            if (s.TotalCycles != 0)
+                counts.notes.push_back("грузоподъёмность лебёдки " + std::to_string(w + 1) +
+                                       " равна 0: её циклы не учтены");
+            continue;
+        }
+        if (crane.capacityGiven && c.capacity > crane.capacity)
+            counts.notes.push_back("грузоподъёмность лебёдки " + std::to_string(w + 1) +
+                                   " больше грузоподъёмности крана");
+        counts.used += term;
+        counts.work += s.TotalCycles;
+        saturated = saturated || CyclesSaturated(s);
+    }
+    if (saturated)
+        counts.notes.insert(counts.notes.begin(), kSaturated);
+    for (std::size_t w = 0; w < 2; ++w) {
+        for (std::string &note : ImplausibleNotes(summary, a, w))
+            counts.notes.push_back(std::move(note));
+    }
+    crane.figure = Figure(counts, elapsed, a, NoDesignText(design.crane, DesignSubject::Crane, 0));
+    return crane;
 }
 
 } // namespace
@@ -164,34 +289,33 @@ ServiceLifeAssessment AssessServiceLife(const LongTermSummary &summary, std::uin
 {
     ServiceLifeAssessment a;
     a.installed = InstallMonthStart(installDate);
+    a.rateFrom = MonthEnd(a.installed);
     a.readout = readout;
-    const Elapsed elapsed = ElapsedDays(a.installed, installDate, readout);
+    const Elapsed elapsed = ElapsedDays(a, installDate);
 
-    const std::optional<Count> craneDesign = DesignCount(design.crane, DesignSubject::Crane);
-    const std::string craneMissing = NoDesignText(design.crane, DesignSubject::Crane, 0);
-    if (!craneDesign)
-        a.missing.push_back(craneMissing);
+    a.crane = AssessCrane(summary, a, elapsed, design);
+    if (!a.crane.figure.designTenths)
+        a.missing.push_back(a.crane.figure.noForecast);
     for (std::size_t w = 0; w < 2; ++w) {
         const WinchSummary &s = summary.winch[w];
-        FigureCounts crane;
-        crane.used = Exact(s.CharacteristicNumber);
-        crane.design = craneDesign;
-        crane.factor = FactorCount(s.Kp);
-        crane.noWork = "нет записанных циклов";
-        a.winch[w].crane = Figure(crane, elapsed, a.installed, craneMissing);
-
         const DesignChoice &choice = design.mechanism[w];
-        const int winch = static_cast<int>(w) + 1;
         FigureCounts mechanism;
-        mechanism.factor = FactorCount(s.Km);
-        mechanism.used = mechanism.factor ? *mechanism.factor * s.TotalLoadMinutes : 0;
+        const Count km = s.Km ? Exact(*s.Km) : 0;
+        mechanism.used = km * s.TotalLoadMinutes;
+        mechanism.work = s.TotalLoadMinutes;
         mechanism.design = DesignCount(choice, DesignSubject::Mechanism);
         mechanism.perShownUnit = 60 * kOne;
+        mechanism.workPerShownUnit = 60;
         mechanism.noWork = "нет времени под нагрузкой";
-        const std::string mechanismMissing = NoDesignText(choice, DesignSubject::Mechanism, winch);
+        if (HoursSaturated(s))
+            mechanism.notes.push_back(kSaturated);
+        for (std::string &note : ImplausibleNotes(summary, a, w))
+            mechanism.notes.push_back(std::move(note));
+        const std::string missing =
+            NoDesignText(choice, DesignSubject::Mechanism, static_cast<int>(w) + 1);
         if (!mechanism.design)
-            a.missing.push_back(mechanismMissing);
-        a.winch[w].mechanism = Figure(mechanism, elapsed, a.installed, mechanismMissing);
+            a.missing.push_back(missing);
+        a.mechanism[w] = Figure(mechanism, elapsed, a, missing);
     }
     return a;
 }

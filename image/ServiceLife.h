@@ -22,8 +22,8 @@ enum class LifeMark { Normal, Warning, Exhausted };
 // full load. Every figure is whole tenths of its unit (cycles or hours), worked out
 // exactly from the recorder's counts; each says how it is rounded.
 struct LifeFigure {
-    // Used: crane E = Kp x cycles (the characteristic number); mechanism S = Km x hours.
-    // Nearest tenth, halves up.
+    // Used: crane E = the sum over the winches of (G_w / G_crane)^3 x Kp x cycles;
+    // mechanism S = Km x hours. Nearest tenth, halves up.
     std::int64_t usedTenths = 0;
     // Design value E_d or D, exact. The figures below that need it are empty without.
     std::optional<std::int64_t> designTenths;
@@ -31,32 +31,54 @@ struct LifeFigure {
     // share, so that 89.95 % is shown as 90.0 % and marked.
     std::optional<std::int64_t> shareTenths;
     LifeMark mark = LifeMark::Normal;
-    // Design minus used, never below 0; rounded down.
+    // Design minus used, never below 0; rounded down; 0 once the share is shown exhausted.
     std::optional<std::int64_t> remainingTenths;
-    // The rest at the recorded spectrum: work cycles (crane, (E_d - E) / Kp) or hours under
-    // load (mechanism, (D - S) / Km); rounded down. Empty without a factor.
+    // The rest at the recorded spectrum: work cycles (crane, (E_d - E) x cycles / E) or
+    // hours under load (mechanism, (D - S) / Km); rounded down. Empty without work.
     std::optional<std::int64_t> remainingAtSpectrumTenths;
-    // Share used per year between installation and readout (a year of 365.25 days), in
-    // tenths of a percent, nearest, halves up.
+    // Share used per year between the end of the installation month and the readout (a
+    // year of 365.25 days), in tenths of a percent, nearest, halves up.
     std::optional<std::int64_t> rateTenths;
-    // The month in which the share reaches 100 % at that rate (in the past for a figure
-    // already at 100 %): the day installation + elapsed x design / used, rounded down.
+    // The month in which the share reaches 100 % at that rate: the day the end of the
+    // installation month + elapsed x design / used, rounded down.
     std::optional<std::chrono::year_month> exhaustion;
-    // The 100 % mark lies after the year 9999.
-    bool beyondHorizon = false;
+    // That day is not after the readout: the design life ran out before it.
+    bool exhaustionPast = false;
+    // The 100 % mark lies more than 100 years after the readout.
+    bool beyondCentury = false;
+    // Less than a year of duty behind the rate and the forecast.
+    bool shortRecord = false;
     // Why there is no forecast; empty when there is one.
     std::string noForecast;
+    // What limits the figures: a counter at its top, counts the key cannot hold true.
+    std::vector<std::string> notes;
 };
 
-struct WinchLife {
-    LifeFigure crane;
-    LifeFigure mechanism;
+// One winch's part in the crane structure's duty.
+struct CraneContribution {
+    // The winch's nominal capacity, TM_G_NOM of its calibration.
+    std::uint16_t capacity = 0;
+    // The winch's own characteristic number Kp x cycles, nearest tenth.
+    std::int64_t ownTenths = 0;
+    // (G_w / G_crane)^3 x Kp x cycles, nearest tenth.
+    std::int64_t contributionTenths = 0;
+};
+
+struct CraneLife {
+    LifeFigure figure;
+    std::array<CraneContribution, 2> winch; // winch 1 at [0]
+    // G_crane: the typed capacity, else the larger winch's.
+    std::uint32_t capacity = 0;
+    bool capacityGiven = false;
 };
 
 struct ServiceLifeAssessment {
-    std::array<WinchLife, 2> winch; // winch 1 at [0]
+    CraneLife crane;
+    std::array<LifeFigure, 2> mechanism; // winch 1 at [0]
     // The first day of the installation month; none when the key's month is not 1 to 12.
     std::optional<std::chrono::year_month_day> installed;
+    // The last day of that month, from which the rates count: the safe side.
+    std::optional<std::chrono::year_month_day> rateFrom;
     std::chrono::year_month_day readout;
     // What the user has still to give, one sentence each.
     std::vector<std::string> missing;
@@ -66,9 +88,8 @@ struct ServiceLifeAssessment {
 // month date % 100); none for a month outside 1 to 12.
 std::optional<std::chrono::year_month_day> InstallMonthStart(std::uint16_t installDate);
 
-// The assessment of both winches from the long-term summary, the key's installation date,
-// the date of the readout and the design. It cannot fail: what cannot be worked out is
-// empty and says why.
+// The assessment from the long-term summary, the key's installation date, the date of the
+// readout and the design. It cannot fail: what cannot be worked out is empty and says why.
 ServiceLifeAssessment AssessServiceLife(const LongTermSummary &summary, std::uint16_t installDate,
                                         const std::chrono::year_month_day &readout,
                                         const DesignClassification &design);

@@ -34,14 +34,29 @@ std::string Optional(const std::optional<std::int64_t> &tenths, std::string_view
     return tenths ? Tenths(*tenths, separator) : std::string{};
 }
 
+std::string ShortRecord(std::string text, const LifeFigure &f)
+{
+    return f.shortRecord ? text + " (мало данных)" : text;
+}
+
 std::string ForecastText(const LifeFigure &f)
 {
     if (f.exhaustion)
-        return PadNumber(static_cast<int>(f.exhaustion->year()), 4) + "-" +
-               PadNumber(static_cast<unsigned>(f.exhaustion->month()), 2);
-    if (f.beyondHorizon)
-        return "позже 9999 года";
+        return ShortRecord(PadNumber(static_cast<int>(f.exhaustion->year()), 4) + "-" +
+                               PadNumber(static_cast<unsigned>(f.exhaustion->month()), 2) +
+                               (f.exhaustionPast ? " (уже прошёл)" : ""),
+                           f);
+    if (f.beyondCentury)
+        return ShortRecord("более 100 лет", f);
     return f.noForecast;
+}
+
+std::string NotesText(const LifeFigure &f)
+{
+    std::string text;
+    for (const std::string &note : f.notes)
+        text += (text.empty() ? "" : "; ") + note;
+    return text;
 }
 
 using Text = std::string (*)(const LifeFigure &, bool crane, std::string_view separator);
@@ -52,10 +67,10 @@ struct FigureRow {
     Text text;
 };
 
-const std::array<FigureRow, kLifeRowsPerPart> kFigureRows = {{
+const std::array<FigureRow, kLifeMechanismRows> kFigureRows = {{
     {"Использовано эквивалентных циклов E:", "Использовано эквивалентных часов S:",
      [](const LifeFigure &f, bool, std::string_view s) { return Tenths(f.usedTenths, s); }},
-    {"Проектное число циклов E_d:", "Проектное время D, ч:",
+    {"E_d, экв. циклов при полной нагрузке:", "D, часов при полной нагрузке:",
      [](const LifeFigure &f, bool, std::string_view s) {
          // Design values are whole but for some class pairs of a mechanism (787.5 h).
          if (!f.designTenths)
@@ -75,14 +90,25 @@ const std::array<FigureRow, kLifeRowsPerPart> kFigureRows = {{
          return Amount(f.remainingAtSpectrumTenths, crane, s);
      }},
     {"Расход ресурса крана, % в год:", "Расход ресурса механизма, % в год:",
-     [](const LifeFigure &f, bool, std::string_view s) { return Optional(f.rateTenths, s); }},
+     [](const LifeFigure &f, bool, std::string_view s) {
+         return f.rateTenths ? ShortRecord(Tenths(*f.rateTenths, s), f) : std::string{};
+     }},
     {"Прогноз исчерпания ресурса крана:", "Прогноз исчерпания ресурса механизма:",
      [](const LifeFigure &f, bool, std::string_view) { return ForecastText(f); }},
     {"Состояние крана:", "Состояние механизма:",
      [](const LifeFigure &f, bool, std::string_view) { return LifeMarkText(f); }},
+    {"Примечания:", "Примечания:",
+     [](const LifeFigure &f, bool, std::string_view) { return NotesText(f); }},
 }};
 
+constexpr std::size_t kContributionRows = kLifeCraneRows - kLifeMechanismRows;
+
 } // namespace
+
+bool IsWinchCraneRow(std::size_t row)
+{
+    return row == 0 || row == 2 || row == 3;
+}
 
 std::string LifeMarkText(const LifeFigure &figure)
 {
@@ -115,6 +141,16 @@ std::string DesignChoiceDescription(const DesignChoice &choice, DesignSubject su
     return {};
 }
 
+std::string DesignCellsText(const DesignChoice &choice, DesignSubject subject)
+{
+    if (choice.kind == DesignKind::Direct)
+        return "задано";
+    std::string text;
+    for (const DesignChoice &cell : DesignCells(choice, subject))
+        text += (text.empty() ? "" : ", ") + DesignChoiceText(cell, subject);
+    return text;
+}
+
 std::string IsoDateText(const std::chrono::year_month_day &date)
 {
     return PadNumber(static_cast<int>(date.year()), 4) + "-" +
@@ -126,12 +162,22 @@ std::vector<SummaryRow> ServiceLifeInputRows(std::uint16_t limiterId, std::uint1
                                              const std::chrono::year_month_day &readout,
                                              const DesignClassification &design)
 {
+    const std::optional<std::chrono::year_month_day> start = InstallMonthStart(installDate);
     return {
         {"Идентификационный номер ограничителя:", std::to_string(limiterId), {}},
         {"Дата установки ограничителя:",
          "20" + PadNumber(installDate / 100, 2) + "-" + PadNumber(installDate % 100, 2),
          {}},
+        {"Расход ресурса считается с:",
+         start ? IsoDateText(start->year() / start->month() / std::chrono::last) +
+                     ", конца месяца установки"
+               : std::string{},
+         {}},
         {"Дата считывания:", IsoDateText(readout), {}},
+        {"Грузоподъёмность крана:",
+         design.craneCapacity != 0 ? std::to_string(design.craneCapacity) + " (задана)"
+                                   : "не задана: наибольшая из лебёдок",
+         {}},
         {"Проектная группа крана:",
          DesignChoiceDescription(design.crane, DesignSubject::Crane),
          {}},
@@ -144,16 +190,30 @@ std::vector<SummaryRow> ServiceLifeInputRows(std::uint16_t limiterId, std::uint1
 std::vector<SummaryRow> ServiceLifeRows(const ServiceLifeAssessment &assessment,
                                         std::string_view decimalSeparator)
 {
-    std::vector<SummaryRow> rows;
-    for (const bool crane : {true, false}) {
-        const auto figure = [&](std::size_t w) -> const LifeFigure & {
-            return crane ? assessment.winch[w].crane : assessment.winch[w].mechanism;
-        };
-        for (const FigureRow &row : kFigureRows)
-            rows.push_back({crane ? row.crane : row.mechanism,
-                            row.text(figure(0), crane, decimalSeparator),
-                            row.text(figure(1), crane, decimalSeparator)});
-    }
+    const CraneLife &crane = assessment.crane;
+    const auto each = [&](auto text) {
+        return std::array<std::string, 2>{text(crane.winch[0]), text(crane.winch[1])};
+    };
+    const std::array<std::string, 2> capacity =
+        each([](const CraneContribution &c) { return std::to_string(c.capacity); });
+    const std::array<std::string, 2> own =
+        each([&](const CraneContribution &c) { return Tenths(c.ownTenths, decimalSeparator); });
+    const std::array<std::string, 2> share = each(
+        [&](const CraneContribution &c) { return Tenths(c.contributionTenths, decimalSeparator); });
+    std::vector<SummaryRow> rows = {
+        {"Грузоподъёмность лебёдки G:", capacity[0], capacity[1]},
+        {"Грузоподъёмность крана G_кр:",
+         std::to_string(crane.capacity) + (crane.capacityGiven ? " (задана)" : " (наибольшая)"),
+         {}},
+        {"Kp x C лебёдки:", own[0], own[1]},
+        {"Вклад в E крана, (G/G_кр)^3 x Kp x C:", share[0], share[1]},
+    };
+    static_assert(kContributionRows == 4);
+    for (const FigureRow &row : kFigureRows)
+        rows.push_back({row.crane, row.text(crane.figure, true, decimalSeparator), {}});
+    for (const FigureRow &row : kFigureRows)
+        rows.push_back({row.mechanism, row.text(assessment.mechanism[0], false, decimalSeparator),
+                        row.text(assessment.mechanism[1], false, decimalSeparator)});
     return rows;
 }
 

@@ -20,19 +20,27 @@ std::string LifeMarkText(const LifeFigure &figure);
 // How a design was given, in words: "A5 (группа)", "C5 и Q2 (классы)",
 // "E_d = 125000 (задано)"; "не задана" for none.
 std::string DesignChoiceDescription(const DesignChoice &choice, DesignSubject subject);
+// The pairs of classes a design value stands for, "C6/Q1, C5/Q2"; "задано" for a typed
+// value, empty for none.
+std::string DesignCellsText(const DesignChoice &choice, DesignSubject subject);
 
-// The inputs of an assessment: the limiter, installation and readout dates, the design.
+// The inputs of an assessment: the limiter, installation and readout dates, the day the
+// rates count from, the crane's capacity, the design.
 std::vector<SummaryRow> ServiceLifeInputRows(std::uint16_t limiterId, std::uint16_t installDate,
                                              const std::chrono::year_month_day &readout,
                                              const DesignClassification &design);
 
-// The figures of both winches, crane rows first, then the mechanism rows; the same texts
-// in the window, the report and the dump. Tenths take decimalSeparator.
+// The figures: the crane rows first, then the mechanism rows of both winches; the same
+// texts in the window, the report and the dump. Tenths take decimalSeparator. A crane row
+// of the structure as a whole has its value under winch 1 and none under winch 2.
 std::vector<SummaryRow> ServiceLifeRows(const ServiceLifeAssessment &assessment,
                                         std::string_view decimalSeparator);
 
-// The number of crane rows at the head of ServiceLifeRows.
-inline constexpr std::size_t kLifeRowsPerPart = 8;
+// The number of crane rows at the head of ServiceLifeRows, and of mechanism rows after.
+inline constexpr std::size_t kLifeCraneRows = 13;
+inline constexpr std::size_t kLifeMechanismRows = 9;
+// Whether crane row `row` holds a figure of each winch rather than one of the structure.
+bool IsWinchCraneRow(std::size_t row);
 
 // Year-month-day, "2024-05-14".
 std::string IsoDateText(const std::chrono::year_month_day &date);

@@ -24,7 +24,9 @@ DesignEditor::DesignEditor(ostrevik::DesignSubject subject, QWidget *parent)
         ComboBox_Group->addItem((crane ? u'A' : u'M') + QString::number(g));
     ComboBox_Group->addItem(crane ? QStringLiteral("по классам C и Q")
                                   : QStringLiteral("по классам T и L"));
-    ComboBox_Group->addItem(crane ? QStringLiteral("E_d, циклов") : QStringLiteral("D, часов"));
+    // The value typed is equivalent full-load duty, not the passport's cycles or hours.
+    ComboBox_Group->addItem(crane ? QStringLiteral("E_d, эквивалентных циклов при полной нагрузке")
+                                  : QStringLiteral("D, часов при полной нагрузке"));
 
     ComboBox_Use = new QComboBox(this);
     for (int c = 0; c <= 9; ++c)
@@ -35,8 +37,8 @@ DesignEditor::DesignEditor(ostrevik::DesignSubject subject, QWidget *parent)
     SpinEdit_Value = new QSpinBox(this);
     SpinEdit_Value->setRange(
         1, static_cast<int>(crane ? ostrevik::kMaxDesignCycles : ostrevik::kMaxDesignHours));
-    SpinEdit_Value->setValue(crane ? 125000 : 1575);
     SpinEdit_Value->setAccelerated(true);
+    resetParts();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -74,6 +76,9 @@ void DesignEditor::setChoice(const ostrevik::DesignChoice &choice)
     const QSignalBlocker blockers[] = {QSignalBlocker(ComboBox_Group), QSignalBlocker(ComboBox_Use),
                                        QSignalBlocker(ComboBox_Spectrum),
                                        QSignalBlocker(SpinEdit_Value)};
+    // Parts the choice does not use show their first entries, not what a choice before it
+    // (another crane's) left in them.
+    resetParts();
     switch (choice.kind) {
     case ostrevik::DesignKind::None:
         ComboBox_Group->setCurrentIndex(kNone);
@@ -92,6 +97,13 @@ void DesignEditor::setChoice(const ostrevik::DesignChoice &choice)
         break;
     }
     enableParts();
+}
+
+void DesignEditor::resetParts()
+{
+    ComboBox_Use->setCurrentIndex(0);
+    ComboBox_Spectrum->setCurrentIndex(0);
+    SpinEdit_Value->setValue(m_subject == ostrevik::DesignSubject::Crane ? 125000 : 1600);
 }
 
 void DesignEditor::enableParts()

@@ -28,6 +28,7 @@ signals:
 
 private:
     void enableParts();
+    void resetParts();
 
     ostrevik::DesignSubject m_subject;
 };

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace
@@ -50,7 +51,8 @@ void ShowShare(QProgressBar &bar, const ostrevik::LifeFigure &figure, const QStr
     bar.setFormat(figure.shareTenths ? QString::number(share / 10) + separator +
                                            QString::number(share % 10) + QStringLiteral(" %")
                                      : QStringLiteral("нет проектного значения"));
-    bar.setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: %1; }")
+    bar.setStyleSheet(QStringLiteral("QProgressBar { text-align: center; } "
+                                     "QProgressBar::chunk { background-color: %1; }")
                           .arg(TForm_Life::barColor(figure.mark).name()));
 }
 
@@ -97,6 +99,8 @@ void TForm_Life::createControls()
     int row = 0;
     StaticText_Key = new QLabel(this);
     grid->addWidget(StaticText_Key, row++, 0, 1, 3);
+    StaticText_RateFrom = new QLabel(this);
+    grid->addWidget(StaticText_RateFrom, row++, 0, 1, 3);
 
     DateEdit_Readout = new QDateEdit(QDate::currentDate(), this);
     DateEdit_Readout->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -112,6 +116,15 @@ void TForm_Life::createControls()
     grid->addWidget(craneLabel, row, 0);
     grid->addWidget(Design_Crane, row++, 1, 1, 2, Qt::AlignLeft);
 
+    SpinEdit_CraneCapacity = new QSpinBox(this);
+    SpinEdit_CraneCapacity->setRange(0, static_cast<int>(ostrevik::kMaxCraneCapacity));
+    SpinEdit_CraneCapacity->setSpecialValueText(QStringLiteral("наибольшая из лебёдок"));
+    SpinEdit_CraneCapacity->setAccelerated(true);
+    auto *capacityLabel = new QLabel(QStringLiteral("&Грузоподъёмность крана:"), this);
+    capacityLabel->setBuddy(SpinEdit_CraneCapacity);
+    grid->addWidget(capacityLabel, row, 0);
+    grid->addWidget(SpinEdit_CraneCapacity, row++, 1, 1, 2, Qt::AlignLeft);
+
     grid->addWidget(Heading(QStringLiteral("Лебёдка 1"), this), row, 1);
     grid->addWidget(Heading(QStringLiteral("Лебёдка 2"), this), row++, 2);
     auto *mechLabel = new QLabel(QStringLiteral("Проектная группа &механизма:"), this);
@@ -125,30 +138,43 @@ void TForm_Life::createControls()
     // The row labels are the same whatever the figures.
     const std::vector<ostrevik::SummaryRow> rows =
         ostrevik::ServiceLifeRows(ostrevik::ServiceLifeAssessment{}, ",");
+    const auto newBar = [this] {
+        auto *bar = new QProgressBar(this);
+        bar->setRange(0, 1000);
+        bar->setTextVisible(true);
+        bar->setAlignment(Qt::AlignCenter);
+        return bar;
+    };
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (r % ostrevik::kLifeRowsPerPart == 0) {
-            const bool crane = r == 0;
-            grid->addWidget(Heading(crane ? QStringLiteral("Кран, по эквивалентным циклам")
-                                          : QStringLiteral("Механизм подъёма, по времени"),
-                                    this),
-                            row, 0);
-            auto &bars = crane ? ProgressBar_Crane : ProgressBar_Mech;
+        const bool craneRow = r < ostrevik::kLifeCraneRows;
+        if (r == 0) {
+            grid->addWidget(Heading(QStringLiteral("Кран, обе лебёдки вместе"), this), row, 0);
+            ProgressBar_Crane = newBar();
+            grid->addWidget(ProgressBar_Crane, row++, 1, 1, 2);
+        } else if (r == ostrevik::kLifeCraneRows) {
+            grid->addWidget(Heading(QStringLiteral("Механизм подъёма, по времени"), this), row, 0);
             for (int w = 0; w < 2; ++w) {
-                bars[w] = new QProgressBar(this);
-                bars[w]->setRange(0, 1000);
-                bars[w]->setTextVisible(true);
-                grid->addWidget(bars[w], row, 1 + w);
+                ProgressBar_Mech[w] = newBar();
+                grid->addWidget(ProgressBar_Mech[w], row, 1 + w);
             }
             ++row;
         }
         auto *label = new QLabel(Text(rows[r].label), this);
         m_labels.push_back(label);
         grid->addWidget(label, row, 0);
+        const bool whole = craneRow && !ostrevik::IsWinchCraneRow(r);
         std::array<QLabel *, 2> cells{};
         for (int w = 0; w < 2; ++w) {
             cells[w] = new QLabel(this);
             cells[w]->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            grid->addWidget(cells[w], row, 1 + w);
+            cells[w]->setWordWrap(r + 1 == ostrevik::kLifeCraneRows || r + 1 == rows.size());
+        }
+        if (whole) {
+            grid->addWidget(cells[0], row, 1, 1, 2);
+            cells[1]->hide();
+        } else {
+            for (int w = 0; w < 2; ++w)
+                grid->addWidget(cells[w], row, 1 + w);
         }
         m_cells.push_back(cells);
         ++row;
@@ -178,6 +204,8 @@ void TForm_Life::createControls()
     for (DesignEditor *editor : {Design_Crane, Design_Mech[0], Design_Mech[1]})
         connect(editor, &DesignEditor::choiceChanged, this,
                 [this] { m_errors.run([this] { designEdited(); }); });
+    connect(SpinEdit_CraneCapacity, &QSpinBox::valueChanged, this,
+            [this] { m_errors.run([this] { designEdited(); }); });
     connect(Button_Go3, &QPushButton::clicked, this,
             [this] { m_errors.run([this] { Button_Go3Click(); }); });
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
@@ -215,6 +243,10 @@ void TForm_Life::takeCrane()
 void TForm_Life::showDesign()
 {
     Design_Crane->setChoice(m_design.crane);
+    {
+        const QSignalBlocker blocker(SpinEdit_CraneCapacity);
+        SpinEdit_CraneCapacity->setValue(static_cast<int>(m_design.craneCapacity));
+    }
     for (int w = 0; w < 2; ++w)
         Design_Mech[w]->setChoice(m_design.mechanism[w]);
 }
@@ -222,6 +254,7 @@ void TForm_Life::showDesign()
 void TForm_Life::designEdited()
 {
     m_design.crane = Design_Crane->choice();
+    m_design.craneCapacity = static_cast<std::uint32_t>(SpinEdit_CraneCapacity->value());
     for (int w = 0; w < 2; ++w)
         m_design.mechanism[w] = Design_Mech[w]->choice();
     if (m_crane) {
@@ -246,14 +279,18 @@ void TForm_Life::refresh()
         image.LimiterId(), image.InstallDate(), m_assessment.readout, m_design);
     StaticText_Key->setText(QStringLiteral("Ограничитель № ") + Text(inputs[0].winch1) +
                             QStringLiteral(", установлен ") + Text(inputs[1].winch1));
+    StaticText_RateFrom->setText(
+        inputs[2].winch1.empty()
+            ? QString()
+            : QStringLiteral(
+                  "Месяц установки взят по последнему дню: расход ресурса считается с ") +
+                  Text(inputs[2].winch1).section(u',', 0, 0) + u'.');
 
-    bool exhausted = false;
+    ShowShare(*ProgressBar_Crane, m_assessment.crane.figure, separator);
+    bool exhausted = m_assessment.crane.figure.mark == ostrevik::LifeMark::Exhausted;
     for (int w = 0; w < 2; ++w) {
-        const ostrevik::WinchLife &life = m_assessment.winch[w];
-        ShowShare(*ProgressBar_Crane[w], life.crane, separator);
-        ShowShare(*ProgressBar_Mech[w], life.mechanism, separator);
-        exhausted = exhausted || life.crane.mark == ostrevik::LifeMark::Exhausted ||
-                    life.mechanism.mark == ostrevik::LifeMark::Exhausted;
+        ShowShare(*ProgressBar_Mech[w], m_assessment.mechanism[w], separator);
+        exhausted = exhausted || m_assessment.mechanism[w].mark == ostrevik::LifeMark::Exhausted;
     }
     QStringList missing;
     for (const std::string &m : m_assessment.missing)

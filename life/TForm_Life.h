@@ -21,6 +21,7 @@ class QDateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class TForm_Main;
 
 // The window "Ресурс": how much of its design life the crane structure and each winch's
@@ -35,10 +36,15 @@ public:
                QWidget *parent = nullptr);
 
     QLabel *StaticText_Key;
+    // From which day the rates count.
+    QLabel *StaticText_RateFrom;
     QDateEdit *DateEdit_Readout;
     DesignEditor *Design_Crane;
+    // The crane's rated capacity; 0 stands for the larger winch's.
+    QSpinBox *SpinEdit_CraneCapacity;
     std::array<DesignEditor *, 2> Design_Mech;
-    std::array<QProgressBar *, 2> ProgressBar_Crane;
+    // The crane structure carries both winches: one share.
+    QProgressBar *ProgressBar_Crane;
     std::array<QProgressBar *, 2> ProgressBar_Mech;
     QLabel *StaticText_Missing;
     QLabel *StaticText_Exhausted;
@@ -52,7 +58,8 @@ public:
     // Report 3 through the save dialog.
     void Button_Go3Click();
 
-    // The figures as shown, row by row as ServiceLifeRows gives them; winch 1 or 2.
+    // The figures as shown, row by row as ServiceLifeRows gives them; winch 1 or 2 (a
+    // figure of the crane as a whole stands under winch 1 across both columns).
     QString figureLabel(int row) const;
     QString figureCell(int row, int winch) const;
     int figureRows() const { return static_cast<int>(m_cells.size()); }

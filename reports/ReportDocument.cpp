@@ -6,6 +6,7 @@ void ReportDocument::clear()
 {
     m_lines.clear();
     m_bold = false;
+    m_page = ReportPage::Unstated;
 }
 
 void ReportDocument::appendLine(std::string text)

@@ -11,6 +11,10 @@ struct ReportLine {
     friend bool operator==(const ReportLine &, const ReportLine &) = default;
 };
 
+// The page a report's lines were laid out for: none stated (the word processor's own), or
+// A4 with 20 mm margins all round, 80 characters of the report font to the line.
+enum class ReportPage { Unstated, A4Margins20 };
+
 // The lines of a report in the order they were appended. Like the rich-text control the
 // reports were first written into, it carries a current style that the next lines take.
 class ReportDocument
@@ -20,10 +24,13 @@ public:
     void setBold(bool bold) { m_bold = bold; }
     void appendLine(std::string text);
     void appendEmptyLines(int count);
+    void setPage(ReportPage page) { m_page = page; }
+    ReportPage page() const { return m_page; }
 
     const std::vector<ReportLine> &lines() const { return m_lines; }
 
 private:
     std::vector<ReportLine> m_lines;
     bool m_bold = false;
+    ReportPage m_page = ReportPage::Unstated;
 };

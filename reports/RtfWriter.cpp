@@ -129,8 +129,12 @@ std::string RtfWriter::escapeText(std::string_view utf8)
 std::string RtfWriter::toRtf(const ReportDocument &document)
 {
     std::string out = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049\\deftab720"
-                      "{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset204 Courier New;}}\r\n"
-                      "\\viewkind4\\uc1\\pard\\f0\\fs20";
+                      "{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset204 Courier New;}}\r\n";
+    // A word processor left to itself lays out on its own paper (Letter, 1-inch margins
+    // in LibreOffice: 78 characters), which would break the lines laid out for A4.
+    if (document.page() == ReportPage::A4Margins20)
+        out += "\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134\r\n";
+    out += "\\viewkind4\\uc1\\pard\\f0\\fs20";
     // Paragraph marks between the lines only: a mark after the last line would give
     // word processors an empty paragraph more than the report has.
     bool first = true;

@@ -3,56 +3,153 @@
 #include "LongTermSummary.h"
 #include "ServiceLifeTable.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
 
 constexpr std::size_t kValueColumn = 42;
 constexpr std::size_t kTabInterval = 6;
+// Courier New at 10 points on an A4 page with 20 mm margins: 170 mm hold 80 characters.
+constexpr std::size_t kLineWidth = 80;
 
-// The label followed by the tabs that bring the value to kValueColumn, or one tab past a
-// longer label. Characters, not bytes, count.
-std::string Labelled(std::string_view label, std::string_view value)
+std::size_t Characters(std::string_view text)
 {
-    std::size_t column = 0;
-    for (const char c : label)
-        column += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    std::string line(label);
-    do {
-        line += '\t';
-        column = (column / kTabInterval + 1) * kTabInterval;
-    } while (column < kValueColumn);
-    return line + std::string(value);
+    std::size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
 }
 
-void AppendInputs(ReportDocument &document, const ServiceLifeReportInput &input)
+std::vector<std::string> Words(std::string_view text)
 {
-    const ostrevik::LongTermSummary summary = ostrevik::BuildSummary(input.image, ".");
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at)
+            words.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+// The words of a text in lines that start at `column` and end by kLineWidth, broken
+// between words only; the first line has `first` columns taken before it.
+std::vector<std::string> Filled(std::string_view text, std::size_t first, std::size_t column)
+{
+    std::vector<std::string> lines(1);
+    std::size_t at = first;
+    for (const std::string &word : Words(text)) {
+        const std::size_t width = Characters(word);
+        if (!lines.back().empty() && at + 1 + width > kLineWidth) {
+            lines.emplace_back();
+            at = column;
+        }
+        if (!lines.back().empty()) {
+            lines.back() += ' ';
+            ++at;
+        }
+        lines.back() += word;
+        at += width;
+    }
+    return lines;
+}
+
+// The tabs that bring a text that ends at `column` to kValueColumn, or one tab past it.
+std::string TabsFrom(std::size_t &column)
+{
+    std::string tabs;
+    do {
+        tabs += '\t';
+        column = (column / kTabInterval + 1) * kTabInterval;
+    } while (column < kValueColumn);
+    return tabs;
+}
+
+// The label followed by the tabs that bring the value to kValueColumn, or one tab past a
+// longer label; a value too long for the line goes on in the value column of the next.
+void AppendLabelled(ReportDocument &document, std::string_view label, std::string_view value)
+{
+    std::size_t column = Characters(label);
+    const std::string head = std::string(label) + TabsFrom(column);
+    const std::vector<std::string> lines = Filled(value, column, kValueColumn);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::size_t start = 0;
+        document.appendLine((i == 0 ? head : TabsFrom(start)) + lines[i]);
+    }
+}
+
+void AppendText(ReportDocument &document, std::string_view text)
+{
+    for (const std::string &line : Filled(text, 0, 0))
+        document.appendLine(line);
+}
+
+// A row of both winches: "лебёдка 1: ..." under its label, "лебёдка 2: ..." below.
+void AppendWinches(ReportDocument &document, const ostrevik::SummaryRow &row)
+{
+    AppendLabelled(document, row.label, "лебёдка 1: " + row.winch1);
+    AppendLabelled(document, "", "лебёдка 2: " + row.winch2);
+}
+
+void AppendInputs(ReportDocument &document, const ServiceLifeReportInput &input,
+                  const ostrevik::LongTermSummary &summary)
+{
     for (const ostrevik::SummaryRow &row :
          ostrevik::ServiceLifeInputRows(input.image.LimiterId(), input.image.InstallDate(),
                                         input.assessment.readout, input.design)) {
-        if (row.winch2.empty()) {
-            document.appendLine(Labelled(row.label, row.winch1));
-            continue;
-        }
-        document.appendLine(Labelled(row.label, "лебёдка 1: " + row.winch1));
-        document.appendLine(Labelled("", "лебёдка 2: " + row.winch2));
+        if (row.winch2.empty())
+            AppendLabelled(document, row.label, row.winch1);
+        else
+            AppendWinches(document, row);
     }
-    document.appendLine(
-        Labelled("Время считывания по часам ограничителя:", summary.readingTimeText));
-    document.appendLine(Labelled("Проектные данные:", input.designOrigin));
+    using ostrevik::DesignSubject;
+    const auto cells = [](const ostrevik::DesignChoice &choice, DesignSubject subject) {
+        const std::string text = DesignCellsText(choice, subject);
+        return text.empty() ? std::string("нет проектного значения") : text;
+    };
+    AppendLabelled(document, "Классы проектных значений:",
+                   "крана: " + cells(input.design.crane, DesignSubject::Crane));
+    AppendWinches(document, {"", cells(input.design.mechanism[0], DesignSubject::Mechanism),
+                             cells(input.design.mechanism[1], DesignSubject::Mechanism)});
+    AppendLabelled(document, "Время считывания по часам ограничителя:", summary.readingTimeText);
+    AppendText(document, "Проектные данные: " + input.designOrigin);
 }
 
-void AppendWinch(ReportDocument &document, const std::vector<ostrevik::SummaryRow> &rows, int winch)
+// The recorded duty the figures come from.
+void AppendDuty(ReportDocument &document, const ostrevik::LongTermSummary &summary)
 {
-    document.appendLine("Лебёдка " + std::to_string(winch));
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (r == 0)
-            document.appendLine("Кран, по эквивалентным циклам нагружения:");
-        else if (r == ostrevik::kLifeRowsPerPart)
-            document.appendLine("Механизм подъёма, по времени под нагрузкой:");
-        document.appendLine(Labelled(rows[r].label, winch == 1 ? rows[r].winch1 : rows[r].winch2));
+    document.appendLine("Режим работы по записям регистратора:");
+    const auto row = [&](const char *label, auto text) {
+        AppendWinches(document, {label, text(summary.winch[0]), text(summary.winch[1])});
+    };
+    using ostrevik::WinchSummary;
+    row("Рабочих циклов C:", [](const WinchSummary &w) { return std::to_string(w.TotalCycles); });
+    row("Коэффициент Kp:", [](const WinchSummary &w) { return w.kpText; });
+    row("Время под нагрузкой T, ч:мин:", [](const WinchSummary &w) { return w.totalTimeText; });
+    row("Коэффициент Km:", [](const WinchSummary &w) { return w.kmText; });
+    row("Циклов с перегрузкой Q5 > 100 %:",
+        [](const WinchSummary &w) { return std::to_string(w.CycleCount[4]); });
+    AppendLabelled(document, "Моточасы, ч:мин:", summary.motorHoursText);
+}
+
+void AppendFigures(ReportDocument &document, const std::vector<ostrevik::SummaryRow> &rows)
+{
+    document.appendLine("Кран (металлоконструкция), обе лебёдки вместе:");
+    for (std::size_t r = 0; r < ostrevik::kLifeCraneRows; ++r) {
+        if (ostrevik::IsWinchCraneRow(r))
+            AppendWinches(document, rows[r]);
+        else
+            AppendLabelled(document, rows[r].label, rows[r].winch1);
+    }
+    for (int winch = 1; winch <= 2; ++winch) {
+        document.appendEmptyLines(1);
+        document.appendLine("Лебёдка " + std::to_string(winch) +
+                            ", механизм подъёма, по времени под нагрузкой:");
+        for (std::size_t r = ostrevik::kLifeCraneRows; r < rows.size(); ++r)
+            AppendLabelled(document, rows[r].label, winch == 1 ? rows[r].winch1 : rows[r].winch2);
     }
 }
 
@@ -60,22 +157,30 @@ void AppendConclusion(ReportDocument &document, const ostrevik::ServiceLifeAsses
 {
     document.appendLine("Заключение:");
     bool marked = false;
-    for (int w = 0; w < 2; ++w) {
-        const ostrevik::WinchLife &life = a.winch[static_cast<std::size_t>(w)];
-        for (const auto &[part, figure] :
-             {std::pair{"кран", &life.crane}, std::pair{"механизм подъёма", &life.mechanism}}) {
-            if (figure->mark == ostrevik::LifeMark::Normal)
-                continue;
-            marked = true;
-            std::string line =
-                "Лебёдка " + std::to_string(w + 1) + ", " + part + ": " + LifeMarkText(*figure);
-            if (figure->mark == ostrevik::LifeMark::Exhausted)
-                line += ". Перед дальнейшей работой нужна специальная оценка по ISO 12482.";
-            document.appendLine(line);
+    bool exhausted = false;
+    std::vector<std::pair<std::string, const ostrevik::LifeFigure *>> parts = {
+        {"Кран", &a.crane.figure},
+        {"Лебёдка 1, механизм подъёма", &a.mechanism[0]},
+        {"Лебёдка 2, механизм подъёма", &a.mechanism[1]}};
+    std::set<std::string> said;
+    std::vector<std::string> notes;
+    for (const auto &[part, figure] : parts) {
+        for (const std::string &note : figure->notes) {
+            if (said.insert(note).second)
+                notes.push_back(note);
         }
+        if (figure->mark == ostrevik::LifeMark::Normal)
+            continue;
+        marked = true;
+        exhausted = exhausted || figure->mark == ostrevik::LifeMark::Exhausted;
+        AppendText(document, part + ": " + LifeMarkText(*figure) + ".");
     }
+    if (exhausted)
+        document.appendLine("Перед дальнейшей работой нужна специальная оценка по ISO 12482.");
     for (const std::string &missing : a.missing)
-        document.appendLine("Не хватает данных: " + missing + ".");
+        AppendText(document, "Не хватает данных: " + missing + ".");
+    for (const std::string &note : notes)
+        AppendText(document, "Оговорка: " + note + ".");
     if (!marked && a.missing.empty())
         document.appendLine("Ресурс крана и механизмов подъёма не исчерпан.");
 }
@@ -84,20 +189,28 @@ void AppendConclusion(ReportDocument &document, const ostrevik::ServiceLifeAsses
 
 void AppendServiceLifeBody(ReportDocument &document, const ServiceLifeReportInput &input)
 {
+    const std::string &separator = input.decimalSeparator;
+    const ostrevik::LongTermSummary summary = ostrevik::BuildSummary(input.image, separator);
     document.appendLine("Оценка ресурса");
-    document.appendLine(
-        Labelled("Метод:", "ISO 12482, контроль расчётного срока службы крана по записям"));
-    document.appendLine(Labelled("", "регистратора нагрузок, коэффициент запаса 1,0"));
-    document.appendLine(Labelled("", "E = Kp x C, S = Km x T; E_d и D по группе режима"));
-    document.appendLine(Labelled("", "(строка Q2 / L2), по классам или заданы"));
+    for (const std::string &line : {
+             std::string("Метод: ISO 12482, контроль расчётного срока службы крана по записям"),
+             "регистратора нагрузок, коэффициент запаса 1" + separator + "0.",
+             std::string("Кран: E = сумма по лебёдкам (G/G_кр)^3 x Kp x C против E_d."),
+             std::string("Механизм подъёма: S = Km x T против D."),
+             std::string("E_d и D группы - наибольшее произведение классов по клеткам группы;"),
+             std::string("иначе по классам паспорта или заданы."),
+             std::string("Допущения:"),
+             std::string("- установка ограничителя - в последний день месяца установки;"),
+             std::string("- время под нагрузкой принято за время работы;"),
+             std::string("- циклы сосчитаны автоматическим регистратором нагрузок."),
+         })
+        document.appendLine(line);
     document.appendEmptyLines(1);
-    AppendInputs(document, input);
-    const std::vector<ostrevik::SummaryRow> rows =
-        ostrevik::ServiceLifeRows(input.assessment, input.decimalSeparator);
-    for (int winch = 1; winch <= 2; ++winch) {
-        document.appendEmptyLines(1);
-        AppendWinch(document, rows, winch);
-    }
+    AppendInputs(document, input, summary);
+    document.appendEmptyLines(1);
+    AppendDuty(document, summary);
+    document.appendEmptyLines(1);
+    AppendFigures(document, ostrevik::ServiceLifeRows(input.assessment, separator));
     document.appendEmptyLines(1);
     AppendConclusion(document, input.assessment);
 }
@@ -107,6 +220,7 @@ void WriteServiceLifeReport(ReportDocument &document, const ReportTexts &texts,
                             const ServiceLifeReportInput &input)
 {
     AppendReportHead(document, texts.name, date);
+    document.setPage(ReportPage::A4Margins20);
     AppendServiceLifeBody(document, input);
     AppendReportTail(document, texts.signature);
 }

@@ -20,9 +20,10 @@ struct ServiceLifeReportInput {
     std::string decimalSeparator;
 };
 
-// The body of the service-life report: the standard followed, the inputs, the figures of
-// each winch, crane first, and the conclusion. Values start at character 42 of the line
-// on the document's tab interval of 6 characters.
+// The body of the service-life report: the method and its assumptions, the inputs, the
+// recorded duty, the crane's figures, those of each winch's mechanism, and the conclusion.
+// Values start at character 42 of the line on the document's tab interval of 6
+// characters; no line passes 80 characters, the width of an A4 page with 20 mm margins.
 void AppendServiceLifeBody(ReportDocument &document, const ServiceLifeReportInput &input);
 
 // Head, body and tail: the whole service-life report.

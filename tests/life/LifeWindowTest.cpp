@@ -2,6 +2,7 @@
 #include "SampleDump.h"
 
 #include "DesignEditor.h"
+#include "ServiceLifeTable.h"
 #include "SessionDesignStore.h"
 #include "TForm_Life.h"
 
@@ -22,15 +23,17 @@ Q_DECLARE_METATYPE(ostrevik::DesignChoice)
 namespace
 {
 
-constexpr std::size_t kInputRows = 5;
+constexpr std::size_t kInputRows = 7;
 
 // A key of one crane: its limiter and installation date, and winch 1's band-4 cycles
-// (Kp 1, so E is the count) and band-4 hours (Km 1).
+// (Kp 1, so E is the count) and band-4 hours (Km 1); winch 1 of capacity 1000 carries the
+// crane alone, and the motor ran 60,000 h.
 ImageBuilder CraneKey(std::uint16_t limiter, std::uint16_t installed, std::uint16_t cycles = 100,
                       std::uint16_t hours = 10)
 {
     ImageBuilder b;
-    b.u16(7, limiter).u16(9, installed).cycles(1, {0, 0, 0, cycles, 0}).loadTime(1, 4, hours, 0);
+    b.u16(7, limiter).u16(9, installed).u16(21, 1000).u16(51, 60000);
+    b.cycles(1, {0, 0, 0, cycles, 0}).loadTime(1, 4, hours, 0);
     return b;
 }
 
@@ -67,6 +70,8 @@ private slots:
     void barsFillToTheShareInTheColourOfItsMark_data();
     void barsFillToTheShareInTheColourOfItsMark();
     void withoutDesignTheWindowSaysWhatIsMissing();
+    void countersTheKeyCannotProveAreSaidBesideTheFiguresAndInReport3_data();
+    void countersTheKeyCannotProveAreSaidBesideTheFiguresAndInReport3();
     void readoutDateStartsAtTheLoadDayAndDrivesTheForecast();
     void opensFromTheMenuOnlyAfterALoad();
     void designsAreChosenWithTheKeyboard();
@@ -101,7 +106,7 @@ void LifeWindowTest::figuresEqualTheDumpsForEverySampleKey()
                    u"M5"_qs, u"--winch2-classes"_qs, u"T5/L1"_qs, u"--as-of"_qs, u"2026-12-22"_qs,
                    u"--decimal-separator"_qs, u","_qs});
     QCOMPARE(lines.size(), static_cast<qsizetype>(kInputRows) + f.life.figureRows());
-    QCOMPARE(lines[4], u"Проектная группа механизма:\tM5 (группа)\tT5 и L1 (классы)"_qs);
+    QCOMPARE(lines[6], u"Проектная группа механизма:\tM5 (группа)\tT5 и L1 (классы)"_qs);
     for (int r = 0; r < f.life.figureRows(); ++r) {
         const QStringList cells = lines[static_cast<qsizetype>(kInputRows) + r].split(u'\t');
         QCOMPARE(cells.size(), 3);
@@ -116,18 +121,28 @@ void LifeWindowTest::designIsRememberedForItsCraneOnly()
     LifeFixture f;
     f.load(CraneKey(101, 312));
     f.choose(*f.life.Design_Crane, 4);
+    f.choose(*f.life.Design_Mech[0], 9); // by classes
+    f.life.Design_Mech[0]->ComboBox_Use->setCurrentIndex(6);
+    f.life.Design_Mech[0]->ComboBox_Spectrum->setCurrentIndex(2);
     f.choose(*f.life.Design_Mech[1], 10); // a value
     f.life.Design_Mech[1]->SpinEdit_Value->setValue(900);
+    f.life.SpinEdit_CraneCapacity->setValue(1250);
     const ostrevik::DesignClassification entered = f.life.design();
     QCOMPARE(QString::fromStdString(ostrevik::FormatDesignClassification(entered)),
-             u"crane=A4;winch1=;winch2=900"_qs);
+             u"crane=A4;winch1=T6/L3;winch2=900;capacity=1250"_qs);
 
-    // Another crane: another limiter, or the same limiter installed anew.
+    // Another crane: another limiter, or the same limiter installed anew. Its disabled
+    // parts show their first entries, not the classes and value of the crane before.
     for (const ImageBuilder &other : {CraneKey(102, 312), CraneKey(101, 2105)}) {
         f.load(other);
         QCOMPARE(f.life.design(), ostrevik::DesignClassification{});
         QCOMPARE(f.life.Design_Crane->ComboBox_Group->currentIndex(), 0);
         QCOMPARE(f.life.Design_Mech[1]->ComboBox_Group->currentIndex(), 0);
+        QCOMPARE(f.life.Design_Mech[0]->ComboBox_Use->currentText(), u"T0"_qs);
+        QCOMPARE(f.life.Design_Mech[0]->ComboBox_Spectrum->currentText(), u"L1"_qs);
+        QCOMPARE(f.life.Design_Mech[1]->SpinEdit_Value->value(), 1600);
+        QCOMPARE(f.life.SpinEdit_CraneCapacity->value(), 0);
+        QCOMPARE(f.life.SpinEdit_CraneCapacity->text(), u"наибольшая из лебёдок"_qs);
     }
     // The next readout of the first crane, with more work on it.
     f.load(CraneKey(101, 312, 4000, 40));
@@ -136,14 +151,22 @@ void LifeWindowTest::designIsRememberedForItsCraneOnly()
     QCOMPARE(f.life.Design_Mech[1]->SpinEdit_Value->value(), 900);
     QVERIFY(f.life.Design_Mech[1]->SpinEdit_Value->isEnabled());
     QVERIFY(!f.life.Design_Mech[1]->ComboBox_Use->isEnabled());
-    // 4000 of A4's 62,500 cycles.
-    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"6,4"_qs);
+    QCOMPARE(f.life.Design_Mech[0]->ComboBox_Use->currentText(), u"T6"_qs);
+    QCOMPARE(f.life.SpinEdit_CraneCapacity->value(), 1250);
+    // 4000 x (1000 / 1250)^3 = 2048 of A4's 63,000 cycles: 3.25 %.
+    QCOMPARE(f.figure(u"Грузоподъёмность крана G_кр:"_qs, 1), u"1250 (задана)"_qs);
+    QCOMPARE(f.figure(u"Использовано эквивалентных циклов E:"_qs, 1), u"2048,0"_qs);
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"3,3"_qs);
     // Report 3 says where the design came from (the save is cancelled).
     f.life.Button_Go3->click();
     const auto &lines = f.life.RichEdit_Rprt.lines();
     QVERIFY(std::any_of(lines.begin(), lines.end(), [](const ReportLine &line) {
         return line.text.ends_with("сохранены ранее для этого крана в этом сеансе программы");
     }));
+    // Without the typed capacity winch 1 carries the crane alone: 4000 of 63,000, 6.35 %.
+    f.life.SpinEdit_CraneCapacity->setValue(0);
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"6,3"_qs);
+    QCOMPARE(f.life.design().craneCapacity, 0u);
 }
 
 void LifeWindowTest::barsFillToTheShareInTheColourOfItsMark_data()
@@ -175,9 +198,12 @@ void LifeWindowTest::barsFillToTheShareInTheColourOfItsMark()
     LifeFixture f;
     f.load(CraneKey(7, 312, static_cast<std::uint16_t>(cycles)));
     f.choose(*f.life.Design_Crane, 1);
-    const QProgressBar &bar = *f.life.ProgressBar_Crane[0];
+    const QProgressBar &bar = *f.life.ProgressBar_Crane;
     QCOMPARE(bar.value(), value);
     QCOMPARE(bar.text(), text);
+    // The share stands in the middle of the bar, inside it.
+    QCOMPARE(bar.alignment(), Qt::AlignCenter);
+    QVERIFY2(bar.styleSheet().contains(u"text-align: center"_qs), qPrintable(bar.styleSheet()));
     QVERIFY2(bar.styleSheet().contains(
                  TForm_Life::barColor(static_cast<ostrevik::LifeMark>(mark)).name()),
              qPrintable(bar.styleSheet()));
@@ -194,7 +220,7 @@ void LifeWindowTest::withoutDesignTheWindowSaysWhatIsMissing()
 {
     LifeFixture f;
     f.load(CraneKey(7, 312));
-    for (QProgressBar *bar : {f.life.ProgressBar_Crane[0], f.life.ProgressBar_Mech[1]}) {
+    for (QProgressBar *bar : {f.life.ProgressBar_Crane, f.life.ProgressBar_Mech[1]}) {
         QCOMPARE(bar->value(), 0);
         QCOMPARE(bar->text(), u"нет проектного значения"_qs);
     }
@@ -208,6 +234,44 @@ void LifeWindowTest::withoutDesignTheWindowSaysWhatIsMissing()
     QVERIFY(!f.life.StaticText_Missing->text().contains(u"крана;"_qs));
 }
 
+void LifeWindowTest::countersTheKeyCannotProveAreSaidBesideTheFiguresAndInReport3_data()
+{
+    QTest::addColumn<int>("cycles");
+    QTest::addColumn<int>("motorHours");
+    QTest::addColumn<QString>("crane");
+    QTest::addColumn<QString>("mechanism");
+    const QString full = u"счётчик переполнен: использовано не меньше показанного"_qs;
+    const QString motor =
+        u"время под нагрузкой лебёдки 1 больше моточасов: показания неправдоподобны"_qs;
+    QTest::newRow("band counter at 65,535") << 65535 << 60000 << full << QString();
+    QTest::newRow("band counter at 65,534") << 65534 << 60000 << QString() << QString();
+    // 10 h under load against 9 motor hours.
+    QTest::newRow("load beyond the motor") << 100 << 9 << motor << motor;
+}
+
+void LifeWindowTest::countersTheKeyCannotProveAreSaidBesideTheFiguresAndInReport3()
+{
+    QFETCH(int, cycles);
+    QFETCH(int, motorHours);
+    QFETCH(QString, crane);
+    QFETCH(QString, mechanism);
+    LifeFixture f;
+    f.load(CraneKey(7, 312, static_cast<std::uint16_t>(cycles))
+               .u16(51, static_cast<std::uint16_t>(motorHours)));
+    f.choose(*f.life.Design_Crane, 7);
+    f.life.DateEdit_Readout->setDate(QDate(2013, 12, 1));
+    // The crane's notes come first, the mechanism's last.
+    QCOMPARE(f.life.figureLabel(ostrevik::kLifeCraneRows - 1), u"Примечания:"_qs);
+    QCOMPARE(f.life.figureCell(ostrevik::kLifeCraneRows - 1, 1), crane);
+    QCOMPARE(f.life.figureCell(f.life.figureRows() - 1, 1), mechanism);
+    f.life.Button_Go3->click(); // the save is cancelled
+    // A note longer than the line goes on in the next.
+    QString report;
+    for (const ReportLine &line : f.life.RichEdit_Rprt.lines())
+        report += QString::fromStdString(line.text) + u' ';
+    QCOMPARE(report.contains(u"Оговорка: "_qs + crane + u'.'), !crane.isEmpty());
+}
+
 void LifeWindowTest::readoutDateStartsAtTheLoadDayAndDrivesTheForecast()
 {
     LifeFixture f;
@@ -215,9 +279,16 @@ void LifeWindowTest::readoutDateStartsAtTheLoadDayAndDrivesTheForecast()
     f.load(CraneKey(7, 312, 1000)); // installed 2003-12
     QCOMPARE(f.life.DateEdit_Readout->date(), QDate::currentDate());
     f.choose(*f.life.Design_Crane, 1);
-    // 1000 of 8000 cycles in 3653 days: 8 x 3653 = 29224 days on, 2083-12-04.
+    // Counted from 2003-12-31: 1000 of 8000 cycles in 3623 days, 8 x 3623 = 28984 days on
+    // is 2083-05-09.
     f.life.DateEdit_Readout->setDate(QDate(2013, 12, 1));
-    QCOMPARE(f.figure(u"Прогноз исчерпания ресурса крана:"_qs, 1), u"2083-12"_qs);
+    QCOMPARE(f.figure(u"Прогноз исчерпания ресурса крана:"_qs, 1), u"2083-05"_qs);
+    QCOMPARE(f.life.StaticText_RateFrom->text(),
+             u"Месяц установки взят по последнему дню: расход ресурса считается с 2003-12-31."_qs);
+    // 31 days: 12.5 % x 365.25 / 31 = 147.3 % a year, 248 days on is 2004-09-04.
+    f.life.DateEdit_Readout->setDate(QDate(2004, 1, 31));
+    QCOMPARE(f.figure(u"Расход ресурса крана, % в год:"_qs, 1), u"147,3 (мало данных)"_qs);
+    QCOMPARE(f.figure(u"Прогноз исчерпания ресурса крана:"_qs, 1), u"2004-09 (мало данных)"_qs);
     f.life.DateEdit_Readout->setDate(QDate(2003, 11, 30));
     QCOMPARE(f.figure(u"Прогноз исчерпания ресурса крана:"_qs, 1),
              u"дата считывания раньше даты установки"_qs);
@@ -353,10 +424,11 @@ void LifeWindowTest::designEditorShowsEveryChoiceItIsGiven_data()
     QTest::newRow("C0/Q1") << crane << DesignChoice::ofClasses(0, 1) << u"по классам C и Q"_qs;
     QTest::newRow("C9/Q4") << crane << DesignChoice::ofClasses(9, 4) << u"по классам C и Q"_qs;
     QTest::newRow("E_d") << crane << DesignChoice::ofValue(ostrevik::kMaxDesignCycles)
-                         << u"E_d, циклов"_qs;
+                         << u"E_d, эквивалентных циклов при полной нагрузке"_qs;
     QTest::newRow("M8") << mechanism << DesignChoice::ofGroup(8) << u"M8"_qs;
     QTest::newRow("T5/L2") << mechanism << DesignChoice::ofClasses(5, 2) << u"по классам T и L"_qs;
-    QTest::newRow("D") << mechanism << DesignChoice::ofValue(1) << u"D, часов"_qs;
+    QTest::newRow("D") << mechanism << DesignChoice::ofValue(1)
+                       << u"D, часов при полной нагрузке"_qs;
 }
 
 void LifeWindowTest::designEditorShowsEveryChoiceItIsGiven()

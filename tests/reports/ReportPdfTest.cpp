@@ -6,8 +6,10 @@
 #include "LongTermReport.h"
 #include "PdfReportWriter.h"
 #include "ReportPainter.h"
+#include "ServiceLifeReport.h"
 
 #include "KeyImage.h"
+#include "ServiceLife.h"
 #include "SummaryTable.h"
 
 #include <QFile>
@@ -47,6 +49,26 @@ ReportDocument FullRingDocument()
         return {};
     return reportsample::blockRangeReport(*image, 0, ostrevik::kMaxRecords - 1,
                                           {"КБ-403 № 17", "Иванов И. И."});
+}
+
+// Report 3 of a crane of two winches, one design missing: its longest texts.
+ReportDocument ServiceLifeDocument()
+{
+    reportsample::ImageBuilder b;
+    b.u16(7, 12345).u16(9, 312).u16(21, 1000).u16(39, 500).u16(51, 3000);
+    b.cycles(1, {0, 0, 0, 25000, 0}).loadTime(1, 4, 1000, 0);
+    b.cycles(2, {0, 0, 64000, 0, 0}).loadTime(2, 2, 2000, 0);
+    const ostrevik::KeyImage image = b;
+    using ostrevik::DesignChoice;
+    const ostrevik::DesignClassification design{DesignChoice::ofGroup(8),
+                                                {DesignChoice::ofGroup(5), DesignChoice{}}};
+    const ostrevik::ServiceLifeAssessment life =
+        ostrevik::AssessServiceLife(image, reportsample::kReportDate, design);
+    ReportDocument document;
+    WriteServiceLifeReport(
+        document, {"КБ-403 № 17", "Иванов И. И."}, reportsample::kReportDate,
+        {image, design, "сохранены ранее для этого крана в этом сеансе программы", life, ","});
+    return document;
 }
 
 // Writes the document as PDF into the folder and gives the file.
@@ -126,6 +148,8 @@ void ReportPdfTest::pdfHoldsEveryLineInOrderUnderNumberedPages()
 void ReportPdfTest::wordsStandInTheirColumnsAboveThePageNumber_data()
 {
     AddReportRows();
+    // Every line of report 3 fits the page: one row each, none going on below.
+    QTest::newRow("service-life report") << ServiceLifeDocument();
 }
 
 void ReportPdfTest::wordsStandInTheirColumnsAboveThePageNumber()

@@ -2,6 +2,7 @@
 // converted document's paragraphs, their text, font, size and weight.
 #include "BlockRangeReport.h"
 #include "LongTermReport.h"
+#include "PopplerPdf.h"
 #include "ReportSample.h"
 #include "RtfWriter.h"
 #include "ServiceLifeReport.h"
@@ -157,11 +158,12 @@ protected:
                               [&](int i) { return ostrevik::DecodeBlock(image, scales, i).texts; });
         using ostrevik::DesignChoice;
         const ostrevik::DesignClassification design{
-            DesignChoice::ofGroup(5), {DesignChoice::ofClasses(5, 1), DesignChoice::ofValue(1)}};
+            DesignChoice::ofGroup(8), {DesignChoice::ofClasses(5, 1), DesignChoice::ofValue(1)}};
         const ostrevik::ServiceLifeAssessment life =
             ostrevik::AssessServiceLife(image, reportsample::kReportDate, design);
-        WriteServiceLifeReport(s_report3, texts, reportsample::kReportDate,
-                               {image, design, "введены при этой оценке", life, ","});
+        WriteServiceLifeReport(
+            s_report3, texts, reportsample::kReportDate,
+            {image, design, "сохранены ранее для этого крана в этом сеансе программы", life, ","});
         RtfWriter::save(s_report1, s_dir / "report1.rtf");
         RtfWriter::save(s_report2, s_dir / "report2.rtf");
         RtfWriter::save(s_report3, s_dir / "report3.rtf");
@@ -176,6 +178,13 @@ protected:
             shellQuoted((s_dir / "report2.rtf").string()) + " " +
             shellQuoted((s_dir / "report3.rtf").string()) + " >/dev/null 2>&1";
         [[maybe_unused]] const int ignored = std::system(command.c_str());
+        // Report 3 once more, laid out by the word processor on its pages.
+        const std::string pdf =
+            "soffice " +
+            shellQuoted("-env:UserInstallation=file://" + (s_dir / "profile").string()) +
+            " --headless --convert-to pdf --outdir " + shellQuoted((s_dir / "out").string()) + " " +
+            shellQuoted((s_dir / "report3.rtf").string()) + " >/dev/null 2>&1";
+        [[maybe_unused]] const int ignoredPdf = std::system(pdf.c_str());
     }
     static void TearDownTestSuite() { fs::remove_all(s_dir); }
 
@@ -232,6 +241,49 @@ TEST_F(WordProcessorTest, BlockRangeReportOpensWithItsLinesFontAndBoldTitle)
 TEST_F(WordProcessorTest, ServiceLifeReportOpensWithItsLinesFontAndBoldTitle)
 {
     expectAsWritten(s_report3, "report3");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(WordProcessorTest, ServiceLifeReportStandsOnA4With20MmMarginsEveryLineOnOneRow)
+{
+    const std::string xml = part("report3", "word/document.xml");
+    // A4 is 11,906 by 16,838 twips; 20 mm are 1134.
+    EXPECT_NE(xml.find("<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"), std::string::npos) << xml;
+    for (const char *margin :
+         {"w:left=\"1134\"", "w:right=\"1134\"", "w:top=\"1134\"", "w:bottom=\"1134\""})
+        EXPECT_NE(xml.find(margin), std::string::npos) << margin;
+
+    // The word processor's own layout: each line that holds words is one row of the page,
+    // its words in order, none carried over to a row below.
+    const fs::path pdf = s_dir / "out" / "report3.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << "soffice made no PDF of report 3";
+    std::vector<std::vector<std::string>> expected;
+    for (const ReportLine &line : s_report3.lines()) {
+        const std::vector<std::string> words = PopplerPdf::wordsOf(line.text);
+        if (!words.empty())
+            expected.push_back(words);
+    }
+    std::vector<std::vector<std::string>> shown;
+    for (const auto &row : PopplerPdf(pdf).rows()) {
+        std::vector<std::string> words;
+        for (const PopplerPdf::Word &word : row)
+            words.push_back(word.text);
+        shown.push_back(words);
+    }
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i], expected[i]) << "row " << i;
+}
+
+TEST_F(WordProcessorTest, ReportsOfTheRecorderKeepTheWordProcessorsOwnPage)
+{
+    for (const char *report : {"report1", "report2"})
+        EXPECT_EQ(part(report, "word/document.xml").find("w:w=\"11906\""), std::string::npos)
+            << report;
 }
 
 } // namespace

@@ -10,13 +10,14 @@ namespace
 
 const std::string kDump = OSTREVIK_DUMP_PATH;
 
-// Installed 2003-12. Winch 1: 25,000 band-4 cycles (E 25,000, Kp 1) and 1000 h in band 4
-// (Km 1). Winch 2: 64,000 band-3 cycles (E 27,000, Kp 0.421875) and 2000 h in band 2
-// (Km 0.125, S 250 h).
+// Installed 2003-12, counted from 2003-12-31. Winch 1 of capacity 1000: 25,000 band-4
+// cycles (E 25,000, Kp 1) and 1000 h in band 4 (Km 1). Winch 2 of capacity 500: 64,000
+// band-3 cycles (E 27,000, Kp 0.421875) and 2000 h in band 2 (Km 0.125, S 250 h). The
+// motor ran 3000 h.
 std::string LifeKey()
 {
     ImageBuilder b;
-    b.u16(7, 12345).u16(9, 312);
+    b.u16(7, 12345).u16(9, 312).u16(21, 1000).u16(39, 500).u16(51, 3000);
     b.cycles(1, {0, 0, 0, 25000, 0}).loadTime(1, 4, 1000, 0);
     b.cycles(2, {0, 0, 64000, 0, 0}).loadTime(2, 2, 2000, 0);
     const KeyImage &image = b;
@@ -32,8 +33,8 @@ ToolResult Life(std::vector<std::string> options)
 
 TEST(DumpLifeTest, WorkedKeyAgainstItsDesignTenYearsAfterInstallation)
 {
-    // 2003-12-01 to 2013-12-01 is 3653 days. Crane A5: 125,000 cycles; winch 1 M5:
-    // 1575 h; winch 2 T5/L1: 6300 h x 0.125 = 787.5 h.
+    // 2003-12-31 to 2013-12-01 is 3623 days. Crane A5: 125,000 cycles; winch 1 M5:
+    // 1600 h; winch 2 T5/L1: 6300 h x 0.125 = 787.5 h.
     const ToolResult r = Life({"--crane-group", "A5", "--winch1-group", "M5", "--winch2-classes",
                                "T5/L1", "--as-of", "2013-12-01", "--decimal-separator", ","});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -42,33 +43,58 @@ TEST(DumpLifeTest, WorkedKeyAgainstItsDesignTenYearsAfterInstallation)
               (std::vector<std::string>{
                   "Идентификационный номер ограничителя:\t12345\t",
                   "Дата установки ограничителя:\t2003-12\t",
+                  "Расход ресурса считается с:\t2003-12-31, конца месяца установки\t",
                   "Дата считывания:\t2013-12-01\t",
+                  "Грузоподъёмность крана:\tне задана: наибольшая из лебёдок\t",
                   "Проектная группа крана:\tA5 (группа)\t",
                   "Проектная группа механизма:\tM5 (группа)\tT5 и L1 (классы)",
-                  "Использовано эквивалентных циклов E:\t25000,0\t27000,0",
-                  "Проектное число циклов E_d:\t125000\t125000",
-                  // 20 % and 21.6 %
-                  "Использовано ресурса крана, %:\t20,0\t21,6",
-                  "Остаток эквивалентных циклов:\t100000\t98000",
-                  // 98,000 / 0.421875 = 232,296.3
-                  "Остаток рабочих циклов при Kp:\t100000\t232296",
-                  // 20 % x 365.25 / 3653 = 1.9999; 21.6 % gives 2.1597
-                  "Расход ресурса крана, % в год:\t2,0\t2,2",
-                  // 5 x 3653 = 18265 days on: 2053-12-03; 3653 / 0.216 = 16912.04: 2050-03-21
-                  "Прогноз исчерпания ресурса крана:\t2053-12\t2050-03",
-                  "Состояние крана:\tв пределах ресурса\tв пределах ресурса",
+                  "Грузоподъёмность лебёдки G:\t1000\t500",
+                  "Грузоподъёмность крана G_кр:\t1000 (наибольшая)\t",
+                  "Kp x C лебёдки:\t25000,0\t27000,0",
+                  // 27,000 x (500 / 1000)^3
+                  "Вклад в E крана, (G/G_кр)^3 x Kp x C:\t25000,0\t3375,0",
+                  "Использовано эквивалентных циклов E:\t28375,0\t",
+                  "E_d, экв. циклов при полной нагрузке:\t125000\t",
+                  // 22.7 %
+                  "Использовано ресурса крана, %:\t22,7\t",
+                  "Остаток эквивалентных циклов:\t96625\t",
+                  // 96,625 x 89,000 work cycles / 28,375 = 303,070.5
+                  "Остаток рабочих циклов при Kp:\t303070\t",
+                  // 22.7 % x 365.25 / 3623 = 2.288
+                  "Расход ресурса крана, % в год:\t2,3\t",
+                  // 3623 x 125,000 / 28,375 = 15960.6 days on: 2047-09-11
+                  "Прогноз исчерпания ресурса крана:\t2047-09\t",
+                  "Состояние крана:\tв пределах ресурса\t",
+                  "Примечания:\t\t",
                   "Использовано эквивалентных часов S:\t1000,0\t250,0",
-                  "Проектное время D, ч:\t1575\t787,5",
-                  // 63.492 % and 31.746 %
-                  "Использовано ресурса механизма, %:\t63,5\t31,7",
-                  "Остаток эквивалентных часов:\t575,0\t537,5",
+                  "D, часов при полной нагрузке:\t1600\t787,5",
+                  // 62.5 % and 31.746 %
+                  "Использовано ресурса механизма, %:\t62,5\t31,7",
+                  "Остаток эквивалентных часов:\t600,0\t537,5",
                   // 537.5 h / 0.125 = 4300 h under load
-                  "Остаток часов под нагрузкой при Km:\t575,0\t4300,0",
+                  "Остаток часов под нагрузкой при Km:\t600,0\t4300,0",
+                  // 62.5 % x 365.25 / 3623 = 6.301; 31.746 % gives 3.2005
                   "Расход ресурса механизма, % в год:\t6,3\t3,2",
-                  // 3653 x 1.575 = 5753.48 days on: 2019-09-01; 3653 x 3.15 = 11506.95: 2035-06
-                  "Прогноз исчерпания ресурса механизма:\t2019-09\t2035-06",
+                  // 3623 x 1.6 = 5796.8 days on: 2019-11-13; 3623 x 3.15 = 11412.45: 2035-03-30
+                  "Прогноз исчерпания ресурса механизма:\t2019-11\t2035-03",
                   "Состояние механизма:\tв пределах ресурса\tв пределах ресурса",
+                  "Примечания:\t\t",
               }));
+}
+
+TEST(DumpLifeTest, TypedCraneCapacityWeighsBothWinches)
+{
+    // At 2000: 25,000 / 8 + 27,000 / 64 = 3125 + 421.875 = 3546.875 of 125,000, 2.8375 %.
+    const ToolResult r =
+        Life({"--crane-group", "A5", "--crane-capacity", "2000", "--as-of", "2013-12-01"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> lines = SplitLines(r.out);
+    ASSERT_EQ(lines.size(), 29u);
+    EXPECT_EQ(lines[4], "Грузоподъёмность крана:\t2000 (задана)\t");
+    EXPECT_EQ(lines[8], "Грузоподъёмность крана G_кр:\t2000 (задана)\t");
+    EXPECT_EQ(lines[10], "Вклад в E крана, (G/G_кр)^3 x Kp x C:\t3125.0\t421.9");
+    EXPECT_EQ(lines[11], "Использовано эквивалентных циклов E:\t3546.9\t");
+    EXPECT_EQ(lines[13], "Использовано ресурса крана, %:\t2.8\t");
 }
 
 TEST(DumpLifeTest, DirectValuesAndCsv)
@@ -77,16 +103,18 @@ TEST(DumpLifeTest, DirectValuesAndCsv)
                                "--winch2-group", "M1", "--as-of", "2003-11-30", "--format", "csv"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> lines = SplitLines(r.out, true);
-    ASSERT_EQ(lines.size(), 22u);
+    ASSERT_EQ(lines.size(), 30u);
     EXPECT_EQ(lines[0], "item,winch1,winch2");
-    EXPECT_EQ(lines[4], "Проектная группа крана:,E_d = 27000 (задано),");
-    EXPECT_EQ(lines[5], "Проектная группа механизма:,D = 1000 (задано),M1 (группа)");
-    // Winch 2's crane has used all 27,000 cycles, its mechanism 250 h of 100 h.
-    EXPECT_EQ(lines[8], "\"Использовано ресурса крана, %:\",92.6,100.0");
-    EXPECT_EQ(lines[13], "Состояние крана:,использовано 90 % ресурса и более,ресурс исчерпан");
-    EXPECT_EQ(lines[12], "Прогноз исчерпания ресурса крана:,дата считывания раньше даты установки,"
-                         "дата считывания раньше даты установки");
-    EXPECT_EQ(lines[21], "Состояние механизма:,ресурс исчерпан,ресурс исчерпан");
+    EXPECT_EQ(lines[6], "Проектная группа крана:,E_d = 27000 (задано),");
+    EXPECT_EQ(lines[7], "Проектная группа механизма:,D = 1000 (задано),M1 (группа)");
+    // The crane has used 28,375 of 27,000 cycles; the mechanisms 1000 h of 1000 h and
+    // 250 h of 100 h.
+    EXPECT_EQ(lines[14], "\"Использовано ресурса крана, %:\",105.1,");
+    EXPECT_EQ(lines[15], "Остаток эквивалентных циклов:,0,");
+    EXPECT_EQ(lines[19], "Состояние крана:,ресурс исчерпан,");
+    EXPECT_EQ(lines[18],
+              "Прогноз исчерпания ресурса крана:,дата считывания раньше даты установки,");
+    EXPECT_EQ(lines[28], "Состояние механизма:,ресурс исчерпан,ресурс исчерпан");
 }
 
 TEST(DumpLifeTest, NoDesignLeavesTheDesignFiguresEmptyAndSaysWhatIsMissing)
@@ -94,13 +122,12 @@ TEST(DumpLifeTest, NoDesignLeavesTheDesignFiguresEmptyAndSaysWhatIsMissing)
     const ToolResult r = Life({"--as-of", "2013-12-01"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> lines = SplitLines(r.out);
-    ASSERT_EQ(lines.size(), 21u);
-    EXPECT_EQ(lines[3], "Проектная группа крана:\tне задана\t");
-    EXPECT_EQ(lines[5], "Использовано эквивалентных циклов E:\t25000.0\t27000.0");
-    EXPECT_EQ(lines[7], "Использовано ресурса крана, %:\t\t");
-    EXPECT_EQ(lines[11], "Прогноз исчерпания ресурса крана:\tне задана проектная группа "
-                         "крана\tне задана проектная группа крана");
-    EXPECT_EQ(lines[19], "Прогноз исчерпания ресурса механизма:\tне задана проектная группа "
+    ASSERT_EQ(lines.size(), 29u);
+    EXPECT_EQ(lines[5], "Проектная группа крана:\tне задана\t");
+    EXPECT_EQ(lines[11], "Использовано эквивалентных циклов E:\t28375.0\t");
+    EXPECT_EQ(lines[13], "Использовано ресурса крана, %:\t\t");
+    EXPECT_EQ(lines[17], "Прогноз исчерпания ресурса крана:\tне задана проектная группа крана\t");
+    EXPECT_EQ(lines[26], "Прогноз исчерпания ресурса механизма:\tне задана проектная группа "
                          "механизма лебёдки 1\tне задана проектная группа механизма лебёдки 2");
 }
 
@@ -121,6 +148,12 @@ TEST(DumpLifeTest, WrongDesignsDatesAndFormatsAreUsageErrors)
         {{"--as-of", "2013-02-30"}, "--as-of takes a date YYYY-MM-DD, not \"2013-02-30\""},
         {{"--as-of", "13-12-01"}, "--as-of takes a date YYYY-MM-DD, not \"13-12-01\""},
         {{"--format", "xml"}, "--format is text or csv, not \"xml\""},
+        {{"--crane-capacity", "0"},
+         "--crane-capacity takes a whole number from 1 to 65535, not \"0\""},
+        {{"--crane-capacity", "65536"},
+         "--crane-capacity takes a whole number from 1 to 65535, not \"65536\""},
+        {{"--crane-capacity", "1.5"},
+         "--crane-capacity takes a whole number from 1 to 65535, not \"1.5\""},
     };
     for (const auto &c : cases) {
         const ToolResult r = Life(c.options);

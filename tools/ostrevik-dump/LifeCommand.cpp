@@ -97,16 +97,25 @@ std::chrono::year_month_day DateOf(const std::string &text)
 
 void RunLife(const std::vector<std::string> &arguments, std::ostream &out)
 {
-    const CommandArguments args(arguments, {"--crane-group", "--crane-classes", "--crane-cycles",
-                                            "--winch1-group", "--winch1-classes", "--winch1-hours",
-                                            "--winch2-group", "--winch2-classes", "--winch2-hours",
-                                            "--as-of", "--format", "--decimal-separator"});
+    const CommandArguments args(arguments,
+                                {"--crane-group", "--crane-classes", "--crane-cycles",
+                                 "--winch1-group", "--winch1-classes", "--winch1-hours",
+                                 "--winch2-group", "--winch2-classes", "--winch2-hours",
+                                 "--crane-capacity", "--as-of", "--format", "--decimal-separator"});
     const std::string format = args.option("--format").value_or("text");
     if (format != "text" && format != "csv")
         throw CommandError::usage("--format is text or csv, not \"" + format + "\"");
     DesignClassification design;
     design.crane = ChoiceOf(args, kDesignOptions[0]);
     design.mechanism = {ChoiceOf(args, kDesignOptions[1]), ChoiceOf(args, kDesignOptions[2])};
+    if (const std::optional<std::string> capacity = args.option("--crane-capacity")) {
+        const std::optional<std::uint32_t> value = ParseCraneCapacity(*capacity);
+        if (!value)
+            throw CommandError::usage("--crane-capacity takes a whole number from 1 to " +
+                                      std::to_string(kMaxCraneCapacity) + ", not \"" + *capacity +
+                                      "\"");
+        design.craneCapacity = *value;
+    }
     const std::optional<std::string> asOf = args.option("--as-of");
     const std::chrono::year_month_day readout = asOf ? DateOf(*asOf) : LocalDate();
     const std::string separator = DecimalSeparatorOf(args);
@@ -135,6 +144,7 @@ DumpCommand LifeCommand()
     return {"life",
             "FILE [--crane-group A5|--crane-classes C5/Q2|--crane-cycles N] "
             "[--winchW-group M5|--winchW-classes T5/L2|--winchW-hours N] (W 1 or 2) "
+            "[--crane-capacity G] "
             "[--as-of YYYY-MM-DD] [--format text|csv] [--decimal-separator C]",
             RunLife};
 }
