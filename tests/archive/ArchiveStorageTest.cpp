@@ -170,33 +170,52 @@ void ArchiveStorageTest::notAnAddressIsAClearError_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("shown"); // the address as the message gives it back
     QTest::newRow("other scheme") << "mysql://u@h/k"
-                                  << "ожидается";
+                                  << "ожидается"
+                                  << "mysql://u@h/k";
     QTest::newRow("password") << "postgresql://u:secret@h/k"
-                              << "пароль";
+                              << "пароль"
+                              << "postgresql://u:***@h/k";
+    QTest::newRow("password with @") << "postgresql://u:se@cret@h:5432/k"
+                                     << "пароль"
+                                     << "postgresql://u:***@h:5432/k";
     QTest::newRow("no database") << "postgresql://u@h"
-                                 << "имя базы";
+                                 << "имя базы"
+                                 << "postgresql://u@h";
     QTest::newRow("empty database") << "postgresql://u@h/"
-                                    << "имя базы";
+                                    << "имя базы"
+                                    << "postgresql://u@h/";
     QTest::newRow("port text") << "postgresql://u@h:port/k"
-                               << "порт";
+                               << "порт"
+                               << "postgresql://u@h:port/k";
     QTest::newRow("port range") << "postgresql://u@h:70000/k"
-                                << "порт";
-    QTest::newRow("parameters") << "postgresql://u@h/k?password=x"
-                                << "параметры";
+                                << "порт"
+                                << "postgresql://u@h:70000/k";
+    QTest::newRow("parameters") << "postgresql://u@h/k?sslmode=require"
+                                << "параметры"
+                                << "postgresql://u@h/k?sslmode=require";
+    QTest::newRow("password parameter") << "postgresql://u@h/k?sslmode=require&password=secret"
+                                        << "параметры"
+                                        << "postgresql://u@h/k?sslmode=require&password=***";
     QTest::newRow("sqlite without path") << "sqlite:"
-                                         << "путь";
+                                         << "путь"
+                                         << "sqlite:";
 }
 
 void ArchiveStorageTest::notAnAddressIsAClearError()
 {
     QFETCH(QString, text);
     QFETCH(QString, why);
+    QFETCH(QString, shown);
     try {
         ArchiveAddress::parse(text);
         QFAIL("the address was taken");
     } catch (const ArchiveError &e) {
-        QVERIFY2(e.message().contains(why) && e.message().contains(text), e.what());
+        QVERIFY2(e.message().contains(why) && e.message().contains(u'«' + shown + u'»'),
+                 e.what());
+        QVERIFY2(!e.message().contains(QStringLiteral("secret")), e.what());
+        QVERIFY2(!e.message().contains(QStringLiteral("cret")), e.what());
     }
 }
 

@@ -153,7 +153,8 @@ TEST_P(ArchiveCommandFailureTest, EndsWithItsExitCode)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiveCommandFailureTest,
     ::testing::Values(
-        FailureCase{"no_verb", {}, 2, "import, list, show or export is needed"},
+        FailureCase{
+            "no_verb", {}, 2, "import, list, show, export, verify, log or remove-crane is needed"},
         FailureCase{"unknown_verb", {"burn"}, 2, "unknown archive command burn"},
         FailureCase{"unknown_option", {"list", "--all", "x"}, 2, "unknown option --all"},
         FailureCase{"list_with_file", {"list", "x"}, 2, "list takes no file"},
