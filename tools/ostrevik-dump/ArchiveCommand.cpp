@@ -135,6 +135,9 @@ void Export(KeyArchive &archive, const CommandArguments &args, std::ostream &)
     const ArchivedReadout r = FindReadout(archive, SingleHash(args));
     try {
         ExportReadout(archive, r.hash, QString::fromStdString(*target));
+    } catch (const ArchiveError &error) {
+        // A damaged readout, told as the archive tells it; no file is written.
+        throw CommandError(CommandError::kFileFailure, error.what());
     } catch (const std::runtime_error &) {
         throw CommandError(CommandError::kFileFailure, "Не удается создать файл !");
     }
