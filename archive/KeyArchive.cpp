@@ -821,7 +821,10 @@ void KeyArchive::execute(const QString &sql) const
 
 void KeyArchive::fail(const QString &what, const QSqlError &error) const
 {
-    // A query that failed without a word of its own: the connection may have one.
+    // A query that failed without a word of its own: Qt gives none when the connection has
+    // closed (a server that went away), else the connection may have one.
+    if (error.type() == QSqlError::NoError && !m_db.isOpen())
+        fail(what, u"соединение с базой данных закрыто: %1"_s.arg(ErrorText(m_db.lastError())));
     const QSqlError reason = error.type() == QSqlError::NoError ? m_db.lastError() : error;
     if (IsWriteRefusal(reason))
         throw ArchiveError(
