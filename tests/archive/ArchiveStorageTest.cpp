@@ -21,9 +21,11 @@
 #include <memory>
 #include <set>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using ostrevik::KeyImage;
@@ -522,32 +524,48 @@ void ArchiveStorageTest::damagedSqliteFileIsRefusedUntouched()
 
 void ArchiveStorageTest::foreignSqliteFileIsRefusedByteForByte_data()
 {
-    QTest::addColumn<QStringList>("statements"); // made by another program
+    QTest::addColumn<bool>("archiveFirst");      // an archive of this program to start from
+    QTest::addColumn<QStringList>("statements"); // then done by another program
     QTest::addColumn<QString>("why");
     QTest::newRow("another program's database")
+        << false
         << QStringList{QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"),
                        QStringLiteral("INSERT INTO notes (text) VALUES ('kept')")}
         << "не является архивом";
     QTest::newRow("a crane table of its own")
+        << false
         << QStringList{QStringLiteral("CREATE TABLE crane (id INTEGER PRIMARY KEY, model TEXT)"),
                        QStringLiteral("INSERT INTO crane (model) VALUES ('КС-45717')")}
         << "не является архивом";
     QTest::newRow("version table of nothing")
+        << false
         << QStringList{QStringLiteral("CREATE TABLE archive_schema (version INTEGER)"),
                        QStringLiteral("INSERT INTO archive_schema VALUES (0)")}
         << "не является архивом";
+    QTest::newRow("newer archive in rollback-journal mode")
+        << true
+        << QStringList{QStringLiteral("UPDATE archive_schema SET version = 99"),
+                       QStringLiteral("PRAGMA journal_mode=DELETE")}
+        << "более новой версией";
 }
 
 void ArchiveStorageTest::foreignSqliteFileIsRefusedByteForByte()
 {
     if (ArchiveEngine::isPostgres())
         QSKIP("the files of the SQLite engine");
+    QFETCH(bool, archiveFirst);
     QFETCH(QStringList, statements);
     QFETCH(QString, why);
     const QString path =
-        m_engine.folder() + QStringLiteral("/foreign-%1.sqlite").arg(QString::fromUtf8(QTest::currentDataTag()));
+        m_engine.folder() +
+        QStringLiteral("/foreign-%1.sqlite").arg(QString::fromUtf8(QTest::currentDataTag()));
+    if (archiveFirst)
+        KeyArchive(ArchiveAddress::sqliteFile(path))
+            .add(Key(8, 1908, 8), ReadoutOrigin::File, QStringLiteral("f"));
     WriteForeignDatabase(path, statements);
     const QByteArray before = FileBytes(path);
+    // Bytes 18 and 19 say the journal mode; 1 is the rollback journal.
+    QCOMPARE(before.at(18), '\x01');
     QVERIFY(!before.isEmpty());
     try {
         KeyArchive archive(ArchiveAddress::sqliteFile(path));
@@ -562,11 +580,13 @@ void ArchiveStorageTest::foreignSqliteFileIsRefusedByteForByte()
 void ArchiveStorageTest::notARegularFileIsRefused_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("null device") << QStringLiteral("/dev/null");
     QTest::newRow("folder") << m_engine.folder();
+#ifdef Q_OS_UNIX
+    QTest::newRow("null device") << QStringLiteral("/dev/null");
     const QString fifo = m_engine.folder() + QStringLiteral("/pipe.sqlite");
     ::mkfifo(fifo.toLocal8Bit().constData(), 0600);
     QTest::newRow("named pipe") << fifo;
+#endif
 }
 
 void ArchiveStorageTest::notARegularFileIsRefused()
@@ -595,6 +615,9 @@ void ArchiveStorageTest::sharedFolderGivesTheGroupTheArchive()
 {
     if (ArchiveEngine::isPostgres())
         QSKIP("the files of the SQLite engine");
+#ifndef Q_OS_UNIX
+    QSKIP("the rights of a Unix folder");
+#else
     QFETCH(int, folderMode);
     QFETCH(bool, groupWrites);
     const QString folder = m_engine.folder() + QStringLiteral("/shared-%1").arg(folderMode, 0, 8);
@@ -613,6 +636,7 @@ void ArchiveStorageTest::sharedFolderGivesTheGroupTheArchive()
     QCOMPARE((info.st_mode & S_IWGRP) != 0, groupWrites);
     QVERIFY(info.st_mode & S_IRGRP);
     QCOMPARE(info.st_mode & S_IWOTH, 0u);
+#endif
 }
 
 void ArchiveStorageTest::damagedImageIsNamedAndRepairedByImport_data()
@@ -750,7 +774,8 @@ void ArchiveStorageTest::auditLogKeepsWhatWasDoneAndByWhom()
         QCOMPARE(e.host, QSysInfo::machineHostName());
         QVERIFY(qAbs(e.at.secsTo(QDateTime::currentDateTimeUtc())) < 120);
     }
-    QCOMPARE(actions, (QStringList{u"add"_s, u"add"_s, u"import"_s, u"add"_s, u"crane"_s, u"design"_s, u"remove"_s}));
+    QCOMPARE(actions, (QStringList{u"add"_s, u"add"_s, u"import"_s, u"add"_s, u"crane"_s,
+                                   u"design"_s, u"remove"_s}));
     QVERIFY2(log[2].details.contains(QStringLiteral("новых 2")), qPrintable(log[2].details));
     QCOMPARE(log[4].limiterId, 40);
     QVERIFY(log[4].details.contains(QStringLiteral("А 123 ВС")));
