@@ -87,7 +87,7 @@ QString ErrorText(const QSqlError &error)
 bool IsWriteRefusal(const QSqlError &error)
 {
     const QString code = error.nativeErrorCode();
-    return code == u"42501"_s || code == u"8"_s || code.endsWith(u"08"_s) ||
+    return code == u"42501"_s || code == u"8"_s ||
            error.databaseText().contains(u"readonly database"_s);
 }
 

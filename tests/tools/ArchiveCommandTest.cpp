@@ -272,6 +272,26 @@ TEST_F(ArchiveCommandTest, ArchiveInAFolderThatMayNotBeWrittenIsSaidSo)
     fs::permissions(folder, fs::perms::owner_all);
 }
 
+TEST_F(ArchiveCommandTest, ArchiveFileThatMayNotBeWrittenIsReadAndSaysSo)
+{
+    sample("partial", 23);
+    ASSERT_EQ(archive({"import", keys().string()}).exitCode, 0);
+    const std::string listed = archive({"list"}).out;
+    fs::permissions(m_folder / "archive.sqlite",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    sample("partial", 24);
+    const std::vector<std::string> read = {"list", "--archive", address()};
+    const ToolResult list = dumpUnprivileged(Tail({"archive"}, read));
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, listed);
+    EXPECT_EQ(dumpUnprivileged({"archive", "verify", "--archive", address()}).exitCode, 0);
+    const ToolResult import =
+        dumpUnprivileged({"archive", "import", keys().string(), "--archive", address()});
+    EXPECT_EQ(import.exitCode, 1);
+    EXPECT_NE(import.err.find("нет права записи в архив"), std::string::npos) << import.err;
+    EXPECT_EQ(import.out, "new\t0\nknown\t0\nrefused\t0\n");
+}
+
 TEST_F(ArchiveCommandTest, ImportTellsOfEveryFileItFinds)
 {
     // Names that are not UTF-8 are imported by the name the system has.

@@ -147,15 +147,20 @@ void Verify(KeyArchive &archive, const CommandArguments &args, std::ostream &out
 {
     if (!args.files().empty())
         throw CommandError::usage("verify takes no file");
-    const std::vector<ArchivedReadout> all = ArchiveStep([&] { return archive.findReadouts({}); });
-    const std::vector<DamagedReadout> damaged = ArchiveStep([&] { return archive.verify(); });
+    int checked = 0;
+    const std::vector<DamagedReadout> damaged = ArchiveStep([&] {
+        return archive.verify([&](int done, int) {
+            checked = done;
+            return true;
+        });
+    });
     for (const DamagedReadout &d : damaged) {
         WriteTabRow(out, {"damaged", Utf8(d.readout.hash), std::to_string(d.readout.limiterId),
                           InstallDateText(d.readout.installDate), Utf8(d.readout.readingTime),
                           Utf8(d.readout.source), Utf8(d.why)});
     }
-    WriteTabRow(out, {"checked", std::to_string(all.size())});
-    WriteTabRow(out, {"whole", std::to_string(all.size() - damaged.size())});
+    WriteTabRow(out, {"checked", std::to_string(checked)});
+    WriteTabRow(out, {"whole", std::to_string(checked - static_cast<int>(damaged.size()))});
     if (!damaged.empty())
         throw CommandError(CommandError::kFileFailure,
                            std::to_string(damaged.size()) + " readouts are damaged");
