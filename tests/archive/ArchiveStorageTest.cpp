@@ -857,14 +857,27 @@ void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()
           QStringLiteral("CREATE ROLE %1 LOGIN").arg(importer),
           QStringLiteral("GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA public TO %1")
               .arg(importer),
-          QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(importer)})
+          QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(importer),
+          QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE postgres IN SCHEMA public GRANT "
+                         "SELECT ON TABLES TO %1")
+              .arg(inspector),
+          QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE postgres IN SCHEMA public GRANT "
+                         "SELECT, INSERT, UPDATE ON TABLES TO %1")
+              .arg(importer),
+          QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE postgres IN SCHEMA public GRANT "
+                         "USAGE ON SEQUENCES TO %1")
+              .arg(importer)})
         ArchiveEngine::rawQuery(address, sql);
+    // The owner upgrades the archive after the roles were given: the new table is theirs too.
+    ArchiveEngine::rawQuery(address, QStringLiteral("DROP TABLE audit_log"));
+    ArchiveEngine::rawQuery(address, QStringLiteral("UPDATE archive_schema SET version = 1"));
+    KeyArchive(address).setCraneDetails(71, 2007, {QStringLiteral("без показаний"), {}, {}});
 
     KeyArchive reader(ArchiveEngine::asRole(address, inspector));
     QCOMPARE(reader.cranes().size(), 2u);
     QCOMPARE(reader.image(hash), std::optional<KeyImage>(key));
     QVERIFY(reader.verify().empty());
-    QCOMPARE(reader.auditLog().size(), 2u);
+    QCOMPARE(reader.auditLog().size(), 1u);
     ExportReadout(reader, hash, m_engine.folder() + QStringLiteral("/inspected.512"));
     const std::vector<std::function<void()>> writes = {
         [&] { reader.add(Key(70, 2007, 8), ReadoutOrigin::File, QStringLiteral("f")); },
