@@ -595,10 +595,12 @@ void ArchiveStorageTest::notARegularFileIsRefused()
         QSKIP("the files of the SQLite engine");
     QFETCH(QString, path);
     QVERIFY_THROWS_EXCEPTION(ArchiveError, KeyArchive{ArchiveAddress::sqliteFile(path)});
+#ifdef Q_OS_UNIX
     struct stat info {
     };
     QCOMPARE(::stat("/dev/null", &info), 0);
     QVERIFY(S_ISCHR(info.st_mode));
+#endif
     QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
 }
 
