@@ -75,7 +75,8 @@ std::optional<QString> Unreadable(const fs::path &path, std::optional<ostrevik::
 QString PathText(const fs::path &path)
 {
 #ifdef _WIN32
-    return QString::fromStdWString(path.native());
+    // With "/" between the parts, as Qt writes every path.
+    return QString::fromStdWString(path.generic_wstring());
 #else
     return QString::fromUtf8(path.native());
 #endif
