@@ -3,6 +3,7 @@
 #include "ArchiveError.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -16,9 +17,40 @@ QString Decoded(QStringView part)
     return QUrl::fromPercentEncoding(part.toUtf8());
 }
 
+// The address as the message shows it: a password written into it never reaches a message,
+// a log or the screen.
+QString Masked(const QString &text)
+{
+    QString masked = text;
+    const qsizetype scheme = masked.indexOf(u"://"_s);
+    if (scheme >= 0) {
+        const qsizetype start = scheme + 3;
+        qsizetype end = masked.indexOf(u'/', start);
+        if (end < 0)
+            end = masked.size();
+        const qsizetype at = masked.lastIndexOf(u'@', end - 1);
+        const qsizetype colon = masked.indexOf(u':', start);
+        if (at >= start && colon >= 0 && colon < at)
+            masked.replace(colon + 1, at - colon - 1, u"***"_s);
+    }
+    static const QRegularExpression password(u"(password=)[^&#]*"_s,
+                                             QRegularExpression::CaseInsensitiveOption);
+    return masked.replace(password, u"\\1***"_s);
+}
+
 [[noreturn]] void Refuse(const QString &text, const QString &why)
 {
-    throw ArchiveError(u"«%1» не является адресом архива: %2."_s.arg(text, why));
+    throw ArchiveError(u"«%1» не является адресом архива: %2."_s.arg(Masked(text), why));
+}
+
+// "~" and "~/..." are the user's home folder, as a shell would have it.
+QString ExpandedPath(const QString &path)
+{
+    if (path == u"~"_s)
+        return QDir::homePath();
+    if (path.startsWith(u"~/"_s))
+        return QDir::homePath() + path.mid(1);
+    return path;
 }
 
 } // namespace
@@ -47,8 +79,11 @@ ArchiveAddress ArchiveAddress::parse(const QString &input)
         const QString path = text.mid(7);
         if (path.isEmpty())
             Refuse(text, u"после «sqlite:» нужен путь к файлу"_s);
-        return sqliteFile(path);
+        return sqliteFile(ExpandedPath(path));
     }
+    // A path without a scheme is a SQLite file.
+    if (!text.contains(u"://"_s))
+        return sqliteFile(ExpandedPath(text));
     QStringView rest;
     for (const QString &scheme : {u"postgresql://"_s, u"postgres://"_s}) {
         if (text.startsWith(scheme))

@@ -4,9 +4,10 @@
 
 // Where the key archive lives: a local SQLite file, or a PostgreSQL database that several
 // engineers share. Written as "postgresql://user@host:port/dbname" (the host may be a
-// percent-encoded socket folder, as libpq takes it), "sqlite:PATH", or nothing for the
-// user's own archive file. A password never appears in an address: the server's usual
-// means (~/.pgpass, PGPASSFILE) supply it.
+// percent-encoded socket folder, as libpq takes it), "sqlite:PATH" or a bare PATH ("~" is
+// the home folder), or nothing for the user's own archive file. A password never appears in
+// an address: the server's usual means (~/.pgpass, PGPASSFILE) supply it, and one written
+// into an address is refused and masked in the message.
 class ArchiveAddress
 {
 public:

@@ -5,21 +5,96 @@
 
 #include "FileReplacement.h"
 #include "KeyImage.h"
+#include "LoadedKey.h"
 
-#include <QDirIterator>
-#include <QFileInfo>
-
-#include <filesystem>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+void CollectKeyPaths(const fs::path &folder, std::vector<fs::path> &paths)
+{
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) {
+        paths.push_back(folder);
+        return;
+    }
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (error) {
+            paths.push_back(folder);
+            return;
+        }
+        const fs::path &path = it->path();
+        // A link to a folder is not followed: a loop of links would never end.
+        if (it->is_directory(error) && !it->is_symlink(error))
+            CollectKeyPaths(path, paths);
+        else if (path.extension() == ".512" && !it->is_directory(error))
+            paths.push_back(path);
+    }
+}
+
+QString SystemReason(int code)
+{
+    return QString::fromLocal8Bit(std::generic_category().message(code));
+}
+
+// Why the path gives no key image to import, or nothing when it gives one.
+std::optional<QString> Unreadable(const fs::path &path, std::optional<ostrevik::KeyImage> &image)
+{
+    std::error_code error;
+    if (fs::is_directory(path, error)) {
+        fs::directory_iterator probe(path, error);
+        return u"Папку не удается прочитать: %1"_s.arg(
+            SystemReason(error ? error.value() : EACCES));
+    }
+    errno = 0;
+    if (std::ifstream in(path, std::ios::binary); !in) {
+        const int code = errno;
+        return u"%1 (%2)"_s.arg(QString::fromUtf8(ostrevik::kCannotOpenMessage),
+                                code != 0 ? SystemReason(code) : u"ошибка чтения"_s);
+    }
+    image = ostrevik::ReadImageFile(path);
+    if (!image)
+        return QString::fromUtf8(ostrevik::kCannotOpenMessage);
+    if (!ostrevik::CheckImage(*image))
+        return QString::fromUtf8(ostrevik::kNotAKeyMessage);
+    return std::nullopt;
+}
+
+} // namespace
+
+QString PathText(const fs::path &path)
+{
+#ifdef _WIN32
+    // With "/" between the parts, as Qt writes every path.
+    return QString::fromStdWString(path.generic_wstring());
+#else
+    return QString::fromUtf8(path.native());
+#endif
+}
+
+std::vector<fs::path> KeyPathsIn(const fs::path &folder)
+{
+    std::vector<fs::path> paths;
+    CollectKeyPaths(folder, paths);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
 
 QStringList KeyFilesIn(const QString &folder)
 {
     QStringList files;
-    QDirIterator it(folder, {u"*.512"_s}, QDir::Files | QDir::Readable | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
+    for (const fs::path &path : KeyPathsIn(fs::path(folder.toStdU16String())))
+        files.append(PathText(path));
     files.sort();
     return files;
 }
@@ -27,24 +102,40 @@ QStringList KeyFilesIn(const QString &folder)
 ImportCounts ImportKeyFiles(KeyArchive &archive, const QStringList &files,
                             const std::function<bool(int done)> &progress)
 {
+    std::vector<fs::path> paths;
+    paths.reserve(static_cast<std::size_t>(files.size()));
+    for (const QString &file : files)
+        paths.emplace_back(file.toStdU16String());
     ImportCounts counts;
+    ImportKeyPaths(archive, paths, counts, progress);
+    return counts;
+}
+
+void ImportKeyPaths(KeyArchive &archive, const std::vector<fs::path> &files, ImportCounts &counts,
+                    const std::function<bool(int done)> &progress)
+{
     int done = 0;
-    for (const QString &file : files) {
-        const std::optional<ostrevik::KeyImage> image =
-            ostrevik::ReadImageFile(std::filesystem::path(file.toStdU16String()));
-        if (!image || !ostrevik::CheckImage(*image)) {
-            counts.refused.append(file);
+    for (const fs::path &file : files) {
+        std::optional<ostrevik::KeyImage> image;
+        if (const std::optional<QString> why = Unreadable(file, image)) {
+            counts.refused.append(PathText(file));
+            counts.reasons.append(*why);
         } else {
-            const QString source = QFileInfo(file).absoluteFilePath();
-            if (archive.add(*image, ReadoutOrigin::File, source).isNew)
+            std::error_code error;
+            const fs::path absolute = fs::absolute(file, error);
+            const KeyArchive::Added added =
+                archive.add(*image, ReadoutOrigin::File, PathText(error ? file : absolute));
+            if (added.isNew)
                 ++counts.added;
             else
                 ++counts.known;
+            if (added.repaired)
+                ++counts.repaired;
         }
         if (progress && !progress(++done))
             break;
     }
-    return counts;
+    archive.logImport(counts.added, counts.known, static_cast<int>(counts.refused.size()));
 }
 
 void ExportReadout(const KeyArchive &archive, const QString &hash, const QString &path)

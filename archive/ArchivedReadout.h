@@ -41,3 +41,21 @@ struct ArchivedCrane {
     QString lastReadingTime;
     QDateTime lastArchivedAt;
 };
+
+// A readout whose stored image no longer matches its hash, or has gone.
+struct DamagedReadout {
+    ArchivedReadout readout;
+    QString why;
+};
+
+// One line of the archive's audit log: what was done, when, and by whom on which computer.
+struct AuditEntry {
+    QDateTime at;   // UTC
+    QString action; // "add", "remove", "crane", "design", "remove-crane", "import"
+    QString user;   // the operating-system user
+    QString host;
+    std::uint16_t limiterId = 0;
+    std::uint16_t installDate = 0;
+    QString hash; // the readout's, when the action concerns one
+    QString details;
+};

@@ -11,9 +11,15 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QThread>
 
 #include <atomic>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +70,81 @@ QString TimeText(const QDateTime &time)
 QString OriginText(ReadoutOrigin origin)
 {
     return origin == ReadoutOrigin::Device ? u"device"_s : u"file"_s;
+}
+
+// The database's own words; a driver that gives none still leaves its code.
+QString ErrorText(const QSqlError &error)
+{
+    const QString text = error.text().trimmed();
+    if (!text.isEmpty())
+        return text;
+    if (!error.nativeErrorCode().isEmpty())
+        return u"база данных не назвала причину, код ошибки %1"_s.arg(error.nativeErrorCode());
+    return u"база данных не назвала причину"_s;
+}
+
+// PostgreSQL's insufficient_privilege; SQLite's SQLITE_READONLY family.
+bool IsWriteRefusal(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == u"42501"_s || code == u"8"_s ||
+           error.databaseText().contains(u"readonly database"_s);
+}
+
+QString NotAnArchive(const QString &path)
+{
+    return u"Файл %1 не является архивом ключей; он оставлен без изменений."_s.arg(path);
+}
+
+QString NewerArchive(const QString &address, int version)
+{
+    return u"Архив %1 создан более новой версией программы (версия %2, эта программа знает "
+           "версию %3); он оставлен без изменений."_s.arg(address)
+               .arg(version)
+               .arg(KeyArchive::kSchemaVersion);
+}
+
+QString FolderNotWritable(const QString &path, const QString &folder)
+{
+    return u"Архив %1 не может быть открыт: папка %2 недоступна для записи, а SQLite ведёт "
+           "журнал архива в его папке."_s.arg(path, folder);
+}
+
+QString OsUser()
+{
+#ifdef Q_OS_UNIX
+    if (const passwd *entry = ::getpwuid(::geteuid()); entry != nullptr)
+        return QString::fromLocal8Bit(entry->pw_name);
+#endif
+    const QString user = qEnvironmentVariable("USERNAME");
+    return user.isEmpty() ? qEnvironmentVariable("USER") : user;
+}
+
+QString Sha256(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// Why stored bytes are not the readout they are kept as, if they are not.
+std::optional<QString> Damage(const QString &hash, const QByteArray &bytes)
+{
+    if (bytes.isNull())
+        return u"образ ключа отсутствует"_s;
+    if (bytes.size() != static_cast<qsizetype>(ostrevik::kImageSize))
+        return u"записано %1 байт вместо 65536"_s.arg(bytes.size());
+    if (Sha256(bytes) != hash)
+        return u"сохранённые байты не совпадают с его SHA-256"_s;
+    return std::nullopt;
+}
+
+QString ReadoutDetails(const ArchivedReadout &r)
+{
+    return u"ограничитель %1, установка %2, считан %3, моточасы %4:%5, %6 %7"_s.arg(r.limiterId)
+        .arg(r.installDate, 4, 10, QChar(u'0'))
+        .arg(r.readingTime)
+        .arg(r.motorMinutes / 60)
+        .arg(r.motorMinutes % 60, 2, 10, QChar(u'0'))
+        .arg(OriginText(r.origin), r.source);
 }
 
 } // namespace
@@ -130,20 +211,17 @@ void KeyArchive::open()
     }
     if (!m_db.open())
         throw ArchiveError(
-            u"Архив %1 недоступен: %2"_s.arg(m_address.text(), m_db.lastError().text()));
+            u"Архив %1 недоступен: %2"_s.arg(m_address.text(), ErrorText(m_db.lastError())));
     if (!isPostgres()) {
-        QSqlQuery check(m_db);
-        const bool intact = check.exec(u"PRAGMA quick_check"_s) && check.next() &&
-                            check.value(0).toString() == u"ok"_s;
-        const QString detail = check.lastError().text();
-        check.finish();
-        if (!intact) {
-            throw ArchiveError(u"Файл %1 повреждён или не является архивом ключей; он оставлен "
-                               "без изменений. %2"_s.arg(m_address.sqlitePath(), detail));
-        }
         // WAL: a program killed in the middle of an import leaves every readout whole or
-        // absent, and readers never wait for a writer.
-        useWriteAheadLog();
+        // absent, and readers never wait for a writer. The mode is the file's: an archive
+        // made by this program has it already, and asking again would need the file alone.
+        QSqlQuery mode(m_db);
+        const bool wal = mode.exec(u"PRAGMA journal_mode"_s) && mode.next() &&
+                         mode.value(0).toString() == u"wal"_s;
+        mode.finish();
+        if (!wal)
+            useWriteAheadLog();
         execute(u"PRAGMA synchronous=NORMAL"_s);
         execute(u"PRAGMA foreign_keys=ON"_s);
     }
@@ -151,9 +229,9 @@ void KeyArchive::open()
 
 void KeyArchive::useWriteAheadLog()
 {
-    // The mode is the file's and stays once set; setting it on a new file needs the file to
-    // itself for a moment, which a second program opening the new archive may not give at
-    // once (SQLite then answers "locked" without waiting).
+    // Setting the mode on a new file needs the file to itself for a moment, which a second
+    // program opening the new archive may not give at once (SQLite then answers "locked"
+    // without waiting).
     QElapsedTimer waited;
     waited.start();
     for (;;) {
@@ -162,7 +240,7 @@ void KeyArchive::useWriteAheadLog()
             mode.value(0).toString() == u"wal"_s)
             return;
         if (waited.elapsed() > 5000)
-            fail(u"журнал WAL"_s, mode.lastError().text());
+            fail(u"журнал WAL"_s, mode.lastError());
         QThread::msleep(20);
     }
 }
@@ -171,55 +249,145 @@ void KeyArchive::checkSqliteFile() const
 {
     const QString path = m_address.sqlitePath();
     const QFileInfo info(path);
-    if (!info.exists()) {
-        if (!QDir().mkpath(info.absolutePath()))
-            throw ArchiveError(u"Архив %1 не может быть создан: нет доступа к папке %2."_s.arg(
-                path, info.absolutePath()));
+    const QString folder = info.absolutePath();
+    if (!info.exists() && !info.isSymLink()) {
+        if (!QDir().mkpath(folder))
+            throw ArchiveError(
+                u"Архив %1 не может быть создан: нет доступа к папке %2."_s.arg(path, folder));
+        if (!QFileInfo(folder).isWritable())
+            throw ArchiveError(FolderNotWritable(path, folder));
+        createSqliteFile();
         return;
     }
+    // A device, a pipe or a folder is never an archive, and SQLite would write to it.
+    if (!info.isFile())
+        throw ArchiveError(
+            u"%1 не является файлом архива ключей (это не обычный файл); он оставлен без "
+            "изменений."_s.arg(path));
+    // SQLite keeps its journal beside the archive, also for a reader.
+    if (!QFileInfo(folder).isWritable())
+        throw ArchiveError(FolderNotWritable(path, folder));
     if (info.size() == 0)
         return;
-    // A file of something else is refused before SQLite sees it, so nothing is written.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ArchiveError(u"Архив %1 не удается открыть: %2."_s.arg(path, file.errorString()));
     if (file.read(16) != QByteArray("SQLite format 3", 16))
-        throw ArchiveError(
-            u"Файл %1 не является архивом ключей; он оставлен без изменений."_s.arg(path));
+        throw ArchiveError(NotAnArchive(path));
+    file.close();
+    // A database without a single table may be an archive that another program is making
+    // this moment (its tables come in one transaction); one that stays so is not an archive.
+    QElapsedTimer waited;
+    waited.start();
+    while (!inspectSqliteFile()) {
+        if (waited.elapsed() > 5000)
+            throw ArchiveError(NotAnArchive(path));
+        QThread::msleep(20);
+    }
+}
+
+bool KeyArchive::inspectSqliteFile() const
+{
+    // Read-only, so that a database of another program, a damaged file or a newer archive
+    // stays exactly as it was: not even its journal mode is touched.
+    const QString path = m_address.sqlitePath();
+    const QString name = m_connection + u"-inspection"_s;
+    QString refusal;
+    bool unfinished = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"_s);
+        if (!db.open()) {
+            refusal = u"Архив %1 не удается открыть: %2"_s.arg(path, ErrorText(db.lastError()));
+        } else {
+            QSqlQuery query(db);
+            if (!query.exec(u"PRAGMA quick_check"_s) || !query.next() ||
+                query.value(0).toString() != u"ok"_s) {
+                refusal =
+                    u"Файл %1 повреждён или не является архивом ключей; он оставлен без "
+                    "изменений. %2"_s.arg(path, query.isActive() ? query.value(0).toString()
+                                                                 : ErrorText(query.lastError()));
+            } else if (query.exec(u"SELECT count(*) FROM sqlite_master"_s) && query.next() &&
+                       query.value(0).toInt() == 0) {
+                unfinished = true;
+            } else if (!query.exec(u"SELECT version FROM archive_schema"_s) || !query.next()) {
+                refusal = NotAnArchive(path);
+            } else if (const int version = query.value(0).toInt(); version > kSchemaVersion) {
+                refusal = NewerArchive(m_address.text(), version);
+            } else if (version < 1) {
+                refusal = NotAnArchive(path);
+            }
+            query.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!refusal.isEmpty())
+        throw ArchiveError(refusal);
+    return !unfinished;
+}
+
+void KeyArchive::createSqliteFile() const
+{
+    // A folder shared by a group (setgid, umask 002 style) gets an archive the whole group
+    // may write; SQLite gives its journal files the archive's own rights.
+    const QString path = m_address.sqlitePath();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (file.error() == QFileDevice::OpenError && QFileInfo::exists(path))
+            return; // another program made it a moment ago
+        throw ArchiveError(u"Архив %1 не может быть создан: %2."_s.arg(path, file.errorString()));
+    }
+    file.close();
+    const QFileDevice::Permissions folder = QFileInfo(QFileInfo(path).absolutePath()).permissions();
+    if (folder.testFlag(QFileDevice::WriteGroup))
+        file.setPermissions(file.permissions() | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+}
+
+int KeyArchive::schemaVersion() const
+{
+    QSqlQuery exists =
+        // The catalog table itself rather than to_regclass, whose cached answer from before
+        // the schema lock could say a table made meanwhile by another program is not there.
+        prepared(isPostgres() ? u"SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = "
+                                "current_schema() AND tablename = 'archive_schema'"_s
+                              : u"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                "name = 'archive_schema'"_s);
+    execute(exists);
+    exists.next();
+    if (!exists.value(0).toBool())
+        return 0;
+    QSqlQuery current = prepared(u"SELECT version FROM archive_schema"_s);
+    execute(current);
+    if (!current.next())
+        fail(u"чтение версии"_s, u"версия не записана"_s);
+    return current.value(0).toInt();
 }
 
 void KeyArchive::prepareSchema()
 {
+    // A current archive is only read here: readers never wait for the write lock.
+    const int found = schemaVersion();
+    if (found > kSchemaVersion)
+        throw ArchiveError(NewerArchive(m_address.text(), found));
+    if (found == kSchemaVersion)
+        return;
     inTransaction([&] {
         if (isPostgres()) {
             QSqlQuery lock = prepared(u"SELECT pg_advisory_xact_lock(?)"_s);
             lock.addBindValue(kSchemaLockKey);
             execute(lock);
         }
-        QSqlQuery exists =
-            prepared(isPostgres() ? u"SELECT to_regclass('archive_schema') IS NOT NULL"_s
-                                  : u"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                    "name = 'archive_schema'"_s);
-        execute(exists);
-        exists.next();
-        int version = 0;
-        if (exists.value(0).toBool()) {
-            QSqlQuery current = prepared(u"SELECT version FROM archive_schema"_s);
-            execute(current);
-            if (!current.next())
-                fail(u"чтение версии"_s, u"версия не записана"_s);
-            version = current.value(0).toInt();
-        }
+        // Again under the lock: another program may have prepared it meanwhile.
+        const int version = schemaVersion();
         if (version > kSchemaVersion)
-            throw ArchiveError(
-                u"Архив %1 создан более новой версией программы (версия %2, эта программа "
-                "знает версию %3); он оставлен без изменений."_s.arg(m_address.text())
-                    .arg(version)
-                    .arg(kSchemaVersion));
+            throw ArchiveError(NewerArchive(m_address.text(), version));
         // One step per version: an archive of any older version is brought up to date in
         // the same transaction.
         using Step = void (KeyArchive::*)();
-        static constexpr Step kSteps[kSchemaVersion] = {&KeyArchive::createTables};
+        static constexpr Step kSteps[kSchemaVersion] = {&KeyArchive::createTables,
+                                                        &KeyArchive::createAuditLog};
         for (int v = version; v < kSchemaVersion; ++v)
             (this->*kSteps[v])();
         if (version != kSchemaVersion) {
@@ -249,6 +417,60 @@ void KeyArchive::createTables()
     execute(u"CREATE TABLE readout_image (readout_id BIGINT PRIMARY KEY REFERENCES readout (id), "
             "image %1 NOT NULL)"_s.arg(blob));
     execute(u"CREATE INDEX readout_by_crane ON readout (crane_id, motor_minutes, archived_at)"_s);
+}
+
+void KeyArchive::createAuditLog()
+{
+    // No references: the lines of a removed readout or crane stay.
+    execute(u"CREATE TABLE audit_log (id %1, at TEXT NOT NULL, action TEXT NOT NULL, os_user "
+            "TEXT NOT NULL, host TEXT NOT NULL, limiter_id INTEGER NOT NULL, install_date "
+            "INTEGER NOT NULL, sha256 TEXT NOT NULL, details TEXT NOT NULL)"_s.arg(
+                isPostgres() ? u"BIGSERIAL PRIMARY KEY"_s : u"INTEGER PRIMARY KEY"_s));
+}
+
+void KeyArchive::audit(const QString &action, std::uint16_t limiterId, std::uint16_t installDate,
+                       const QString &hash, const QString &details)
+{
+    QSqlQuery insert = prepared(u"INSERT INTO audit_log (at, action, os_user, host, limiter_id, "
+                                "install_date, sha256, details) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    insert.addBindValue(TimeText(QDateTime::currentDateTimeUtc()));
+    insert.addBindValue(action);
+    insert.addBindValue(Text(OsUser()));
+    insert.addBindValue(Text(QSysInfo::machineHostName()));
+    insert.addBindValue(int{limiterId});
+    insert.addBindValue(int{installDate});
+    insert.addBindValue(Text(hash));
+    insert.addBindValue(Text(details));
+    execute(insert);
+}
+
+void KeyArchive::logImport(int added, int known, int refused)
+{
+    inTransaction([&] {
+        audit(u"import"_s, 0, 0, QString(),
+              u"новых %1, уже были %2, не приняты %3"_s.arg(added).arg(known).arg(refused));
+    });
+}
+
+std::vector<AuditEntry> KeyArchive::auditLog() const
+{
+    QSqlQuery query = prepared(u"SELECT at, action, os_user, host, limiter_id, install_date, "
+                               "sha256, details FROM audit_log ORDER BY id"_s);
+    execute(query);
+    std::vector<AuditEntry> entries;
+    while (query.next()) {
+        AuditEntry e;
+        e.at = QDateTime::fromString(query.value(0).toString(), Qt::ISODateWithMs);
+        e.action = query.value(1).toString();
+        e.user = query.value(2).toString();
+        e.host = query.value(3).toString();
+        e.limiterId = static_cast<std::uint16_t>(query.value(4).toUInt());
+        e.installDate = static_cast<std::uint16_t>(query.value(5).toUInt());
+        e.hash = query.value(6).toString();
+        e.details = query.value(7).toString();
+        entries.push_back(std::move(e));
+    }
+    return entries;
 }
 
 qint64 KeyArchive::craneId(std::uint16_t limiterId, std::uint16_t installDate)
@@ -293,16 +515,35 @@ KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin
         insert.addBindValue(Text(source));
         execute(insert);
         added.isNew = insert.next();
+        const qint64 id = added.isNew ? insert.value(0).toLongLong() : 0;
+        insert.finish();
+        const QByteArray stored(reinterpret_cast<const char *>(bytes.data()),
+                                static_cast<qsizetype>(bytes.size()));
         if (added.isNew) {
-            const qint64 id = insert.value(0).toLongLong();
-            insert.finish();
-            QSqlQuery image =
+            QSqlQuery store =
                 prepared(u"INSERT INTO readout_image (readout_id, image) VALUES (?, ?)"_s);
-            image.addBindValue(id);
-            image.addBindValue(QByteArray(reinterpret_cast<const char *>(bytes.data()),
-                                          static_cast<qsizetype>(bytes.size())));
-            execute(image);
+            store.addBindValue(id);
+            store.addBindValue(stored);
+            execute(store);
+            audit(u"add"_s, image.LimiterId(), image.InstallDate(), added.hash,
+                  OriginText(origin) + u' ' + source);
+            return;
         }
+        // A readout known already: its stored image, if damaged or gone, is these bytes.
+        const std::optional<QByteArray> kept = storedImage(added.hash);
+        if (!kept || !Damage(added.hash, *kept))
+            return;
+        QSqlQuery repair = prepared(
+            kept->isNull() ? u"INSERT INTO readout_image (image, readout_id) SELECT ?, id FROM "
+                             "readout WHERE sha256 = ?"_s
+                           : u"UPDATE readout_image SET image = ? WHERE readout_id = (SELECT id "
+                             "FROM readout WHERE sha256 = ?)"_s);
+        repair.addBindValue(stored);
+        repair.addBindValue(added.hash);
+        execute(repair);
+        added.repaired = true;
+        audit(u"repair"_s, image.LimiterId(), image.InstallDate(), added.hash,
+              OriginText(origin) + u' ' + source);
     });
     return added;
 }
@@ -356,25 +597,60 @@ std::vector<ArchivedReadout> KeyArchive::findReadouts(const QString &hashPrefix)
     return listed(query);
 }
 
-std::optional<ostrevik::KeyImage> KeyArchive::image(const QString &hash) const
+std::optional<QByteArray> KeyArchive::storedImage(const QString &hash) const
 {
-    QSqlQuery query = prepared(u"SELECT i.image FROM readout_image i JOIN readout r ON "
-                               "r.id = i.readout_id WHERE r.sha256 = ?"_s);
+    QSqlQuery query = prepared(u"SELECT i.image FROM readout r LEFT JOIN readout_image i ON "
+                               "i.readout_id = r.id WHERE r.sha256 = ?"_s);
     query.addBindValue(hash.toLower());
     execute(query);
     if (!query.next())
         return std::nullopt;
-    const QByteArray bytes = query.value(0).toByteArray();
-    if (bytes.size() != static_cast<qsizetype>(ostrevik::kImageSize))
-        fail(u"чтение ключа"_s, u"записано %1 байт вместо 65536"_s.arg(bytes.size()));
+    return query.isNull(0) ? QByteArray() : query.value(0).toByteArray();
+}
+
+void KeyArchive::failDamaged(const QString &hash, const QString &why) const
+{
+    const std::vector<ArchivedReadout> found = findReadouts(hash);
+    const QString which =
+        found.empty() ? QString() : u" ("_s + ReadoutDetails(found.front()) + u')';
+    throw ArchiveError(u"Ключ %1%2 в архиве %3 повреждён: %4. Импорт файла этого ключа "
+                       "восстановит его."_s.arg(hash.toLower(), which, m_address.text(), why));
+}
+
+std::optional<ostrevik::KeyImage> KeyArchive::image(const QString &hash) const
+{
+    const std::optional<QByteArray> bytes = storedImage(hash);
+    if (!bytes)
+        return std::nullopt;
+    if (const std::optional<QString> why = Damage(hash.toLower(), *bytes))
+        failDamaged(hash, *why);
     return ostrevik::ImageFromBytes(
-        {reinterpret_cast<const std::uint8_t *>(bytes.constData()), ostrevik::kImageSize});
+        {reinterpret_cast<const std::uint8_t *>(bytes->constData()), ostrevik::kImageSize});
+}
+
+std::vector<DamagedReadout> KeyArchive::verify(const Progress &progress) const
+{
+    const std::vector<ArchivedReadout> all = findReadouts(QString());
+    const int total = static_cast<int>(all.size());
+    std::vector<DamagedReadout> damaged;
+    int done = 0;
+    for (const ArchivedReadout &r : all) {
+        // Removed by another program since the list was read: nothing to check.
+        if (const std::optional<QByteArray> bytes = storedImage(r.hash)) {
+            if (const std::optional<QString> why = Damage(r.hash, *bytes))
+                damaged.push_back({r, *why});
+        }
+        if (progress && !progress(++done, total))
+            break;
+    }
+    return damaged;
 }
 
 bool KeyArchive::remove(const QString &hash)
 {
     bool removed = false;
     inTransaction([&] {
+        const std::vector<ArchivedReadout> found = findReadouts(hash);
         QSqlQuery image = prepared(u"DELETE FROM readout_image WHERE readout_id IN (SELECT id "
                                    "FROM readout WHERE sha256 = ?)"_s);
         image.addBindValue(hash.toLower());
@@ -383,6 +659,42 @@ bool KeyArchive::remove(const QString &hash)
         readout.addBindValue(hash.toLower());
         execute(readout);
         removed = readout.numRowsAffected() > 0;
+        if (removed && found.size() == 1) {
+            const ArchivedReadout &r = found.front();
+            audit(u"remove"_s, r.limiterId, r.installDate, r.hash,
+                  ReadoutDetails(r) + u", в архиве с "_s + TimeText(r.archivedAt));
+        }
+    });
+    return removed;
+}
+
+bool KeyArchive::removeCrane(std::uint16_t limiterId, std::uint16_t installDate)
+{
+    bool removed = false;
+    inTransaction([&] {
+        QSqlQuery crane = prepared(
+            u"SELECT c.id, (SELECT count(*) FROM readout r WHERE r.crane_id = c.id), c.name, "
+            "c.site, c.notes, c.design FROM crane c WHERE limiter_id = ? AND install_date = ?"_s);
+        crane.addBindValue(int{limiterId});
+        crane.addBindValue(int{installDate});
+        execute(crane);
+        if (!crane.next())
+            return;
+        if (const int left = crane.value(1).toInt(); left > 0)
+            throw ArchiveError(u"Кран %1 (установка %2) не удалён: в архиве остались его "
+                               "показания (%3)."_s.arg(limiterId)
+                                   .arg(installDate, 4, 10, QChar(u'0'))
+                                   .arg(left));
+        const qint64 id = crane.value(0).toLongLong();
+        const QString details = u"имя: %1; место: %2; заметки: %3; конструкция: %4"_s.arg(
+            crane.value(2).toString(), crane.value(3).toString(), crane.value(4).toString(),
+            crane.value(5).toString());
+        crane.finish();
+        QSqlQuery remove = prepared(u"DELETE FROM crane WHERE id = ?"_s);
+        remove.addBindValue(id);
+        execute(remove);
+        audit(u"remove-crane"_s, limiterId, installDate, QString(), details);
+        removed = true;
     });
     return removed;
 }
@@ -416,12 +728,15 @@ std::vector<ArchivedCrane> KeyArchive::cranes() const
 void KeyArchive::setCraneDetails(std::uint16_t limiterId, std::uint16_t installDate,
                                  const CraneDetails &details)
 {
-    updateCrane(limiterId, installDate, u"name = ?, site = ?, notes = ?"_s,
-                {Text(details.name), Text(details.site), Text(details.notes)});
+    updateCrane(
+        limiterId, installDate, u"name = ?, site = ?, notes = ?"_s,
+        {Text(details.name), Text(details.site), Text(details.notes)}, u"crane"_s,
+        u"имя: %1; место: %2; заметки: %3"_s.arg(details.name, details.site, details.notes));
 }
 
 void KeyArchive::updateCrane(std::uint16_t limiterId, std::uint16_t installDate,
-                             const QString &assignments, const QVariantList &values)
+                             const QString &assignments, const QVariantList &values,
+                             const QString &action, const QString &details)
 {
     inTransaction([&] {
         const qint64 crane = craneId(limiterId, installDate);
@@ -430,6 +745,7 @@ void KeyArchive::updateCrane(std::uint16_t limiterId, std::uint16_t installDate,
             update.addBindValue(value);
         update.addBindValue(crane);
         execute(update);
+        audit(action, limiterId, installDate, QString(), details);
     });
 }
 
@@ -449,7 +765,7 @@ std::optional<QString> KeyArchive::craneDesign(std::uint16_t limiterId,
 void KeyArchive::setCraneDesign(std::uint16_t limiterId, std::uint16_t installDate,
                                 const QString &text)
 {
-    updateCrane(limiterId, installDate, u"design = ?"_s, {Text(text)});
+    updateCrane(limiterId, installDate, u"design = ?"_s, {Text(text)}, u"design"_s, text);
 }
 
 void KeyArchive::inTransaction(const std::function<void()> &work)
@@ -486,21 +802,34 @@ QSqlQuery KeyArchive::prepared(const QString &sql) const
 {
     QSqlQuery query(m_db);
     if (!query.prepare(sql))
-        fail(u"подготовка запроса"_s, query.lastError().text());
+        fail(u"подготовка запроса"_s, query.lastError());
     return query;
 }
 
 void KeyArchive::execute(QSqlQuery &query) const
 {
     if (!query.exec())
-        fail(u"запрос"_s, query.lastError().text());
+        fail(u"запрос"_s, query.lastError());
 }
 
 void KeyArchive::execute(const QString &sql) const
 {
     QSqlQuery query(m_db);
     if (!query.exec(sql))
-        fail(u"запрос"_s, query.lastError().text());
+        fail(u"запрос"_s, query.lastError());
+}
+
+void KeyArchive::fail(const QString &what, const QSqlError &error) const
+{
+    // A query that failed without a word of its own: Qt gives none when the connection has
+    // closed (a server that went away), else the connection may have one.
+    if (error.type() == QSqlError::NoError && !m_db.isOpen())
+        fail(what, u"соединение с базой данных закрыто: %1"_s.arg(ErrorText(m_db.lastError())));
+    const QSqlError reason = error.type() == QSqlError::NoError ? m_db.lastError() : error;
+    if (IsWriteRefusal(reason))
+        throw ArchiveError(
+            u"Архив %1: нет права записи в архив. %2"_s.arg(m_address.text(), ErrorText(reason)));
+    fail(what, ErrorText(reason));
 }
 
 void KeyArchive::fail(const QString &what, const QString &detail) const

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QSqlError;
 class QSqlQuery;
 
 // Every key that was read or opened, kept per crane in a SQLite file or a shared PostgreSQL
@@ -23,16 +24,22 @@ class QSqlQuery;
 class KeyArchive
 {
 public:
-    static constexpr int kSchemaVersion = 1;
+    // 2: the audit log.
+    static constexpr int kSchemaVersion = 2;
 
     struct Added {
         QString hash;
         bool isNew = false;
+        bool repaired = false; // the stored image was damaged and is now these bytes again
     };
 
-    // Opens the archive, creating or upgrading its tables in one transaction. An archive of
-    // a newer version, or a file that is not an intact SQLite database, is refused and left
-    // as it is.
+    // Hears of each readout checked (1 to total) and may stop the check by returning false.
+    using Progress = std::function<bool(int done, int total)>;
+
+    // Opens the archive. A SQLite file is looked at read-only first: it is taken only when it
+    // is not there yet, empty, or an archive of a version this program knows; anything else
+    // is refused and left byte for byte as it was. Only an archive that is new or older is
+    // prepared, in one write transaction; opening a current one takes no write lock.
     explicit KeyArchive(const ArchiveAddress &address);
     ~KeyArchive();
     KeyArchive(const KeyArchive &) = delete;
@@ -49,9 +56,20 @@ public:
     std::vector<ArchivedReadout> readouts(std::uint16_t limiterId, std::uint16_t installDate) const;
     // The readouts whose hash begins with the prefix (any case).
     std::vector<ArchivedReadout> findReadouts(const QString &hashPrefix) const;
+    // The stored image, checked against its hash: a damaged one throws ArchiveError naming
+    // the readout (adding its good bytes again repairs it).
     std::optional<ostrevik::KeyImage> image(const QString &hash) const;
-    // False when no such readout was there.
+    // Reads every stored image and checks it against its hash; the damaged ones in hash order.
+    std::vector<DamagedReadout> verify(const Progress &progress = {}) const;
+    // False when no such readout was there. The audit log keeps its hash and origin.
     bool remove(const QString &hash);
+    // Removes a crane that has no readouts left; false when there is no such crane. Throws
+    // ArchiveError while it still has readouts.
+    bool removeCrane(std::uint16_t limiterId, std::uint16_t installDate);
+    // Notes a finished import of files in the audit log (each new readout is noted by add).
+    void logImport(int added, int known, int refused);
+    // What was added, removed and edited, oldest first.
+    std::vector<AuditEntry> auditLog() const;
 
     // A crane that has no readout yet is created by these.
     void setCraneDetails(std::uint16_t limiterId, std::uint16_t installDate,
@@ -64,20 +82,32 @@ private:
     void open();
     void closeConnection();
     void checkSqliteFile() const;
+    // False while the file is a database without tables.
+    bool inspectSqliteFile() const;
+    void createSqliteFile() const;
     void useWriteAheadLog();
+    int schemaVersion() const;
     void prepareSchema();
     void createTables();
+    void createAuditLog();
+    void audit(const QString &action, std::uint16_t limiterId, std::uint16_t installDate,
+               const QString &hash, const QString &details);
+    // The stored bytes of a readout (null when its image row has gone), or nothing when
+    // there is no such readout.
+    std::optional<QByteArray> storedImage(const QString &hash) const;
+    [[noreturn]] void failDamaged(const QString &hash, const QString &why) const;
     qint64 craneId(std::uint16_t limiterId, std::uint16_t installDate);
     // Runs the work in one transaction, rolled back when it throws.
     void inTransaction(const std::function<void()> &work);
     void updateCrane(std::uint16_t limiterId, std::uint16_t installDate, const QString &assignments,
-                     const QVariantList &values);
+                     const QVariantList &values, const QString &action, const QString &details);
     void begin();
     void commit();
     void rollback();
     QSqlQuery prepared(const QString &sql) const;
     void execute(QSqlQuery &query) const;
     void execute(const QString &sql) const;
+    [[noreturn]] void fail(const QString &what, const QSqlError &error) const;
     [[noreturn]] void fail(const QString &what, const QString &detail) const;
     std::vector<ArchivedReadout> listed(QSqlQuery &query) const;
     bool isPostgres() const { return m_address.engine() == ArchiveAddress::Engine::PostgreSQL; }

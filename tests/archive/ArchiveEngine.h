@@ -39,20 +39,20 @@ public:
     }
 
     // Runs one statement on the archive behind the program's back, as another tool would.
-    static QVariant rawQuery(const ArchiveAddress &address, const QString &sql)
+    static QVariant rawQuery(const ArchiveAddress &address, const QString &sql,
+                             const QVariantList &values = {})
     {
         QVariant result;
         {
-            QSqlDatabase db = address.engine() == ArchiveAddress::Engine::PostgreSQL
-                                  ? connection(address.databaseName())
-                                  : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                              QStringLiteral("test-admin"));
-            if (address.engine() == ArchiveAddress::Engine::SQLite) {
-                db.setDatabaseName(address.sqlitePath());
-                db.open();
-            }
+            QSqlDatabase db = rawConnection(address, QStringLiteral("test-admin"));
             QSqlQuery query(db);
-            if (!query.exec(sql))
+            // The server prepares no statement that changes tables: those run as they are.
+            if (!values.isEmpty()) {
+                query.prepare(sql);
+                for (const QVariant &value : values)
+                    query.addBindValue(value);
+            }
+            if (!(values.isEmpty() ? query.exec(sql) : query.exec()))
                 qFatal("raw query failed: %s", qPrintable(query.lastError().text()));
             if (query.next())
                 result = query.value(0);
@@ -61,13 +61,35 @@ public:
         return result;
     }
 
+    // A connection of its own to the archive (as the server's superuser), for a test that
+    // holds it open while the program works; remove it by its name afterwards.
+    static QSqlDatabase rawConnection(const ArchiveAddress &address, const QString &name)
+    {
+        if (address.engine() == ArchiveAddress::Engine::PostgreSQL)
+            return connection(address.databaseName(), name);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(address.sqlitePath());
+        if (!db.open())
+            qFatal("cannot open the archive file: %s", qPrintable(db.lastError().text()));
+        return db;
+    }
+
+    // The address of the same database for another role of the server.
+    static ArchiveAddress asRole(const ArchiveAddress &address, const QString &role)
+    {
+        return ArchiveAddress::parse(
+            QStringLiteral("postgresql://%1@%2/%3")
+                .arg(role, QString::fromUtf8(QUrl::toPercentEncoding(socketFolder())),
+                     address.databaseName()));
+    }
+
     QString folder() const { return m_folder.path(); }
 
 private:
-    static QSqlDatabase connection(const QString &database)
+    static QSqlDatabase connection(const QString &database,
+                                   const QString &name = QStringLiteral("test-admin"))
     {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("test-admin"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         db.setHostName(socketFolder());
         db.setUserName(QStringLiteral("postgres"));
         db.setDatabaseName(database);

@@ -15,9 +15,19 @@
 #include <QProcess>
 #include <QTest>
 
+#include <QSqlQuery>
+#include <QSysInfo>
+
 #include <memory>
 #include <set>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
 using ostrevik::KeyImage;
 using ostrevik::testing::ImageBuilder;
 
@@ -68,6 +78,28 @@ void VerifyWhole(const KeyArchive &archive)
     }
 }
 
+// A SQLite database of another program, made by the test's own connection.
+void WriteForeignDatabase(const QString &path, const QStringList &statements)
+{
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        for (const QString &sql : statements) {
+            QSqlQuery query(db);
+            QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+}
+
+QByteArray ImageOf(const KeyImage &key)
+{
+    return QByteArray(reinterpret_cast<const char *>(key.bytes().data()), 65536);
+}
+
 QProcess *StartImport(const QString &folder, const ArchiveAddress &address, QObject *parent)
 {
     auto *process = new QProcess(parent);
@@ -104,6 +136,21 @@ private slots:
     void newerArchiveIsRefusedUnchanged();
     void damagedSqliteFileIsRefusedUntouched_data();
     void damagedSqliteFileIsRefusedUntouched();
+
+    void foreignSqliteFileIsRefusedByteForByte_data();
+    void foreignSqliteFileIsRefusedByteForByte();
+    void notARegularFileIsRefused_data();
+    void notARegularFileIsRefused();
+    void sharedFolderGivesTheGroupTheArchive_data();
+    void sharedFolderGivesTheGroupTheArchive();
+    void damagedImageIsNamedAndRepairedByImport_data();
+    void damagedImageIsNamedAndRepairedByImport();
+    void verifyHearsOfEveryReadoutAndMayStop();
+    void readerListsWhileAnotherConnectionWrites();
+    void auditLogKeepsWhatWasDoneAndByWhom();
+    void craneWithoutReadoutsCanBeRemoved();
+    void versionOneArchiveIsUpgradedWithItsReadouts();
+    void readOnlyRoleReadsAndIsToldItMayNotWrite();
 
     void folderImportCountsNewKnownAndRefused();
     void folderImportStopsWhenAsked();
@@ -143,6 +190,16 @@ void ArchiveStorageTest::addressesParse_data()
     QTest::newRow("sqlite file") << "sqlite:/data/Архив ключей.sqlite" << E::SQLite << ""
                                  << "" << 0 << ""
                                  << "/data/Архив ключей.sqlite";
+    QTest::newRow("sqlite in home") << "sqlite:~/keys/a.sqlite" << E::SQLite << ""
+                                    << "" << 0 << "" << QDir::homePath() + u"/keys/a.sqlite"_s;
+    QTest::newRow("bare path") << "/data/keys.sqlite" << E::SQLite << ""
+                               << "" << 0 << ""
+                               << "/data/keys.sqlite";
+    QTest::newRow("bare path in home") << "~/keys.sqlite" << E::SQLite << ""
+                                       << "" << 0 << "" << QDir::homePath() + u"/keys.sqlite"_s;
+    QTest::newRow("relative path") << "keys/a.sqlite" << E::SQLite << ""
+                                   << "" << 0 << ""
+                                   << "keys/a.sqlite";
 }
 
 void ArchiveStorageTest::addressesParse()
@@ -170,33 +227,51 @@ void ArchiveStorageTest::notAnAddressIsAClearError_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("shown"); // the address as the message gives it back
     QTest::newRow("other scheme") << "mysql://u@h/k"
-                                  << "ожидается";
+                                  << "ожидается"
+                                  << "mysql://u@h/k";
     QTest::newRow("password") << "postgresql://u:secret@h/k"
-                              << "пароль";
+                              << "пароль"
+                              << "postgresql://u:***@h/k";
+    QTest::newRow("password with @") << "postgresql://u:se@cret@h:5432/k"
+                                     << "пароль"
+                                     << "postgresql://u:***@h:5432/k";
     QTest::newRow("no database") << "postgresql://u@h"
-                                 << "имя базы";
+                                 << "имя базы"
+                                 << "postgresql://u@h";
     QTest::newRow("empty database") << "postgresql://u@h/"
-                                    << "имя базы";
+                                    << "имя базы"
+                                    << "postgresql://u@h/";
     QTest::newRow("port text") << "postgresql://u@h:port/k"
-                               << "порт";
+                               << "порт"
+                               << "postgresql://u@h:port/k";
     QTest::newRow("port range") << "postgresql://u@h:70000/k"
-                                << "порт";
-    QTest::newRow("parameters") << "postgresql://u@h/k?password=x"
-                                << "параметры";
+                                << "порт"
+                                << "postgresql://u@h:70000/k";
+    QTest::newRow("parameters") << "postgresql://u@h/k?sslmode=require"
+                                << "параметры"
+                                << "postgresql://u@h/k?sslmode=require";
+    QTest::newRow("password parameter") << "postgresql://u@h/k?sslmode=require&password=secret"
+                                        << "параметры"
+                                        << "postgresql://u@h/k?sslmode=require&password=***";
     QTest::newRow("sqlite without path") << "sqlite:"
-                                         << "путь";
+                                         << "путь"
+                                         << "sqlite:";
 }
 
 void ArchiveStorageTest::notAnAddressIsAClearError()
 {
     QFETCH(QString, text);
     QFETCH(QString, why);
+    QFETCH(QString, shown);
     try {
         ArchiveAddress::parse(text);
         QFAIL("the address was taken");
     } catch (const ArchiveError &e) {
-        QVERIFY2(e.message().contains(why) && e.message().contains(text), e.what());
+        QVERIFY2(e.message().contains(why) && e.message().contains(u'«' + shown + u'»'), e.what());
+        QVERIFY2(!e.message().contains(QStringLiteral("secret")), e.what());
+        QVERIFY2(!e.message().contains(QStringLiteral("cret")), e.what());
     }
 }
 
@@ -445,6 +520,388 @@ void ArchiveStorageTest::damagedSqliteFileIsRefusedUntouched()
         QVERIFY2(e.message().contains(why), e.what());
     }
     QCOMPARE(FileBytes(path), content);
+}
+
+void ArchiveStorageTest::foreignSqliteFileIsRefusedByteForByte_data()
+{
+    QTest::addColumn<bool>("archiveFirst");      // an archive of this program to start from
+    QTest::addColumn<QStringList>("statements"); // then done by another program
+    QTest::addColumn<QString>("why");
+    QTest::newRow("another program's database")
+        << false
+        << QStringList{QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"),
+                       QStringLiteral("INSERT INTO notes (text) VALUES ('kept')")}
+        << "не является архивом";
+    QTest::newRow("a crane table of its own")
+        << false
+        << QStringList{QStringLiteral("CREATE TABLE crane (id INTEGER PRIMARY KEY, model TEXT)"),
+                       QStringLiteral("INSERT INTO crane (model) VALUES ('КС-45717')")}
+        << "не является архивом";
+    QTest::newRow("version table of nothing")
+        << false
+        << QStringList{QStringLiteral("CREATE TABLE archive_schema (version INTEGER)"),
+                       QStringLiteral("INSERT INTO archive_schema VALUES (0)")}
+        << "не является архивом";
+    QTest::newRow("newer archive in rollback-journal mode")
+        << true
+        << QStringList{QStringLiteral("UPDATE archive_schema SET version = 99"),
+                       QStringLiteral("PRAGMA journal_mode=DELETE")}
+        << "более новой версией";
+}
+
+void ArchiveStorageTest::foreignSqliteFileIsRefusedByteForByte()
+{
+    if (ArchiveEngine::isPostgres())
+        QSKIP("the files of the SQLite engine");
+    QFETCH(bool, archiveFirst);
+    QFETCH(QStringList, statements);
+    QFETCH(QString, why);
+    const QString path =
+        m_engine.folder() +
+        QStringLiteral("/foreign-%1.sqlite").arg(QString::fromUtf8(QTest::currentDataTag()));
+    if (archiveFirst)
+        KeyArchive(ArchiveAddress::sqliteFile(path))
+            .add(Key(8, 1908, 8), ReadoutOrigin::File, QStringLiteral("f"));
+    WriteForeignDatabase(path, statements);
+    const QByteArray before = FileBytes(path);
+    // Bytes 18 and 19 say the journal mode; 1 is the rollback journal.
+    QCOMPARE(before.at(18), '\x01');
+    QVERIFY(!before.isEmpty());
+    try {
+        KeyArchive archive(ArchiveAddress::sqliteFile(path));
+        QFAIL("a database of another program was taken");
+    } catch (const ArchiveError &e) {
+        QVERIFY2(e.message().contains(why), e.what());
+    }
+    QCOMPARE(FileBytes(path), before);
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+}
+
+void ArchiveStorageTest::notARegularFileIsRefused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("folder") << m_engine.folder();
+#ifdef Q_OS_UNIX
+    QTest::newRow("null device") << QStringLiteral("/dev/null");
+    const QString fifo = m_engine.folder() + QStringLiteral("/pipe.sqlite");
+    ::mkfifo(fifo.toLocal8Bit().constData(), 0600);
+    QTest::newRow("named pipe") << fifo;
+#endif
+}
+
+void ArchiveStorageTest::notARegularFileIsRefused()
+{
+    if (ArchiveEngine::isPostgres())
+        QSKIP("the files of the SQLite engine");
+    QFETCH(QString, path);
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, KeyArchive{ArchiveAddress::sqliteFile(path)});
+#ifdef Q_OS_UNIX
+    struct stat info {
+    };
+    QCOMPARE(::stat("/dev/null", &info), 0);
+    QVERIFY(S_ISCHR(info.st_mode));
+#endif
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+}
+
+void ArchiveStorageTest::sharedFolderGivesTheGroupTheArchive_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("groupWrites");
+    QTest::newRow("setgid group folder") << 02775 << true;
+    QTest::newRow("group folder") << 0775 << true;
+    QTest::newRow("own folder") << 0755 << false;
+}
+
+void ArchiveStorageTest::sharedFolderGivesTheGroupTheArchive()
+{
+    if (ArchiveEngine::isPostgres())
+        QSKIP("the files of the SQLite engine");
+#ifndef Q_OS_UNIX
+    QSKIP("the rights of a Unix folder");
+#else
+    QFETCH(int, folderMode);
+    QFETCH(bool, groupWrites);
+    const QString folder = m_engine.folder() + QStringLiteral("/shared-%1").arg(folderMode, 0, 8);
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(::chmod(folder.toLocal8Bit().constData(), static_cast<mode_t>(folderMode)), 0);
+    const mode_t umask = ::umask(022);
+    {
+        KeyArchive archive(ArchiveAddress::sqliteFile(folder + QStringLiteral("/archive.sqlite")));
+        archive.add(Key(1, 1901, 1), ReadoutOrigin::File, QStringLiteral("f"));
+    }
+    ::umask(umask);
+    struct stat info {
+    };
+    QCOMPARE(::stat((folder + QStringLiteral("/archive.sqlite")).toLocal8Bit().constData(), &info),
+             0);
+    QCOMPARE((info.st_mode & S_IWGRP) != 0, groupWrites);
+    QVERIFY(info.st_mode & S_IRGRP);
+    QCOMPARE(info.st_mode & S_IWOTH, 0u);
+#endif
+}
+
+void ArchiveStorageTest::damagedImageIsNamedAndRepairedByImport_data()
+{
+    QTest::addColumn<QString>("damage"); // done behind the program's back
+    QTest::addColumn<bool>("flipBit");
+    QTest::newRow("one bit flipped") << QString() << true;
+    QTest::newRow("cut short") << QStringLiteral("UPDATE readout_image SET image = ?") << false;
+    QTest::newRow("image gone") << QStringLiteral("DELETE FROM readout_image") << false;
+}
+
+void ArchiveStorageTest::damagedImageIsNamedAndRepairedByImport()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, flipBit);
+    const ArchiveAddress address = m_engine.freshAddress();
+    KeyArchive archive(address);
+    const KeyImage key = Key(31, 2105, 77);
+    const QString hash =
+        archive.add(key, ReadoutOrigin::File, QStringLiteral("/keys/k31.512")).hash;
+    const QString other =
+        archive.add(Key(31, 2105, 78), ReadoutOrigin::File, QStringLiteral("o")).hash;
+    const qint64 id =
+        ArchiveEngine::rawQuery(address, QStringLiteral("SELECT id FROM readout WHERE sha256 = ?"),
+                                {hash})
+            .toLongLong();
+    if (flipBit) {
+        QByteArray bytes = ImageOf(key);
+        bytes[40000] = static_cast<char>(bytes[40000] ^ 0x10);
+        ArchiveEngine::rawQuery(
+            address, QStringLiteral("UPDATE readout_image SET image = ? WHERE readout_id = ?"),
+            {bytes, id});
+    } else if (damage.contains(u'?')) {
+        ArchiveEngine::rawQuery(address, damage + QStringLiteral(" WHERE readout_id = ?"),
+                                {ImageOf(key).left(512), id});
+    } else {
+        ArchiveEngine::rawQuery(address, damage + QStringLiteral(" WHERE readout_id = ?"), {id});
+    }
+
+    try {
+        archive.image(hash.left(64));
+        QFAIL("a damaged image was read");
+    } catch (const ArchiveError &e) {
+        QVERIFY2(e.message().contains(hash) && e.message().contains(QStringLiteral("повреждён")) &&
+                     e.message().contains(QStringLiteral("/keys/k31.512")),
+                 e.what());
+    }
+    QVERIFY_THROWS_EXCEPTION(
+        ArchiveError, ExportReadout(archive, hash, m_engine.folder() + QStringLiteral("/out.512")));
+    QVERIFY(archive.image(other));
+    const std::vector<DamagedReadout> damaged = archive.verify();
+    QCOMPARE(damaged.size(), 1u);
+    QCOMPARE(damaged.front().readout.hash, hash);
+    QVERIFY(!damaged.front().why.isEmpty());
+
+    const KeyArchive::Added again = archive.add(key, ReadoutOrigin::Device, QStringLiteral("COM1"));
+    QVERIFY(!again.isNew);
+    QVERIFY(again.repaired);
+    QCOMPARE(archive.image(hash), std::optional<KeyImage>(key));
+    QVERIFY(archive.verify().empty());
+    QVERIFY(!archive.add(key, ReadoutOrigin::Device, QStringLiteral("COM1")).repaired);
+    // The readout keeps where it first came from.
+    QCOMPARE(archive.findReadouts(hash).front().source, QStringLiteral("/keys/k31.512"));
+}
+
+void ArchiveStorageTest::verifyHearsOfEveryReadoutAndMayStop()
+{
+    KeyArchive archive(m_engine.freshAddress());
+    for (std::uint16_t h = 0; h < 6; ++h)
+        archive.add(Key(2, 1902, h), ReadoutOrigin::File, QStringLiteral("f"));
+    std::vector<std::pair<int, int>> heard;
+    QVERIFY(archive
+                .verify([&](int done, int total) {
+                    heard.emplace_back(done, total);
+                    return true;
+                })
+                .empty());
+    QCOMPARE(heard,
+             (std::vector<std::pair<int, int>>{{1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}}));
+    int calls = 0;
+    archive.verify([&](int done, int) {
+        ++calls;
+        return done < 2;
+    });
+    QCOMPARE(calls, 2);
+}
+
+void ArchiveStorageTest::readerListsWhileAnotherConnectionWrites()
+{
+    const ArchiveAddress address = m_engine.freshAddress();
+    KeyArchive(address).add(Key(12, 1912, 3), ReadoutOrigin::File, QStringLiteral("f"));
+    {
+        // Another program in the middle of a write, holding every lock a writer takes.
+        QSqlDatabase writer = ArchiveEngine::rawConnection(address, QStringLiteral("writer"));
+        QSqlQuery hold(writer);
+        QVERIFY(hold.exec(ArchiveEngine::isPostgres() ? QStringLiteral("BEGIN")
+                                                      : QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(hold.exec(
+            QStringLiteral("INSERT INTO crane (limiter_id, install_date) VALUES (99, 1999)")));
+        if (ArchiveEngine::isPostgres()) {
+            QVERIFY(hold.exec(
+                QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(0x4f73747265766bLL)));
+            QVERIFY(hold.exec(QStringLiteral("LOCK TABLE crane IN SHARE ROW EXCLUSIVE MODE")));
+        }
+        QElapsedTimer took;
+        took.start();
+        KeyArchive reader(address);
+        const std::vector<ArchivedCrane> cranes = reader.cranes();
+        QCOMPARE(cranes.size(), 1u);
+        QCOMPARE(cranes.front().limiterId, 12);
+        QVERIFY(reader.image(reader.readouts(12, 1912).front().hash));
+        qInfo("listed in %lld ms while another connection wrote", took.elapsed());
+        QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+}
+
+void ArchiveStorageTest::auditLogKeepsWhatWasDoneAndByWhom()
+{
+    KeyArchive archive(m_engine.freshAddress());
+    QTemporaryDir folder;
+    ImportKeyFiles(archive, WriteKeys(QDir(folder.path()), 2));
+    const KeyImage key = Key(40, 2003, 5);
+    const QString hash = archive.add(key, ReadoutOrigin::Device, QStringLiteral("COM3")).hash;
+    archive.setCraneDetails(40, 2003, {QStringLiteral("А 123 ВС"), QStringLiteral("порт"), {}});
+    archive.setCraneDesign(40, 2003, QStringLiteral("A5"));
+    QVERIFY(archive.remove(hash));
+    QVERIFY(!archive.remove(hash));
+
+    const std::vector<AuditEntry> log = archive.auditLog();
+    QStringList actions;
+    for (const AuditEntry &e : log) {
+        actions.append(e.action);
+        QVERIFY(!e.user.isEmpty());
+        QCOMPARE(e.host, QSysInfo::machineHostName());
+        QVERIFY(qAbs(e.at.secsTo(QDateTime::currentDateTimeUtc())) < 120);
+    }
+    QCOMPARE(actions, (QStringList{u"add"_s, u"add"_s, u"import"_s, u"add"_s, u"crane"_s,
+                                   u"design"_s, u"remove"_s}));
+    QVERIFY2(log[2].details.contains(QStringLiteral("новых 2")), qPrintable(log[2].details));
+    QCOMPARE(log[4].limiterId, 40);
+    QVERIFY(log[4].details.contains(QStringLiteral("А 123 ВС")));
+    // What was removed can still be told: its hash, where it came from and what it held.
+    const AuditEntry &removed = log.back();
+    QCOMPARE(removed.hash, hash);
+    QCOMPARE(removed.limiterId, 40);
+    QCOMPARE(removed.installDate, 2003);
+    QVERIFY2(removed.details.contains(QStringLiteral("device COM3")), qPrintable(removed.details));
+}
+
+void ArchiveStorageTest::craneWithoutReadoutsCanBeRemoved()
+{
+    KeyArchive archive(m_engine.freshAddress());
+    const QString hash =
+        archive.add(Key(50, 2004, 1), ReadoutOrigin::File, QStringLiteral("f")).hash;
+    archive.add(Key(51, 2004, 1), ReadoutOrigin::File, QStringLiteral("f"));
+    archive.setCraneDetails(50, 2004, {QStringLiteral("Кран 50"), {}, {}});
+    try {
+        archive.removeCrane(50, 2004);
+        QFAIL("a crane with readouts was removed");
+    } catch (const ArchiveError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("остались")), e.what());
+    }
+    QCOMPARE(archive.cranes().size(), 2u);
+    QVERIFY(archive.remove(hash));
+    QVERIFY(archive.removeCrane(50, 2004));
+    QVERIFY(!archive.removeCrane(50, 2004));
+    QVERIFY(!archive.removeCrane(7, 7));
+    QCOMPARE(archive.cranes().size(), 1u);
+    QCOMPARE(archive.cranes().front().limiterId, 51);
+    QCOMPARE(archive.auditLog().back().action, QStringLiteral("remove-crane"));
+    QVERIFY(archive.auditLog().back().details.contains(QStringLiteral("Кран 50")));
+    // A crane of that limiter and date that comes again starts afresh.
+    archive.add(Key(50, 2004, 2), ReadoutOrigin::File, QStringLiteral("f"));
+    QCOMPARE(archive.cranes().front().details.name, QString());
+}
+
+void ArchiveStorageTest::versionOneArchiveIsUpgradedWithItsReadouts()
+{
+    const ArchiveAddress address = m_engine.freshAddress();
+    const KeyImage key = Key(60, 2006, 6);
+    const QString hash =
+        KeyArchive(address).add(key, ReadoutOrigin::File, QStringLiteral("f")).hash;
+    // As the program before the audit log left it.
+    ArchiveEngine::rawQuery(address, QStringLiteral("DROP TABLE audit_log"));
+    ArchiveEngine::rawQuery(address, QStringLiteral("UPDATE archive_schema SET version = 1"));
+    {
+        KeyArchive archive(address);
+        QCOMPARE(archive.image(hash), std::optional<KeyImage>(key));
+        QVERIFY(archive.auditLog().empty());
+        QVERIFY(archive.remove(hash));
+        QCOMPARE(archive.auditLog().size(), 1u);
+    }
+    QCOMPARE(ArchiveEngine::rawQuery(address, QStringLiteral("SELECT version FROM archive_schema"))
+                 .toInt(),
+             2);
+}
+
+void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()
+{
+    if (!ArchiveEngine::isPostgres())
+        QSKIP("roles are the server's");
+    const ArchiveAddress address = m_engine.freshAddress();
+    const KeyImage key = Key(70, 2007, 7);
+    QString hash;
+    {
+        KeyArchive owner(address);
+        hash = owner.add(key, ReadoutOrigin::File, QStringLiteral("f")).hash;
+        owner.setCraneDetails(71, 2007, {QStringLiteral("без показаний"), {}, {}});
+    }
+    const QString inspector =
+        QStringLiteral("inspector_%1").arg(QCoreApplication::applicationPid());
+    const QString importer = QStringLiteral("importer_%1").arg(QCoreApplication::applicationPid());
+    // The roles as the README gives them.
+    for (const QString &sql :
+         {QStringLiteral("CREATE ROLE %1 LOGIN").arg(inspector),
+          QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(inspector),
+          QStringLiteral("CREATE ROLE %1 LOGIN").arg(importer),
+          QStringLiteral("GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA public TO %1")
+              .arg(importer),
+          QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(importer),
+          QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE postgres IN SCHEMA public GRANT "
+                         "SELECT ON TABLES TO %1")
+              .arg(inspector),
+          QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE postgres IN SCHEMA public GRANT "
+                         "SELECT, INSERT, UPDATE ON TABLES TO %1")
+              .arg(importer),
+          QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE postgres IN SCHEMA public GRANT "
+                         "USAGE ON SEQUENCES TO %1")
+              .arg(importer)})
+        ArchiveEngine::rawQuery(address, sql);
+    // The owner upgrades the archive after the roles were given: the new table is theirs too.
+    ArchiveEngine::rawQuery(address, QStringLiteral("DROP TABLE audit_log"));
+    ArchiveEngine::rawQuery(address, QStringLiteral("UPDATE archive_schema SET version = 1"));
+    KeyArchive(address).setCraneDetails(71, 2007, {QStringLiteral("без показаний"), {}, {}});
+
+    KeyArchive reader(ArchiveEngine::asRole(address, inspector));
+    QCOMPARE(reader.cranes().size(), 2u);
+    QCOMPARE(reader.image(hash), std::optional<KeyImage>(key));
+    QVERIFY(reader.verify().empty());
+    QCOMPARE(reader.auditLog().size(), 1u);
+    ExportReadout(reader, hash, m_engine.folder() + QStringLiteral("/inspected.512"));
+    const std::vector<std::function<void()>> writes = {
+        [&] { reader.add(Key(70, 2007, 8), ReadoutOrigin::File, QStringLiteral("f")); },
+        [&] { reader.remove(hash); },
+        [&] {
+            reader.setCraneDetails(70, 2007, {QStringLiteral("N"), {}, {}});
+        },
+        [&] { reader.removeCrane(71, 2007); }};
+    for (const auto &write : writes) {
+        try {
+            write();
+            QFAIL("a read-only role wrote");
+        } catch (const ArchiveError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("нет права записи в архив")), e.what());
+        }
+    }
+
+    KeyArchive importing(ArchiveEngine::asRole(address, importer));
+    QVERIFY(importing.add(Key(70, 2007, 9), ReadoutOrigin::File, QStringLiteral("g")).isNew);
+    importing.setCraneDetails(70, 2007, {QStringLiteral("N"), {}, {}});
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, importing.remove(hash));
+    QCOMPARE(reader.readouts(70, 2007).size(), 2u);
 }
 
 void ArchiveStorageTest::folderImportCountsNewKnownAndRefused()

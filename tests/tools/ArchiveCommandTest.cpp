@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ostrevik::testing
@@ -52,12 +54,29 @@ protected:
         return path;
     }
 
+    std::vector<std::string> environment() const
+    {
+        return {"LC_ALL=C", "HOME=" + m_folder.string(),
+                "XDG_RUNTIME_DIR=" + (m_folder / "runtime").string(),
+                "XDG_DATA_HOME=" + (m_folder / "data").string(),
+                "XDG_CONFIG_HOME=" + (m_folder / "config").string()};
+    }
     ToolResult dump(std::vector<std::string> arguments)
     {
-        return RunTool(kDump, arguments,
-                       {"LC_ALL=C", "XDG_RUNTIME_DIR=" + (m_folder / "runtime").string(),
-                        "XDG_DATA_HOME=" + (m_folder / "data").string(),
-                        "XDG_CONFIG_HOME=" + (m_folder / "config").string()});
+        return RunTool(kDump, arguments, environment());
+    }
+    // As a user whom file permissions bind: root passes every one of them, so under root
+    // the tool runs as nobody, with the test's folder handed to nobody.
+    ToolResult dumpUnprivileged(std::vector<std::string> arguments)
+    {
+        if (::getuid() != 0)
+            return dump(arguments);
+        for (const auto &entry : fs::recursive_directory_iterator(m_folder))
+            EXPECT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+        EXPECT_EQ(::chown(m_folder.c_str(), 65534, 65534), 0);
+        arguments.insert(arguments.begin(),
+                         {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", kDump});
+        return RunTool("/usr/bin/setpriv", arguments, environment());
     }
     ToolResult archive(std::vector<std::string> arguments)
     {
@@ -68,6 +87,12 @@ protected:
 
     fs::path m_folder;
 };
+
+std::vector<std::string> Tail(std::vector<std::string> front, const std::vector<std::string> &back)
+{
+    front.insert(front.end(), back.begin(), back.end());
+    return front;
+}
 
 TEST_F(ArchiveCommandTest, FolderImportsAndEveryReadoutCanBeListedShownAndExported)
 {
@@ -153,7 +178,8 @@ TEST_P(ArchiveCommandFailureTest, EndsWithItsExitCode)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiveCommandFailureTest,
     ::testing::Values(
-        FailureCase{"no_verb", {}, 2, "import, list, show or export is needed"},
+        FailureCase{
+            "no_verb", {}, 2, "import, list, show, export, verify, log or remove-crane is needed"},
         FailureCase{"unknown_verb", {"burn"}, 2, "unknown archive command burn"},
         FailureCase{"unknown_option", {"list", "--all", "x"}, 2, "unknown option --all"},
         FailureCase{"list_with_file", {"list", "x"}, 2, "list takes no file"},
@@ -162,6 +188,22 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"show_unknown", {"show", "abc"}, 1, "no readout abc in the archive"},
         FailureCase{"export_without_out", {"export", "abc"}, 2, "export needs --out FILE"},
         FailureCase{"import_nothing", {"import"}, 2, "no folder given"},
+        FailureCase{"verify_with_file", {"verify", "x"}, 2, "verify takes no file"},
+        FailureCase{"log_with_file", {"log", "x"}, 2, "log takes no file"},
+        FailureCase{"remove_crane_one_argument",
+                    {"remove-crane", "17"},
+                    2,
+                    "remove-crane needs LIMITER-ID and INSTALLATION-DATE"},
+        FailureCase{"remove_crane_bad_limiter",
+                    {"remove-crane", "x17", "2019-04"},
+                    2,
+                    "limiter x17 is not a number"},
+        FailureCase{"remove_crane_bad_date",
+                    {"remove-crane", "17", "April"},
+                    2,
+                    "installation date April is not YYYY-MM"},
+        FailureCase{
+            "remove_crane_unknown", {"remove-crane", "17", "2019-04"}, 1, "no crane 17 2019-04"},
         FailureCase{
             "import_missing", {"import", "/no/such/folder"}, 1, "/no/such/folder: no such folder"}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -175,6 +217,243 @@ TEST_F(ArchiveCommandTest, AddressThatIsNotOneIsAClearError)
         dump({"archive", "list", "--archive", "sqlite:" + sample("new", 1).string()});
     EXPECT_EQ(garbage.exitCode, 1);
     EXPECT_NE(garbage.err.find("оставлен без изменений"), std::string::npos) << garbage.err;
+}
+
+TEST_F(ArchiveCommandTest, HomeAndBarePathsAreSqliteFiles)
+{
+    sample("partial", 21);
+    for (const std::string &address :
+         {std::string("~/home.sqlite"), std::string("sqlite:~/tilde.sqlite"),
+          (m_folder / "bare.sqlite").string()}) {
+        const ToolResult r = dump({"archive", "import", keys().string(), "--archive", address});
+        EXPECT_EQ(r.exitCode, 0) << address << ": " << r.err;
+        EXPECT_EQ(r.out, "new\t1\nknown\t0\nrefused\t0\n") << address;
+    }
+    for (const char *name : {"home.sqlite", "tilde.sqlite", "bare.sqlite"})
+        EXPECT_GT(fs::file_size(m_folder / name), 0u) << name;
+    EXPECT_FALSE(fs::exists(m_folder / "~"));
+}
+
+TEST_F(ArchiveCommandTest, WhatIsNotAnArchiveFileIsRefusedUnchanged)
+{
+    const fs::path text = m_folder / "notes.sqlite";
+    std::ofstream(text) << "SQLite format 3 is what this text says, nothing more";
+    const std::string before = FileText(text);
+    for (const std::string &path : {std::string("/dev/null"), text.string(), keys().string()}) {
+        const ToolResult r =
+            dumpUnprivileged({"archive", "import", keys().string(), "--archive", "sqlite:" + path});
+        EXPECT_EQ(r.exitCode, 1) << path;
+        EXPECT_NE(r.err.find("оставлен без изменений"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << path;
+    }
+    EXPECT_EQ(FileText(text), before);
+    struct stat null {
+    };
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
+}
+
+TEST_F(ArchiveCommandTest, ArchiveInAFolderThatMayNotBeWrittenIsSaidSo)
+{
+    sample("partial", 22);
+    const fs::path folder = m_folder / "read-only";
+    fs::create_directories(folder);
+    const std::string address = "sqlite:" + (folder / "archive.sqlite").string();
+    ASSERT_EQ(dump({"archive", "import", keys().string(), "--archive", address}).exitCode, 0);
+    const ToolResult before = dumpUnprivileged({"archive", "list", "--archive", address});
+    ASSERT_EQ(before.exitCode, 0) << before.err;
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    const ToolResult r = dumpUnprivileged({"archive", "list", "--archive", address});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("недоступна для записи"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("повреждён"), std::string::npos) << r.err;
+    fs::permissions(folder, fs::perms::owner_all);
+}
+
+TEST_F(ArchiveCommandTest, ArchiveFileThatMayNotBeWrittenIsReadAndSaysSo)
+{
+    sample("partial", 23);
+    ASSERT_EQ(archive({"import", keys().string()}).exitCode, 0);
+    const std::string listed = archive({"list"}).out;
+    fs::permissions(m_folder / "archive.sqlite",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    sample("partial", 24);
+    const std::vector<std::string> read = {"list", "--archive", address()};
+    const ToolResult list = dumpUnprivileged(Tail({"archive"}, read));
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, listed);
+    EXPECT_EQ(dumpUnprivileged({"archive", "verify", "--archive", address()}).exitCode, 0);
+    const ToolResult import =
+        dumpUnprivileged({"archive", "import", keys().string(), "--archive", address()});
+    EXPECT_EQ(import.exitCode, 1);
+    EXPECT_NE(import.err.find("нет права записи в архив"), std::string::npos) << import.err;
+    EXPECT_EQ(import.out, "new\t0\nknown\t0\nrefused\t0\n");
+}
+
+TEST_F(ArchiveCommandTest, ImportTellsOfEveryFileItFinds)
+{
+    // Names that are not UTF-8 are imported by the name the system has.
+    fs::create_directories(keys() / "dir-\xff");
+    fs::rename(sample("partial", 31), keys() / "bad-\xff.512");
+    fs::rename(sample("partial", 32), keys() / "\xea\xeb\xfe\xf7.512");
+    fs::rename(sample("partial", 33), keys() / "dir-\xff" / "key.512");
+    // What cannot be read is named with its reason.
+    fs::create_directories(keys() / "closed");
+    sample("partial", 34);
+    fs::rename(keys() / "partial34.512", keys() / "closed" / "key.512");
+    fs::rename(sample("partial", 35), keys() / "locked.512");
+    fs::permissions(keys() / "closed", fs::perms::none);
+    fs::permissions(keys() / "locked.512", fs::perms::none);
+
+    const ToolResult r =
+        dumpUnprivileged({"archive", "import", keys().string(), "--archive", address()});
+    fs::permissions(keys() / "closed", fs::perms::owner_all);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "new\t3\nknown\t0\nrefused\t2\n") << r.err;
+    const std::vector<std::string> err = SplitLines(r.err);
+    ASSERT_EQ(err.size(), 3u) << r.err;
+    EXPECT_EQ(err[0],
+              (keys() / "closed").string() + ": Папку не удается прочитать: Permission denied");
+    EXPECT_EQ(err[1],
+              (keys() / "locked.512").string() + ": Файл не удается открыть ! (Permission denied)");
+    EXPECT_EQ(err[2], "2 files were not imported");
+}
+
+TEST_F(ArchiveCommandTest, NamesWithTabsLineEndsAndEscapesStayInTheirField)
+{
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"a\tb.512", "a\\tb.512"},
+        {"line\nbreak.512", "line\\nbreak.512"},
+        {"red\x1b[31m.512", "red\\x1b[31m.512"},
+        {"back\\slash\r.512", "back\\\\slash\\r.512"}};
+    int seed = 40;
+    for (const auto &[name, shown] : names)
+        fs::rename(sample("partial", seed++), keys() / name);
+    ASSERT_EQ(archive({"import", keys().string()}).exitCode, 0);
+    std::set<std::string> sources;
+    for (const std::string &crane : SplitLines(archive({"list"}).out)) {
+        ASSERT_EQ(SplitTabs(crane).size(), 7u) << crane;
+        const ToolResult rows = archive({"list", "--crane", SplitTabs(crane)[0]});
+        for (const std::string &row : SplitLines(rows.out)) {
+            ASSERT_EQ(SplitTabs(row).size(), 9u) << row;
+            sources.insert(SplitTabs(row)[8]);
+            EXPECT_EQ(row.find('\x1b'), std::string::npos);
+            EXPECT_EQ(row.find('\r'), std::string::npos);
+        }
+    }
+    std::set<std::string> expected;
+    for (const auto &[name, shown] : names)
+        expected.insert(keys().string() + "/" + shown);
+    EXPECT_EQ(sources, expected);
+}
+
+TEST_F(ArchiveCommandTest, ImportThatFailsMidwayStillTellsWhatItDid)
+{
+    for (int seed = 50; seed < 56; ++seed)
+        sample("partial", seed);
+    ASSERT_EQ(archive({"list"}).exitCode, 0);
+    // A disk that fills: no file of the tool may grow past 200 KiB.
+    const std::string script = "trap '' XFSZ; ulimit -f 400; exec \"$@\"";
+    const ToolResult r = RunTool("/bin/sh",
+                                 Tail({"-c", script, "sh", kDump, "archive", "import",
+                                       keys().string(), "--archive", address()},
+                                      {}),
+                                 environment());
+    EXPECT_EQ(r.exitCode, 1);
+    const std::vector<std::string> out = SplitLines(r.out);
+    ASSERT_EQ(out.size(), 3u) << r.out << r.err;
+    const int added = std::stoi(SplitTabs(out[0]).at(1));
+    EXPECT_GE(added, 1);
+    EXPECT_LT(added, 6);
+    EXPECT_EQ(out[1], "known\t0");
+    const std::size_t why = r.err.find("): ");
+    ASSERT_NE(why, std::string::npos) << r.err;
+    // The database's own reason follows, never an empty one.
+    EXPECT_NE(r.err.substr(why + 3, 1), "\n") << r.err;
+    EXPECT_NE(r.err.substr(why + 3, 1), "") << r.err;
+    // What it said it added is there, whole.
+    EXPECT_EQ(SplitLines(archive({"list"}).out).size(), static_cast<std::size_t>(added));
+    EXPECT_EQ(archive({"verify"}).exitCode, 0);
+}
+
+TEST_F(ArchiveCommandTest, VerifyFindsAFlippedBitAndImportMendsIt)
+{
+    const fs::path key = sample("full-ring", 61);
+    sample("partial", 62);
+    ASSERT_EQ(archive({"import", keys().string()}).exitCode, 0);
+    // One bit of the stored image, where the archive file holds 64 bytes of it only once.
+    const std::string image = FileText(key);
+    std::string file = FileText(m_folder / "archive.sqlite");
+    std::size_t at = std::string::npos;
+    for (std::size_t offset = 8192; offset + 64 < image.size() && at == std::string::npos;
+         offset += 64) {
+        const std::string piece = image.substr(offset, 64);
+        const std::size_t found = file.find(piece);
+        if (found != std::string::npos && file.find(piece, found + 1) == std::string::npos)
+            at = found + 32;
+    }
+    ASSERT_NE(at, std::string::npos);
+    file[at] = static_cast<char>(file[at] ^ 0x04);
+    std::ofstream(m_folder / "archive.sqlite", std::ios::binary) << file;
+
+    const ToolResult damaged = archive({"verify"});
+    EXPECT_EQ(damaged.exitCode, 1);
+    const std::vector<std::string> lines = SplitLines(damaged.out);
+    ASSERT_EQ(lines.size(), 3u) << damaged.out << damaged.err;
+    const std::vector<std::string> row = SplitTabs(lines[0]);
+    ASSERT_EQ(row.size(), 7u);
+    EXPECT_EQ(row[0], "damaged");
+    EXPECT_EQ(row[5], key.string());
+    EXPECT_EQ(lines[1], "checked\t2");
+    EXPECT_EQ(lines[2], "whole\t1");
+    EXPECT_EQ(damaged.err, "1 readouts are damaged\n");
+    const std::string hash = row[1];
+    const ToolResult exported = archive({"export", hash, "--out", (m_folder / "x.512").string()});
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_NE(exported.err.find("Ключ " + hash), std::string::npos) << exported.err;
+    EXPECT_NE(exported.err.find("повреждён"), std::string::npos) << exported.err;
+    EXPECT_FALSE(fs::exists(m_folder / "x.512"));
+
+    const ToolResult mended = archive({"import", key.string()});
+    EXPECT_EQ(mended.out, "new\t0\nknown\t1\nrefused\t0\nrepaired\t1\n") << mended.err;
+    const ToolResult whole = archive({"verify"});
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_EQ(whole.out, "checked\t2\nwhole\t2\n");
+    EXPECT_EQ(archive({"export", hash, "--out", (m_folder / "x.512").string()}).exitCode, 0);
+    EXPECT_EQ(FileText(m_folder / "x.512"), image);
+}
+
+TEST_F(ArchiveCommandTest, LogTellsWhatWasDoneAndACraneWithoutReadoutsGoes)
+{
+    sample("partial", 71);
+    ASSERT_EQ(archive({"import", keys().string()}).exitCode, 0);
+    const std::vector<std::string> crane = SplitTabs(SplitLines(archive({"list"}).out).at(0));
+    const std::string hash =
+        SplitTabs(SplitLines(archive({"list", "--crane", crane[0]}).out).at(0))[0];
+    const ToolResult kept = archive({"remove-crane", crane[0], crane[1]});
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_NE(kept.err.find("остались"), std::string::npos) << kept.err;
+
+    const ToolResult log = archive({"log"});
+    ASSERT_EQ(log.exitCode, 0) << log.err;
+    const std::vector<std::string> lines = SplitLines(log.out);
+    ASSERT_EQ(lines.size(), 2u) << log.out;
+    const std::vector<std::string> added = SplitTabs(lines[0]);
+    ASSERT_EQ(added.size(), 8u);
+    EXPECT_EQ(added[1], "add");
+    EXPECT_FALSE(added[2].empty());
+    EXPECT_EQ(added[4], crane[0]);
+    EXPECT_EQ(added[5], crane[1]);
+    EXPECT_EQ(added[6], hash);
+    EXPECT_EQ(SplitTabs(lines[1]).at(1), "import");
+    EXPECT_EQ(SplitTabs(lines[1]).at(4), "");
+    // Its Qt knows of nothing of its own to say on stderr, also without a runtime folder.
+    const ToolResult quiet = RunTool(kDump, {"archive", "log", "--archive", address()},
+                                     {"LC_ALL=C", "HOME=" + m_folder.string()});
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, log.out);
 }
 
 TEST_F(ArchiveCommandTest, CompareTakesFilesOrArchivedReadoutsAlike)

@@ -10,9 +10,9 @@
 
 #include "NumberText.h"
 
-#include <QFileInfo>
-
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace ostrevik::dump
 {
@@ -45,28 +45,44 @@ void WriteReadoutRow(std::ostream &out, const ArchivedReadout &r)
 
 void Import(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
 {
+    namespace fs = std::filesystem;
     if (args.files().empty())
         throw CommandError::usage("no folder given");
-    QStringList files;
+    // The names as the system gives them, so that a name that is not UTF-8 is imported too.
+    std::vector<fs::path> files;
     for (const std::string &argument : args.files()) {
-        const QString path = QString::fromStdString(argument);
-        const QFileInfo info(path);
-        if (info.isDir())
-            files += KeyFilesIn(path);
-        else if (info.exists())
-            files.append(path);
-        else
+        const fs::path path(argument);
+        std::error_code error;
+        if (fs::is_directory(path, error)) {
+            const std::vector<fs::path> found = KeyPathsIn(path);
+            files.insert(files.end(), found.begin(), found.end());
+        } else if (fs::exists(path, error)) {
+            files.push_back(path);
+        } else {
             throw CommandError(CommandError::kFileFailure, argument + ": no such folder");
+        }
     }
-    const ImportCounts counts = ArchiveStep([&] { return ImportKeyFiles(archive, files); });
-    for (const QString &refused : counts.refused)
-        std::cerr << Utf8(refused) << ": Файл не верный !\n";
+    ImportCounts counts;
+    std::optional<CommandError> failure;
+    try {
+        ImportKeyPaths(archive, files, counts);
+    } catch (const ArchiveError &error) {
+        failure.emplace(CommandError::kFileFailure, error.what());
+    }
+    for (qsizetype i = 0; i < counts.refused.size(); ++i)
+        std::cerr << EscapeText(Utf8(counts.refused[i])) << ": "
+                  << EscapeText(Utf8(counts.reasons[i])) << '\n';
+    // What was done before a failure is told too: those readouts are in the archive.
     WriteTabRow(out, {"new", std::to_string(counts.added)});
     WriteTabRow(out, {"known", std::to_string(counts.known)});
     WriteTabRow(out, {"refused", std::to_string(counts.refused.size())});
+    if (counts.repaired > 0)
+        WriteTabRow(out, {"repaired", std::to_string(counts.repaired)});
+    if (failure)
+        throw *failure;
     if (!counts.refused.isEmpty())
         throw CommandError(CommandError::kFileFailure,
-                           std::to_string(counts.refused.size()) + " files were not key images");
+                           std::to_string(counts.refused.size()) + " files were not imported");
 }
 
 void List(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
@@ -119,18 +135,99 @@ void Export(KeyArchive &archive, const CommandArguments &args, std::ostream &)
     const ArchivedReadout r = FindReadout(archive, SingleHash(args));
     try {
         ExportReadout(archive, r.hash, QString::fromStdString(*target));
+    } catch (const ArchiveError &error) {
+        // A damaged readout, told as the archive tells it; no file is written.
+        throw CommandError(CommandError::kFileFailure, error.what());
     } catch (const std::runtime_error &) {
         throw CommandError(CommandError::kFileFailure, "Не удается создать файл !");
     }
 }
 
+void Verify(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
+{
+    if (!args.files().empty())
+        throw CommandError::usage("verify takes no file");
+    int checked = 0;
+    const std::vector<DamagedReadout> damaged = ArchiveStep([&] {
+        return archive.verify([&](int done, int) {
+            checked = done;
+            return true;
+        });
+    });
+    for (const DamagedReadout &d : damaged) {
+        WriteTabRow(out, {"damaged", Utf8(d.readout.hash), std::to_string(d.readout.limiterId),
+                          InstallDateText(d.readout.installDate), Utf8(d.readout.readingTime),
+                          Utf8(d.readout.source), Utf8(d.why)});
+    }
+    WriteTabRow(out, {"checked", std::to_string(checked)});
+    WriteTabRow(out, {"whole", std::to_string(checked - static_cast<int>(damaged.size()))});
+    if (!damaged.empty())
+        throw CommandError(CommandError::kFileFailure,
+                           std::to_string(damaged.size()) + " readouts are damaged");
+}
+
+void Log(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
+{
+    if (!args.files().empty())
+        throw CommandError::usage("log takes no file");
+    for (const AuditEntry &e : ArchiveStep([&] { return archive.auditLog(); })) {
+        const bool crane = e.limiterId != 0 || e.installDate != 0;
+        WriteTabRow(out,
+                    {Utf8(e.at.toString(Qt::ISODate)), Utf8(e.action), Utf8(e.user), Utf8(e.host),
+                     crane ? std::to_string(e.limiterId) : "",
+                     crane ? InstallDateText(e.installDate) : "", Utf8(e.hash), Utf8(e.details)});
+    }
+}
+
+// "2019-04" as list shows it, or the limiter's own four digits "1904".
+std::uint16_t InstallDateArgument(const std::string &text)
+{
+    const auto number = [&](std::string_view digits) {
+        int value = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9')
+                throw CommandError::usage("installation date " + text + " is not YYYY-MM");
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    if (text.size() == 7 && text.starts_with("20") && text[4] == '-')
+        return static_cast<std::uint16_t>(number(text.substr(2, 2)) * 100 +
+                                          number(text.substr(5, 2)));
+    if (text.size() == 4)
+        return static_cast<std::uint16_t>(number(text));
+    throw CommandError::usage("installation date " + text + " is not YYYY-MM");
+}
+
+void RemoveCrane(KeyArchive &archive, const CommandArguments &args, std::ostream &)
+{
+    if (args.files().size() != 2)
+        throw CommandError::usage("remove-crane needs LIMITER-ID and INSTALLATION-DATE");
+    const std::string &limiter = args.files()[0];
+    const bool digits = !limiter.empty() && limiter.size() <= 5 &&
+                        limiter.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || std::stoi(limiter) > 65535)
+        throw CommandError::usage("limiter " + limiter + " is not a number from 0 to 65535");
+    const std::uint16_t installDate = InstallDateArgument(args.files()[1]);
+    const bool removed = ArchiveStep([&] {
+        return archive.removeCrane(static_cast<std::uint16_t>(std::stoi(limiter)), installDate);
+    });
+    if (!removed)
+        throw CommandError(CommandError::kFileFailure, "no crane " + limiter + " " +
+                                                           InstallDateText(installDate) +
+                                                           " in the archive");
+}
+
 void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
 {
     if (arguments.empty() || arguments.front().starts_with("--"))
-        throw CommandError::usage("import, list, show or export is needed");
+        throw CommandError::usage(
+            "import, list, show, export, verify, log or remove-crane is needed");
     using Action = void (*)(KeyArchive &, const CommandArguments &, std::ostream &);
     static const std::pair<std::string_view, Action> kActions[] = {
-        {"import", &Import}, {"list", &List}, {"show", &Show}, {"export", &Export}};
+        {"import", &Import},           {"list", &List},     {"show", &Show},
+        {"export", &Export},           {"verify", &Verify}, {"log", &Log},
+        {"remove-crane", &RemoveCrane}};
     const std::string &verb = arguments.front();
     Action action = nullptr;
     for (const auto &[name, run] : kActions) {
@@ -151,7 +248,8 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
 DumpCommand ArchiveCommand()
 {
     return {"archive",
-            "import DIR...|list [--crane ID]|show HASH|export HASH --out FILE [--archive ADDRESS]",
+            "import DIR...|list [--crane ID]|show HASH|export HASH --out FILE|verify|log|"
+            "remove-crane ID YYYY-MM [--archive ADDRESS]",
             RunArchive};
 }
 

@@ -2,11 +2,22 @@
 
 #include <QGuiApplication>
 
+#include <cstdio>
+
 namespace ostrevik::dump
 {
 
 namespace
 {
+
+// The tool's stderr carries its own messages only: Qt's notes (a runtime folder that is not
+// set, a statement freed after a failed query) say nothing the user can act on; what goes
+// wrong reaches the user through the tool's own message.
+void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg || type == QtCriticalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
 
 int g_argc = 1;
 char g_name[] = "ostrevik-dump";
@@ -18,6 +29,7 @@ QtCommandApplication::QtCommandApplication()
 {
     if (QCoreApplication::instance() != nullptr)
         return;
+    qInstallMessageHandler(QuietMessages);
     // A batch tool needs no screen; a platform the user chose still wins.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
