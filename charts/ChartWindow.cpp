@@ -142,8 +142,10 @@ void ChartWindow::saveShownChart()
 {
     const ChartWidget &view = shownView();
     const std::optional<QString> path =
-        m_dialogs.saveFile({QStringLiteral("Рисунок PNG (*.png);;Документ PDF (*.pdf)"),
-                            QStringLiteral("png"), view.chart().title() + QStringLiteral(".png")});
+        m_dialogs.saveFile({QStringLiteral("Рисунок PNG (*.png)"),
+                            QStringLiteral("png"),
+                            view.chart().title() + QStringLiteral(".png"),
+                            {{QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf")}}});
     if (!path)
         return;
     ChartExport::save(view.chart(), *path, view.size(), view.font(), kPngPixelRatio);

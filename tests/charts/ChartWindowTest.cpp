@@ -3,6 +3,9 @@
 #include "ChartWindowFixture.h"
 #include "ImageBuilder.h"
 #include "SampleDump.h"
+#include "SaveDialogDriver.h"
+
+#include "QtFileDialogService.h"
 
 #include "ChartText.h"
 
@@ -91,6 +94,8 @@ private slots:
     void ceilingSpreadsTheWorkingLoadsAndKeepsWildOnesChoosable();
     void savedPngReadsBackAndCopyFillsTheClipboard();
     void saveIntoAMissingFolderShowsTheErrorAndWritesNothing();
+    void savedChartHasTheFormatOfTheChosenEntryOrTypedName_data();
+    void savedChartHasTheFormatOfTheChosenEntryOrTypedName();
     void aNewLoadRedrawsTheOpenWindow();
     void afterAKeyReadAClickLeavesTheClearedBrowserAlone();
     void anEmptyRecordAreaDrawsAndOffersNothingToChoose();
@@ -369,8 +374,12 @@ void ChartWindowTest::savedPngReadsBackAndCopyFillsTheClipboard()
         const QString path = QDir(f.folder.path()).filePath(u"chart.png"_qs);
         f.dialogs.saveAnswers.push_back(path);
         f.charts.Button_Save->click();
-        QVERIFY(f.dialogs.saveRequests.back().filter.contains(u"*.pdf"_qs));
-        QCOMPARE(f.dialogs.saveRequests.back().defaultSuffix, u"png"_qs);
+        const FileDialogRequest &request = f.dialogs.saveRequests.back();
+        QCOMPARE(request.filter, u"Рисунок PNG (*.png)"_qs);
+        QCOMPARE(request.defaultSuffix, u"png"_qs);
+        QCOMPARE(request.moreFilters.size(), std::size_t{1});
+        QCOMPARE(request.moreFilters[0].filter, u"Документ PDF (*.pdf)"_qs);
+        QCOMPARE(request.moreFilters[0].defaultSuffix, u"pdf"_qs);
         const QImage saved(path);
         QVERIFY(!saved.isNull());
         QCOMPARE(saved.size(), view->size() * 2);
@@ -404,6 +413,50 @@ void ChartWindowTest::saveIntoAMissingFolderShowsTheErrorAndWritesNothing()
     // A cancelled dialog writes nothing and says nothing.
     f.charts.Button_Save->click();
     QCOMPARE(f.messages.messages.size(), std::size_t{1});
+}
+
+void ChartWindowTest::savedChartHasTheFormatOfTheChosenEntryOrTypedName_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QByteArray>("start");
+    const QByteArray png("\x89PNG");
+    const QByteArray pdf("%PDF-");
+    QTest::newRow("PNG, no suffix") << 0 << u"chart"_qs << u"chart.png"_qs << png;
+    QTest::newRow("PNG, PDF typed") << 0 << u"chart.pdf"_qs << u"chart.pdf"_qs << pdf;
+    QTest::newRow("PDF, no suffix") << 1 << u"chart"_qs << u"chart.pdf"_qs << pdf;
+    QTest::newRow("PDF, PNG typed") << 1 << u"chart.png"_qs << u"chart.png"_qs << png;
+    QTest::newRow("PDF, another suffix") << 1 << u"chart.txt"_qs << u"chart.txt.pdf"_qs << pdf;
+}
+
+// Through the program's own save dialog: PNG and PDF are two entries, and the file is what
+// the chosen entry or the typed suffix says.
+void ChartWindowTest::savedChartHasTheFormatOfTheChosenEntryOrTypedName()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, start);
+    ChartWindowFixture f;
+    f.load(GapKey());
+    QtFileDialogService dialogs;
+    ChartWindow charts(dialogs, f.errors);
+    charts.setImage(f.main->keyImage(), f.main->winchScales());
+    charts.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&charts));
+    charts.Tabs->setCurrentWidget(charts.RecordView);
+
+    SaveDialogSeen seen;
+    AnswerNextSaveDialog(seen, entry, QDir(f.folder.path()).filePath(typed));
+    charts.Button_Save->click();
+    QCOMPARE(seen.entries, (QStringList{u"Рисунок PNG (*.png)"_qs, u"Документ PDF (*.pdf)"_qs}));
+    QVERIFY(seen.answered);
+    QVERIFY(f.messages.messages.empty());
+    QFile file(QDir(f.folder.path()).filePath(saved));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    QVERIFY(file.readAll().startsWith(start));
+    QCOMPARE(QDir(f.folder.path()).entryList({u"chart*"_qs}, QDir::Files), QStringList{saved});
 }
 
 void ChartWindowTest::aNewLoadRedrawsTheOpenWindow()
