@@ -122,15 +122,15 @@ void ChartWindow::showHint()
     Button_Ceiling->setVisible(records);
     Button_Whole->setVisible(records);
     if (!records) {
-        Label_Hint->setText(QStringLiteral("Лебедка 1 — сплошные столбцы, лебедка 2 — штриховка."));
+        Label_Hint->setText(QStringLiteral("Лебёдка 1 — сплошные столбцы, лебёдка 2 — штриховка."));
         return;
     }
     const ostrevik::RecordSeries &series = m_records.series();
     Label_Hint->setText(
         QStringLiteral("Записей: %1, перегрузок: %2, не расшифровано: %3. Колесо мыши — масштаб, "
                        "перетаскивание — сдвиг, щелчок по точке — запись в окне блоков.")
-            .arg(GroupedNumber(static_cast<std::int64_t>(series.points.size())),
-                 GroupedNumber(series.overloads), GroupedNumber(series.gaps)));
+            .arg(WholeNumberText(static_cast<std::int64_t>(series.points.size())),
+                 WholeNumberText(series.overloads), WholeNumberText(series.gaps)));
 }
 
 ChartWidget &ChartWindow::shownView() const

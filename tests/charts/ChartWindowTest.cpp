@@ -90,6 +90,7 @@ private slots:
     void clickOnAPointMovesTheBrowserToThatRecord();
     void clicksBesidePointsAndDragsMoveNothing();
     void hintsTellValuesDatesAndErrors();
+    void sensorFaultsAreMarkedAndTold();
     void wheelZoomsAroundThePointerAndDragPansWithinTheRecords();
     void ceilingSpreadsTheWorkingLoadsAndKeepsWildOnesChoosable();
     void savedPngReadsBackAndCopyFillsTheClipboard();
@@ -147,9 +148,9 @@ void ChartWindowTest::barsEqualTheSummaryOfEverySample()
         }
         // The hint over the bar tells its winch, band and value.
         const QString hint = view.toolTipText(bar.rect.center().toPoint());
-        QVERIFY2(hint.startsWith(QStringLiteral("Лебедка %1, Q%2").arg(bar.winch).arg(bar.band)),
+        QVERIFY2(hint.startsWith(QStringLiteral("Лебёдка %1, Q%2").arg(bar.winch).arg(bar.band)),
                  qPrintable(hint));
-        QVERIFY2(hint.contains(GroupedNumber(expected)), qPrintable(hint));
+        QVERIFY2(hint.contains(WholeNumberText(expected)), qPrintable(hint));
     }
 }
 
@@ -292,6 +293,46 @@ void ChartWindowTest::hintsTellValuesDatesAndErrors()
                  QString::fromUtf8(series.points[static_cast<std::size_t>(gap)].error.c_str())),
              qPrintable(gapHint));
     QVERIFY(f.charts.RecordView->toolTipText(QPoint(2, 2)).isEmpty());
+}
+
+// A record whose sensor reported "Ошибка" carries its own mark, a wild load as well as a
+// working one, and its hint says so; a sound record has neither.
+void ChartWindowTest::sensorFaultsAreMarkedAndTold()
+{
+    constexpr std::uint8_t kFault = 0x20;
+    ImageBuilder b;
+    b.blockCount(12);
+    for (int i = 0; i < 12; ++i) {
+        const bool fault = i == 3 || i == 8;
+        b.record(i, {.date0 = 3,
+                     .date1 = 4,
+                     .hour = 10,
+                     .minute = 5,
+                     .second = static_cast<std::uint8_t>(i),
+                     .rawLoad = static_cast<std::uint16_t>(i == 3 ? 20000 : 1000 + 40 * i),
+                     .flags = static_cast<std::uint8_t>(fault ? kFault : 0)});
+    }
+    ChartWindowFixture f;
+    QVERIFY(f.openRecordsOf(b.image()));
+    const ostrevik::RecordSeries &series = f.charts.recordChart().series();
+    QCOMPARE(series.sensorFaults, 2);
+    QVERIFY(series.points[3].overload());
+    const QImage drawn = f.charts.RecordView->grab().toImage();
+    const auto marked = [&](int index) {
+        const QPoint at = f.recordPoint(index);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (drawn.pixelColor(at + QPoint(dx, dy)) == QColor(230, 140, 0))
+                    return true;
+        return false;
+    };
+    for (int i = 0; i < 12; ++i) {
+        const bool fault = i == 3 || i == 8;
+        QCOMPARE(series.points[static_cast<std::size_t>(i)].sensorFault, fault);
+        QVERIFY2(marked(i) == fault, qPrintable(QString::number(i)));
+        const QString hint = f.charts.RecordView->toolTipText(f.recordPoint(i));
+        QVERIFY2(hint.contains(u"Датчик: Ошибка"_qs) == fault, qPrintable(hint));
+    }
 }
 
 void ChartWindowTest::wheelZoomsAroundThePointerAndDragPansWithinTheRecords()
