@@ -1,5 +1,6 @@
-// Every text of every window whole: each label, button, group box title and grid header fits
-// the room its widget gives it, in each font of the interface font chain the system has.
+// Every text of every window whole: each label, button, group box title, grid header and
+// date or number field fits the room its widget gives it, in each font of the interface font chain
+// the system has.
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
 #include "FakePrintDialogService.h"
@@ -18,11 +19,14 @@
 #include "TForm_Report.h"
 #include "TForm_SInfo.h"
 
+#include <QAbstractSpinBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
@@ -54,12 +58,23 @@ public:
         const QFontMetrics metrics(label.font());
         const QRect room = label.contentsRect().marginsRemoved(
             QMargins(label.margin(), label.margin(), label.margin(), label.margin()));
-        const int flags = Qt::TextShowMnemonic | (label.wordWrap() ? Qt::TextWordWrap : 0);
-        const QRect needed =
-            metrics.boundingRect(QRect(room.topLeft(), QSize(room.width(), 100000)),
-                                 flags | int(label.alignment()), text);
+        // A line needs its ascent and descent; the leading below the last line is no text.
+        QSize needed(0, 0);
+        if (label.wordWrap()) {
+            needed = metrics
+                         .boundingRect(QRect(room.topLeft(), QSize(room.width(), 100000)),
+                                       Qt::TextShowMnemonic | Qt::TextWordWrap, text)
+                         .size();
+            needed.rheight() -= std::max(0, metrics.leading());
+        } else {
+            for (const QString &line : text.split(u'\n')) {
+                needed.setWidth(std::max(needed.width(),
+                                         metrics.horizontalAdvance(QString(line).remove(u'&'))));
+                needed.rheight() += needed.height() == 0 ? metrics.height() : metrics.lineSpacing();
+            }
+        }
         check(label, text, needed.width() <= room.width() && needed.height() <= room.height(),
-              needed.size(), room.size());
+              needed, room.size());
     }
     void button(const QPushButton &button)
     {
@@ -90,6 +105,19 @@ public:
         const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
         const int room = box.width() - 2 * frame;
         check(box, text, needed.width() <= room, needed, QSize(room, needed.height()));
+    }
+    // A date or number field: the text it shows within its edit, less the edit's own margin
+    // of two pixels either side.
+    void field(const QAbstractSpinBox &box)
+    {
+        const QLineEdit *edit = box.findChild<QLineEdit *>();
+        if (edit == nullptr || edit->text().isEmpty() || !box.isVisibleTo(box.window()))
+            return;
+        const QFontMetrics metrics(edit->font());
+        const QSize needed(metrics.horizontalAdvance(edit->text()) + 4, metrics.height());
+        const QSize room = edit->contentsRect().size();
+        check(box, edit->text(), needed.width() <= room.width() && needed.height() <= room.height(),
+              needed, room);
     }
     void header(const QHeaderView &header)
     {
@@ -143,6 +171,8 @@ QStringList CutTexts(QWidget &window)
         walk.group(*w);
     for (const QHeaderView *w : window.findChildren<QHeaderView *>())
         walk.header(*w);
+    for (const QAbstractSpinBox *w : window.findChildren<QAbstractSpinBox *>())
+        walk.field(*w);
     return walk.cut;
 }
 
@@ -227,6 +257,10 @@ void WindowTextFitTest::everyTextIsWhole()
         window->setFont(font);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The layouts settle on the new font.
+        QCoreApplication::sendPostedEvents();
+        if (window->layout() != nullptr)
+            window->layout()->activate();
         cut << CutTexts(*window);
         window->hide();
     }
