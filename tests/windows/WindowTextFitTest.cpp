@@ -20,6 +20,7 @@
 #include "TForm_SInfo.h"
 
 #include <QAbstractSpinBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -36,6 +37,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using ostrevik::testing::ImageBuilder;
@@ -200,9 +203,13 @@ private slots:
     void initTestCase();
     void everyTextIsWhole_data();
     void everyTextIsWhole();
+    void windowsOfTheSystemFontAreWhole();
 
 private:
+    void measureWindows(const std::optional<QFont> &font, QStringList &cut);
+
     QTemporaryDir m_folder;
+    int m_runs = 0;
 };
 
 void WindowTextFitTest::initTestCase()
@@ -229,6 +236,24 @@ void WindowTextFitTest::everyTextIsWhole()
 {
     QFETCH(QFont, font);
     QCOMPARE(QFontInfo(font).family(), font.family());
+    QStringList cut;
+    measureWindows(font, cut);
+    QVERIFY2(cut.isEmpty(), qPrintable(u"\n"_s + cut.join(u'\n')));
+}
+
+// The archive and chart windows follow the application's font, the system's own: whole in it
+// too.
+void WindowTextFitTest::windowsOfTheSystemFontAreWhole()
+{
+    QStringList cut;
+    measureWindows(std::nullopt, cut);
+    QVERIFY2(cut.isEmpty(), qPrintable(u"\n"_s + cut.join(u'\n')));
+}
+
+// Every window with a key loaded, in `font`; without one each in the font it takes itself,
+// and then only the windows that take the application's.
+void WindowTextFitTest::measureWindows(const std::optional<QFont> &font, QStringList &cut)
+{
     FakeMessageService messages;
     FakeFileDialogService dialogs;
     FakePrintDialogService printDialogs;
@@ -244,17 +269,19 @@ void WindowTextFitTest::everyTextIsWhole()
     ArchiveRecorder recorder(messages);
     TForm_Archive archive(main, recorder, messages, dialogs, errors);
 
-    const QString file = WriteImageFile(QDir(m_folder.path()), u"key.512"_s, Key());
+    const QString file = WriteImageFile(QDir(m_folder.path()), u"key%1.512"_s.arg(++m_runs), Key());
     dialogs.openAnswers.push_back(file);
     main.Button_LFile->click();
     QVERIFY(messages.messages.empty());
     calibration.showCalibration(main.keyImage());
     charts.setImage(main.keyImage(), main.winchScales());
 
-    QStringList cut;
-    for (QWidget *window :
-         std::initializer_list<QWidget *>{&main, &key, &report, &calibration, &life, &charts}) {
-        window->setFont(font);
+    std::vector<QWidget *> windows{&charts};
+    if (font)
+        windows.insert(windows.begin(), {&main, &key, &report, &calibration, &life});
+    for (QWidget *window : windows) {
+        if (font)
+            window->setFont(*font);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         // The layouts settle on the new font.
@@ -267,16 +294,16 @@ void WindowTextFitTest::everyTextIsWhole()
     // The archive window with a crane and its readout in it, as the user opens it.
     recorder.keep(main.keyImage(), ReadoutOrigin::File, file);
     QVERIFY(messages.messages.empty());
-    archive.setFont(font);
+    if (font)
+        archive.setFont(*font);
     bool shown = false;
     QTimer::singleShot(0, &archive, [&] {
-        shown = QTest::qWaitForWindowExposed(&archive) && archive.Grid_Cranes->rowCount() == 1;
+        shown = QTest::qWaitForWindowExposed(&archive) && archive.Grid_Cranes->rowCount() >= 1;
         cut << CutTexts(archive);
         archive.reject();
     });
     archive.showArchive();
     QVERIFY(shown);
-    QVERIFY2(cut.isEmpty(), qPrintable(u"\n"_s + cut.join(u'\n')));
 }
 
 QTEST_MAIN(WindowTextFitTest)
