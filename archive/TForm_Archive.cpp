@@ -128,8 +128,10 @@ void TForm_Archive::createControls()
     crane->addRow(save);
 
     auto *cranes = new QHBoxLayout;
+    // The cranes' seven columns take most of the width, so that "Последнее считывание" and
+    // "Моточасы" stay whole beside the crane's details.
     cranes->addWidget(Grid_Cranes, 3);
-    cranes->addLayout(crane, 2);
+    cranes->addLayout(crane, 1);
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {Button_Open, Button_Export, Button_Remove, Button_Compare})

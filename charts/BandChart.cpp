@@ -131,7 +131,7 @@ void BandChart::draw(QPainter &painter, const QRectF &area) const
     const double line = metrics.height();
     double x = l.legend.right() - line;
     for (int winch = 2; winch >= 1; --winch) {
-        const QString name = QStringLiteral("Лебедка %1").arg(winch);
+        const QString name = QStringLiteral("Лебёдка %1").arg(winch);
         x -= metrics.horizontalAdvance(name);
         painter.setPen(Qt::black);
         painter.drawText(
@@ -153,13 +153,13 @@ QString BandChart::toolTipAt(const QRectF &area, const QFont &font, const QPoint
         const QRectF target = bar.rect.adjusted(0, -4, 0, 0);
         if (!target.contains(point))
             continue;
-        const QString head = QStringLiteral("Лебедка %1, %2")
+        const QString head = QStringLiteral("Лебёдка %1, %2")
                                  .arg(bar.winch)
                                  .arg(bandLabel(bar.band).replace(u'\n', u' '));
         if (bar.panel == Panel::Cycles)
-            return head + QStringLiteral("\nРабочих циклов: ") + GroupedNumber(bar.value);
+            return head + QStringLiteral("\nРабочих циклов: ") + WholeNumberText(bar.value);
         return head + QStringLiteral("\nВремя под нагрузкой: ") + HoursMinutesText(bar.value) +
-               QStringLiteral(" (%1 мин)").arg(GroupedNumber(bar.value));
+               QStringLiteral(" (%1 мин)").arg(WholeNumberText(bar.value));
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "ChartPlot.h"
 
-#include <QLocale>
+#include "ChartText.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -113,10 +114,9 @@ void ChartPlot::drawTick(QPainter &painter, double x) const
 QString ChartPlot::tickText(double value, double step)
 {
     const int decimals = step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
-    const QLocale russian(QLocale::Russian, QLocale::Russia);
     // A tick that is a sum of rounded steps must not show as "-0".
     const double shown = std::abs(value) < step * 1e-6 ? 0.0 : value;
-    return russian.toString(shown, 'f', decimals);
+    return DecimalText(shown, decimals);
 }
 
 void DrawHatch(QPainter &painter, const QRectF &rect, double spacing)

@@ -122,15 +122,15 @@ void ChartWindow::showHint()
     Button_Ceiling->setVisible(records);
     Button_Whole->setVisible(records);
     if (!records) {
-        Label_Hint->setText(QStringLiteral("Лебедка 1 — сплошные столбцы, лебедка 2 — штриховка."));
+        Label_Hint->setText(QStringLiteral("Лебёдка 1 — сплошные столбцы, лебёдка 2 — штриховка."));
         return;
     }
     const ostrevik::RecordSeries &series = m_records.series();
     Label_Hint->setText(
         QStringLiteral("Записей: %1, перегрузок: %2, не расшифровано: %3. Колесо мыши — масштаб, "
                        "перетаскивание — сдвиг, щелчок по точке — запись в окне блоков.")
-            .arg(GroupedNumber(static_cast<std::int64_t>(series.points.size())),
-                 GroupedNumber(series.overloads), GroupedNumber(series.gaps)));
+            .arg(WholeNumberText(static_cast<std::int64_t>(series.points.size())),
+                 WholeNumberText(series.overloads), WholeNumberText(series.gaps)));
 }
 
 ChartWidget &ChartWindow::shownView() const
@@ -142,8 +142,10 @@ void ChartWindow::saveShownChart()
 {
     const ChartWidget &view = shownView();
     const std::optional<QString> path =
-        m_dialogs.saveFile({QStringLiteral("Рисунок PNG (*.png);;Документ PDF (*.pdf)"),
-                            QStringLiteral("png"), view.chart().title() + QStringLiteral(".png")});
+        m_dialogs.saveFile({QStringLiteral("Рисунок PNG (*.png)"),
+                            QStringLiteral("png"),
+                            view.chart().title() + QStringLiteral(".png"),
+                            {{QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf")}}});
     if (!path)
         return;
     ChartExport::save(view.chart(), *path, view.size(), view.font(), kPngPixelRatio);

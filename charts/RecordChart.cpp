@@ -17,6 +17,7 @@ namespace
 
 const QColor kLine(31, 87, 160);
 const QColor kOverload(200, 0, 0);
+const QColor kSensorFault(230, 140, 0);
 const QColor kGapFill(236, 236, 236);
 const QColor kGapLines(150, 150, 150);
 const QColor kNominal(120, 120, 120);
@@ -34,6 +35,13 @@ QPolygonF Triangle(const QPointF &at, double size)
 {
     return QPolygonF({at + QPointF(0, -size), at + QPointF(size * 0.9, size * 0.6),
                       at + QPointF(-size * 0.9, size * 0.6)});
+}
+
+// A sensor fault's mark: it sits on the overload's triangle of a wild load and still shows.
+QPolygonF Diamond(const QPointF &at, double size)
+{
+    return QPolygonF({at + QPointF(0, -size), at + QPointF(size, 0), at + QPointF(0, size),
+                      at + QPointF(-size, 0)});
 }
 
 // Where a load is drawn: a load beyond the axis (above a ceiling) at its end.
@@ -145,7 +153,7 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
         if (x < r.left() - 0.5 || x > r.right() + 0.5)
             continue;
         frame.drawTick(painter, x);
-        frame.drawLabel(painter, x, GroupedNumber(static_cast<std::int64_t>(tick)));
+        frame.drawLabel(painter, x, WholeNumberText(static_cast<std::int64_t>(tick)));
     }
 
     painter.setClipRect(r.adjusted(-kPickRadius, -kPickRadius, kPickRadius, 0));
@@ -237,29 +245,35 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
                 painter.drawEllipse(QPointF(xOf(r, i + 0.5), yOfLoad(frame, *load)), 2.2, 2.2);
         }
     }
-    // Overloads on top, one mark per few pixels (the highest), so a dense view stays legible.
-    painter.setPen(QPen(Qt::black, 0.8));
-    painter.setBrush(kOverload);
-    std::optional<QPointF> mark;
-    int markColumn = std::numeric_limits<int>::min();
-    for (int i = first; i < last; ++i) {
-        const ostrevik::RecordPoint &point = m_series.points[static_cast<std::size_t>(i)];
-        if (!point.overload())
-            continue;
-        const QPointF at(xOf(r, i + 0.5), yOfLoad(frame, *point.loadPercent));
-        const int c = static_cast<int>(std::floor(at.x() / kMarkSpacing));
-        if (mark && c == markColumn) {
-            if (at.y() < mark->y())
-                mark = at;
-            continue;
+    // Overloads and sensor faults on top, one mark per few pixels (the highest), so a dense
+    // view stays legible.
+    const auto drawMarks = [&](bool (*marked)(const ostrevik::RecordPoint &), const QColor &fill,
+                               QPolygonF (*shape)(const QPointF &, double)) {
+        painter.setPen(QPen(Qt::black, 0.8));
+        painter.setBrush(fill);
+        std::optional<QPointF> mark;
+        int markColumn = std::numeric_limits<int>::min();
+        for (int i = first; i < last; ++i) {
+            const ostrevik::RecordPoint &point = m_series.points[static_cast<std::size_t>(i)];
+            if (!point.decoded() || !marked(point))
+                continue;
+            const QPointF at(xOf(r, i + 0.5), yOfLoad(frame, *point.loadPercent));
+            const int c = static_cast<int>(std::floor(at.x() / kMarkSpacing));
+            if (mark && c == markColumn) {
+                if (at.y() < mark->y())
+                    mark = at;
+                continue;
+            }
+            if (mark)
+                painter.drawPolygon(shape(*mark, 4.5));
+            mark = at;
+            markColumn = c;
         }
         if (mark)
-            painter.drawPolygon(Triangle(*mark, 4.5));
-        mark = at;
-        markColumn = c;
-    }
-    if (mark)
-        painter.drawPolygon(Triangle(*mark, 4.5));
+            painter.drawPolygon(shape(*mark, 4.5));
+    };
+    drawMarks([](const ostrevik::RecordPoint &p) { return p.overload(); }, kOverload, Triangle);
+    drawMarks([](const ostrevik::RecordPoint &p) { return p.sensorFault; }, kSensorFault, Diamond);
     painter.setClipping(false);
 
     // The nominal line's name above everything, on the left where the value axis is.
@@ -270,7 +284,7 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
     painter.setPen(kNominal);
     painter.drawText(nominalBox, Qt::AlignCenter, nominalText);
 
-    // The legend on the title's line: the line, the overload mark and the gap.
+    // The legend on the title's line: the line, the overload and sensor fault marks, the gap.
     const double lineHeight = metrics.height();
     const double cy = (area.top() + frame.titleBottom()) / 2;
     double x = area.right() - lineHeight;
@@ -287,6 +301,11 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
     painter.setPen(QPen(kGapLines, 0));
     DrawHatch(painter, gapSwatch, 4.0);
     x = gapSwatch.left() - lineHeight;
+    legendText(QStringLiteral("ошибка датчика"));
+    painter.setPen(QPen(Qt::black, 0.8));
+    painter.setBrush(kSensorFault);
+    painter.drawPolygon(Diamond(QPointF(x - lineHeight * 0.5, cy), 4.5));
+    x -= lineHeight * 2;
     legendText(QStringLiteral("перегрузка"));
     painter.setPen(QPen(Qt::black, 0.8));
     painter.setBrush(kOverload);
@@ -340,7 +359,7 @@ QString RecordChart::toolTipAt(const QRectF &area, const QFont &font, const QPoi
 {
     if (const std::optional<int> index = recordAt(area, font, point)) {
         const ostrevik::RecordPoint &p = m_series.points[static_cast<std::size_t>(*index)];
-        QString text = QStringLiteral("Запись %1\nДата: %2\nЛебедка %3\nЗагрузка: %4 %")
+        QString text = QStringLiteral("Запись %1\nДата: %2\nЛебёдка %3\nЗагрузка: %4 %")
                            .arg(RecordNumber(p.index), QString::fromStdString(p.dateText))
                            .arg(p.winch)
                            .arg(*p.loadPercent);
@@ -348,6 +367,8 @@ QString RecordChart::toolTipAt(const QRectF &area, const QFont &font, const QPoi
             text += QStringLiteral("\nПерегрузка");
         if (p.relayProtect)
             text += QStringLiteral("\nРеле: Защита");
+        if (p.sensorFault)
+            text += QStringLiteral("\nДатчик: Ошибка");
         return text;
     }
     const ChartPlot frame = plot(area, QFontMetricsF(font));
@@ -360,10 +381,11 @@ QString RecordChart::toolTipAt(const QRectF &area, const QFont &font, const QPoi
     const ostrevik::RecordPoint &p = m_series.points[static_cast<std::size_t>(index)];
     if (p.decoded())
         return {};
-    return QStringLiteral("Запись %1, лебедка %2, не расшифрована:\n%3")
+    return QStringLiteral("Запись %1, лебёдка %2, не расшифрована:\n%3%4")
         .arg(RecordNumber(p.index))
         .arg(p.winch)
-        .arg(QString::fromStdString(p.error));
+        .arg(QString::fromStdString(p.error),
+             p.sensorFault ? QStringLiteral("\nДатчик: Ошибка") : QString());
 }
 
 bool RecordChart::zoom(const QRectF &area, const QFont &font, double x, double factor)

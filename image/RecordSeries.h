@@ -19,6 +19,9 @@ struct RecordPoint {
     std::optional<std::int32_t> loadPercent;
     int winch = 1;
     bool relayProtect = false;
+    // The load sensor reported a fault ("Ошибка" in the block browser): the load it gave,
+    // however high, is no measurement.
+    bool sensorFault = false;
     std::string dateText;
     std::string error;
 
@@ -31,6 +34,7 @@ struct RecordSeries {
     std::vector<RecordPoint> points; // recording order, point i is block i of the browser
     int overloads = 0;
     int gaps = 0;
+    int sensorFaults = 0;
 };
 
 // Every record the browser can show, decoded once: `loaded` is the image as read from the

@@ -152,14 +152,17 @@ bool ReportPainter::paint(const ReportDocument &document, QPagedPaintDevice &dev
         if (!first && !device.newPage())
             return false;
         first = false;
+        // The foot first: where the system names a family's regular and bold faces alike
+        // (wine does, for the Liberation fonts), the PDF writer embeds one face for both, the
+        // one drawn first, and that must be the regular face of the body, not the title's.
+        painter.setFont(regular);
+        painter.drawText(QRectF(0, device.height() - rowHeight, width, rowHeight),
+                         Qt::AlignHCenter | Qt::AlignBottom, footerText(p + 1, pages));
         for (; next != end; ++next) {
             if (next->layout)
                 next->layout->lineAt(next->line)
                     .draw(&painter, {0, (next->row - next->line) * rowHeight});
         }
-        painter.setFont(regular);
-        painter.drawText(QRectF(0, device.height() - rowHeight, width, rowHeight),
-                         Qt::AlignHCenter | Qt::AlignBottom, footerText(p + 1, pages));
     }
     return painter.end();
 }

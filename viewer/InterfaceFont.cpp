@@ -2,32 +2,42 @@
 
 #include <QFontDatabase>
 
-#include <iterator>
-
-QFont InterfaceFont()
+std::vector<QFont> InterfaceFontChain()
 {
-#ifdef Q_OS_WIN
-    // Windows still ships the bitmap MS Sans Serif that the layouts were measured in. Where
-    // it is missing (a trimmed system, wine) its TrueType twin stands in, else Tahoma, which
-    // runs wider and so is one pixel smaller, as Liberation Sans is elsewhere.
     const struct {
         const char *family;
         int pixels;
-    } choices[] = {{"MS Sans Serif", 11}, {"Microsoft Sans Serif", 11}, {"Tahoma", 10}};
-    auto chosen = std::end(choices) - 1;
-    for (auto c = std::begin(choices); c != chosen; ++c) {
-        if (QFontDatabase::hasFamily(QString::fromLatin1(c->family))) {
-            chosen = c;
-            break;
-        }
-    }
-    QFont font(QString::fromLatin1(chosen->family));
-    font.setPixelSize(chosen->pixels);
+    } choices[] = {
+#ifdef Q_OS_WIN
+        // Windows still ships the bitmap MS Sans Serif that the layouts were measured in.
+        // Where it is missing (a trimmed system, wine) its TrueType twin stands in, else
+        // Tahoma, which runs wider and so is one pixel smaller, as Liberation Sans is
+        // elsewhere.
+        {"MS Sans Serif", 11},
+        {"Microsoft Sans Serif", 11},
+        {"Tahoma", 10},
 #else
-    // Liberation Sans runs wider than the bitmap MS Sans Serif; at 10 pixels it has the
-    // same 11-pixel line height and every label fits its designed cell.
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(10);
+        // Liberation Sans runs wider than the bitmap MS Sans Serif; at 10 pixels it has the
+        // same 11-pixel line height and every label fits its designed cell.
+        {"Liberation Sans", 10},
 #endif
-    return font;
+    };
+    std::vector<QFont> chain;
+    for (const auto &choice : choices) {
+        QFont font(QString::fromLatin1(choice.family));
+        font.setPixelSize(choice.pixels);
+        font.setStyleHint(QFont::SansSerif);
+        chain.push_back(font);
+    }
+    return chain;
+}
+
+QFont InterfaceFont()
+{
+    const std::vector<QFont> chain = InterfaceFontChain();
+    for (const QFont &font : chain) {
+        if (QFontDatabase::hasFamily(font.family()))
+            return font;
+    }
+    return chain.back();
 }

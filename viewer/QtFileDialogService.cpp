@@ -22,6 +22,18 @@ const QString &SuffixOf(const FileDialogRequest &request, const QString &chosenF
     return request.defaultSuffix;
 }
 
+// The further entry a proposed name's suffix belongs to, so that a name last saved as PDF
+// comes back with the PDF entry chosen; none for the first entry's suffix or any other.
+const FileDialogFilter *EntryOfName(const FileDialogRequest &request, const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    for (const FileDialogFilter &more : request.moreFilters) {
+        if (suffix.compare(more.defaultSuffix, Qt::CaseInsensitive) == 0)
+            return &more;
+    }
+    return nullptr;
+}
+
 bool IsOfferedSuffix(const FileDialogRequest &request, const QString &suffix)
 {
     const auto same = [&suffix](const QString &offered) {
@@ -88,6 +100,10 @@ std::optional<QString> QtFileDialogService::run(const FileDialogRequest &request
                 filters << more.filter;
             dialog.setNameFilters(filters);
             dialog.setDefaultSuffix(request.defaultSuffix);
+            if (const FileDialogFilter *proposed = EntryOfName(request, request.presetPath)) {
+                dialog.selectNameFilter(proposed->filter);
+                dialog.setDefaultSuffix(proposed->defaultSuffix);
+            }
             QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                              [&dialog, &request](const QString &chosen) {
                                  dialog.setDefaultSuffix(SuffixOf(request, chosen));

@@ -78,7 +78,7 @@ void ChartPdfTest::windowSavesTheShownChartAsOneVectorPage_data()
     QTest::addColumn<bool>("records");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("label");
-    QTest::newRow("spectrum") << false << u"Спектр нагрузки"_qs << u"Лебедка 2"_qs;
+    QTest::newRow("spectrum") << false << u"Спектр нагрузки"_qs << u"Лебёдка 2"_qs;
     QTest::newRow("records") << true << u"Загрузка по записям"_qs << u"Номер записи"_qs;
 }
 

@@ -1,7 +1,8 @@
-// The value axes: round ticks that cover the values, and their Russian texts.
+// The value axes: round ticks that cover the values, and their texts in the locale's way.
 #include "ChartScale.h"
 #include "ChartPlot.h"
 
+#include <QLocale>
 #include <QTest>
 
 class ChartScaleTest : public QObject
@@ -56,22 +57,41 @@ void ChartScaleTest::ticksAreRoundAndCoverTheRange()
 
 void ChartScaleTest::tickTextsHaveTheDecimalsOfTheStep_data()
 {
+    QTest::addColumn<QLocale>("locale");
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("step");
     QTest::addColumn<QString>("text");
-    QTest::newRow("grouped thousands") << 10000.0 << 2000.0 << QStringLiteral("10\u00a0000");
-    QTest::newRow("halves") << 1.5 << 0.5 << QStringLiteral("1,5");
-    QTest::newRow("whole number on a fractional axis") << 2.0 << 0.5 << QStringLiteral("2,0");
-    QTest::newRow("fifths") << 0.6000000000000001 << 0.2 << QStringLiteral("0,6");
-    QTest::newRow("a sum of steps near zero") << -1e-17 << 0.1 << QStringLiteral("0,0");
-    QTest::newRow("below zero") << -50.0 << 50.0 << QStringLiteral("-50");
+    // As the summary grid: the locale's decimal separator, no grouping of thousands.
+    const struct {
+        const char *name;
+        QLocale locale;
+    } locales[] = {{"ru", QLocale(QLocale::Russian, QLocale::Russia)},
+                   {"en", QLocale(QLocale::English, QLocale::UnitedStates)},
+                   {"de", QLocale(QLocale::German, QLocale::Germany)}};
+    for (const auto &l : locales) {
+        const QString point = l.locale.decimalPoint();
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s, %s", l.name, name) << l.locale;
+        };
+        row("thousands") << 10000.0 << 2000.0 << QStringLiteral("10000");
+        row("halves") << 1.5 << 0.5 << QStringLiteral("1") + point + QStringLiteral("5");
+        row("whole number on a fractional axis")
+            << 2.0 << 0.5 << QStringLiteral("2") + point + QStringLiteral("0");
+        row("fifths") << 0.6000000000000001 << 0.2
+                      << QStringLiteral("0") + point + QStringLiteral("6");
+        row("a sum of steps near zero")
+            << -1e-17 << 0.1 << QStringLiteral("0") + point + QStringLiteral("0");
+        row("below zero") << -50.0 << 50.0 << QStringLiteral("-50");
+    }
 }
 
 void ChartScaleTest::tickTextsHaveTheDecimalsOfTheStep()
 {
+    QFETCH(QLocale, locale);
     QFETCH(double, value);
     QFETCH(double, step);
     QFETCH(QString, text);
+    QLocale::setDefault(locale);
     QCOMPARE(ChartPlot::tickText(value, step), text);
 }
 

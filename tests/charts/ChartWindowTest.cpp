@@ -3,6 +3,9 @@
 #include "ChartWindowFixture.h"
 #include "ImageBuilder.h"
 #include "SampleDump.h"
+#include "SaveDialogDriver.h"
+
+#include "QtFileDialogService.h"
 
 #include "ChartText.h"
 
@@ -87,10 +90,13 @@ private slots:
     void clickOnAPointMovesTheBrowserToThatRecord();
     void clicksBesidePointsAndDragsMoveNothing();
     void hintsTellValuesDatesAndErrors();
+    void sensorFaultsAreMarkedAndTold();
     void wheelZoomsAroundThePointerAndDragPansWithinTheRecords();
     void ceilingSpreadsTheWorkingLoadsAndKeepsWildOnesChoosable();
     void savedPngReadsBackAndCopyFillsTheClipboard();
     void saveIntoAMissingFolderShowsTheErrorAndWritesNothing();
+    void savedChartHasTheFormatOfTheChosenEntryOrTypedName_data();
+    void savedChartHasTheFormatOfTheChosenEntryOrTypedName();
     void aNewLoadRedrawsTheOpenWindow();
     void afterAKeyReadAClickLeavesTheClearedBrowserAlone();
     void anEmptyRecordAreaDrawsAndOffersNothingToChoose();
@@ -142,9 +148,9 @@ void ChartWindowTest::barsEqualTheSummaryOfEverySample()
         }
         // The hint over the bar tells its winch, band and value.
         const QString hint = view.toolTipText(bar.rect.center().toPoint());
-        QVERIFY2(hint.startsWith(QStringLiteral("Лебедка %1, Q%2").arg(bar.winch).arg(bar.band)),
+        QVERIFY2(hint.startsWith(QStringLiteral("Лебёдка %1, Q%2").arg(bar.winch).arg(bar.band)),
                  qPrintable(hint));
-        QVERIFY2(hint.contains(GroupedNumber(expected)), qPrintable(hint));
+        QVERIFY2(hint.contains(WholeNumberText(expected)), qPrintable(hint));
     }
 }
 
@@ -289,6 +295,46 @@ void ChartWindowTest::hintsTellValuesDatesAndErrors()
     QVERIFY(f.charts.RecordView->toolTipText(QPoint(2, 2)).isEmpty());
 }
 
+// A record whose sensor reported "Ошибка" carries its own mark, a wild load as well as a
+// working one, and its hint says so; a sound record has neither.
+void ChartWindowTest::sensorFaultsAreMarkedAndTold()
+{
+    constexpr std::uint8_t kFault = 0x20;
+    ImageBuilder b;
+    b.blockCount(12);
+    for (int i = 0; i < 12; ++i) {
+        const bool fault = i == 3 || i == 8;
+        b.record(i, {.date0 = 3,
+                     .date1 = 4,
+                     .hour = 10,
+                     .minute = 5,
+                     .second = static_cast<std::uint8_t>(i),
+                     .rawLoad = static_cast<std::uint16_t>(i == 3 ? 20000 : 1000 + 40 * i),
+                     .flags = static_cast<std::uint8_t>(fault ? kFault : 0)});
+    }
+    ChartWindowFixture f;
+    QVERIFY(f.openRecordsOf(b.image()));
+    const ostrevik::RecordSeries &series = f.charts.recordChart().series();
+    QCOMPARE(series.sensorFaults, 2);
+    QVERIFY(series.points[3].overload());
+    const QImage drawn = f.charts.RecordView->grab().toImage();
+    const auto marked = [&](int index) {
+        const QPoint at = f.recordPoint(index);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (drawn.pixelColor(at + QPoint(dx, dy)) == QColor(230, 140, 0))
+                    return true;
+        return false;
+    };
+    for (int i = 0; i < 12; ++i) {
+        const bool fault = i == 3 || i == 8;
+        QCOMPARE(series.points[static_cast<std::size_t>(i)].sensorFault, fault);
+        QVERIFY2(marked(i) == fault, qPrintable(QString::number(i)));
+        const QString hint = f.charts.RecordView->toolTipText(f.recordPoint(i));
+        QVERIFY2(hint.contains(u"Датчик: Ошибка"_qs) == fault, qPrintable(hint));
+    }
+}
+
 void ChartWindowTest::wheelZoomsAroundThePointerAndDragPansWithinTheRecords()
 {
     ChartWindowFixture f;
@@ -369,8 +415,12 @@ void ChartWindowTest::savedPngReadsBackAndCopyFillsTheClipboard()
         const QString path = QDir(f.folder.path()).filePath(u"chart.png"_qs);
         f.dialogs.saveAnswers.push_back(path);
         f.charts.Button_Save->click();
-        QVERIFY(f.dialogs.saveRequests.back().filter.contains(u"*.pdf"_qs));
-        QCOMPARE(f.dialogs.saveRequests.back().defaultSuffix, u"png"_qs);
+        const FileDialogRequest &request = f.dialogs.saveRequests.back();
+        QCOMPARE(request.filter, u"Рисунок PNG (*.png)"_qs);
+        QCOMPARE(request.defaultSuffix, u"png"_qs);
+        QCOMPARE(request.moreFilters.size(), std::size_t{1});
+        QCOMPARE(request.moreFilters[0].filter, u"Документ PDF (*.pdf)"_qs);
+        QCOMPARE(request.moreFilters[0].defaultSuffix, u"pdf"_qs);
         const QImage saved(path);
         QVERIFY(!saved.isNull());
         QCOMPARE(saved.size(), view->size() * 2);
@@ -404,6 +454,50 @@ void ChartWindowTest::saveIntoAMissingFolderShowsTheErrorAndWritesNothing()
     // A cancelled dialog writes nothing and says nothing.
     f.charts.Button_Save->click();
     QCOMPARE(f.messages.messages.size(), std::size_t{1});
+}
+
+void ChartWindowTest::savedChartHasTheFormatOfTheChosenEntryOrTypedName_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QByteArray>("start");
+    const QByteArray png("\x89PNG");
+    const QByteArray pdf("%PDF-");
+    QTest::newRow("PNG, no suffix") << 0 << u"chart"_qs << u"chart.png"_qs << png;
+    QTest::newRow("PNG, PDF typed") << 0 << u"chart.pdf"_qs << u"chart.pdf"_qs << pdf;
+    QTest::newRow("PDF, no suffix") << 1 << u"chart"_qs << u"chart.pdf"_qs << pdf;
+    QTest::newRow("PDF, PNG typed") << 1 << u"chart.png"_qs << u"chart.png"_qs << png;
+    QTest::newRow("PDF, another suffix") << 1 << u"chart.txt"_qs << u"chart.txt.pdf"_qs << pdf;
+}
+
+// Through the program's own save dialog: PNG and PDF are two entries, and the file is what
+// the chosen entry or the typed suffix says.
+void ChartWindowTest::savedChartHasTheFormatOfTheChosenEntryOrTypedName()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, start);
+    ChartWindowFixture f;
+    f.load(GapKey());
+    QtFileDialogService dialogs;
+    ChartWindow charts(dialogs, f.errors);
+    charts.setImage(f.main->keyImage(), f.main->winchScales());
+    charts.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&charts));
+    charts.Tabs->setCurrentWidget(charts.RecordView);
+
+    SaveDialogSeen seen;
+    AnswerNextSaveDialog(seen, entry, QDir(f.folder.path()).filePath(typed));
+    charts.Button_Save->click();
+    QCOMPARE(seen.entries, (QStringList{u"Рисунок PNG (*.png)"_qs, u"Документ PDF (*.pdf)"_qs}));
+    QVERIFY(seen.answered);
+    QVERIFY(f.messages.messages.empty());
+    QFile file(QDir(f.folder.path()).filePath(saved));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    QVERIFY(file.readAll().startsWith(start));
+    QCOMPARE(QDir(f.folder.path()).entryList({u"chart*"_qs}, QDir::Files), QStringList{saved});
 }
 
 void ChartWindowTest::aNewLoadRedrawsTheOpenWindow()

@@ -79,6 +79,39 @@ TEST(RecordSeries, OverloadIsALoadAboveNominalOrTheOwnWinchsRelayInProtection)
     }
 }
 
+TEST(RecordSeries, SensorFaultIsMarkedBesideTheLoadAndItsOverload)
+{
+    struct Case {
+        const char *name;
+        Record record;
+        bool overload;
+        bool sensorFault;
+    };
+    const Case cases[] = {
+        {"a sound sensor", {.rawLoad = Raw(40)}, false, false},
+        {"a fault at a working load", {.rawLoad = Raw(40), .flags = kSensorFault}, false, true},
+        {"a fault with a wild load", {.rawLoad = Raw(1100), .flags = kSensorFault}, true, true},
+        {"a fault on winch 2", {.rawLoad = Raw(60), .flags = kWinch2 | kSensorFault}, false, true},
+        {"other flags only",
+         {.rawLoad = Raw(60), .flags = kControlOccurred | kLockOccurred},
+         false,
+         false},
+    };
+    for (const Case &c : cases) {
+        const RecordSeries series = SeriesOf({c.record});
+        ASSERT_EQ(series.points.size(), 1u) << c.name;
+        EXPECT_EQ(series.points[0].sensorFault, c.sensorFault) << c.name;
+        EXPECT_EQ(series.points[0].overload(), c.overload) << c.name;
+        EXPECT_EQ(series.sensorFaults, c.sensorFault ? 1 : 0) << c.name;
+    }
+    // A record that does not decode still tells its sensor's fault.
+    const RecordSeries gap =
+        SeriesOf({{.rawLoad = 1000, .flags = kWinch2 | kSensorFault}}, {.gNom = 0});
+    ASSERT_EQ(gap.points.size(), 1u);
+    EXPECT_FALSE(gap.points[0].decoded());
+    EXPECT_TRUE(gap.points[0].sensorFault);
+}
+
 TEST(RecordSeries, RecordsThatDoNotDecodeAreGapsWithTheirErrorWhileTheOtherWinchDecodes)
 {
     // Winch 2 without a nominal capacity: a zero divisor in every winch-2 record.

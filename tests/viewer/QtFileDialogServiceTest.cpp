@@ -1,15 +1,10 @@
 // The real save dialog, driven as a user drives it: a filter entry chosen in its list, a
 // name typed, Enter pressed. The name it gives is what tells the report's format.
 #include "QtFileDialogService.h"
+#include "SaveDialogDriver.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +22,8 @@ class QtFileDialogServiceTest : public QObject
 private slots:
     void savedNameTakesTheSuffixOfTheChosenEntry_data();
     void savedNameTakesTheSuffixOfTheChosenEntry();
+    void proposedNameChoosesTheEntryOfItsSuffix_data();
+    void proposedNameChoosesTheEntryOfItsSuffix();
 };
 
 void QtFileDialogServiceTest::savedNameTakesTheSuffixOfTheChosenEntry_data()
@@ -56,35 +53,52 @@ void QtFileDialogServiceTest::savedNameTakesTheSuffixOfTheChosenEntry()
     FileDialogRequest request = kReportRequest;
     request.presetPath = QDir(folder.path()).filePath(u"Отчет N"_s);
 
-    bool driven = false;
-    QTimer::singleShot(0, qApp, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
-        auto *types = dialog->findChild<QComboBox *>(u"fileTypeCombo"_s);
-        if (!name || !types || types->count() != 2) {
-            dialog->reject();
-            return;
-        }
-        // Typed as a whole: QTest types ASCII keys only.
-        const auto type = [&] { name->setText(typed); };
-        if (typedFirst)
-            type();
-        // The user's choice in the list, with the keyboard.
-        for (int i = 0; i < entry; ++i)
-            QTest::keyClick(types, Qt::Key_Down);
-        if (!typedFirst)
-            type();
-        driven = types->currentIndex() == entry;
-        QTest::keyClick(name, Qt::Key_Return);
-    });
+    SaveDialogSeen seen;
+    AnswerNextSaveDialog(seen, entry, typed, typedFirst);
     QtFileDialogService service;
     const std::optional<QString> path = service.saveFile(request);
-    QVERIFY(driven);
+    QCOMPARE(seen.entries, (QStringList{request.filter, request.moreFilters[0].filter}));
+    QVERIFY(seen.answered);
     QVERIFY(path);
     QCOMPARE(QFileInfo(*path).fileName(), saved);
     QCOMPARE(QFileInfo(*path).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+}
+
+void QtFileDialogServiceTest::proposedNameChoosesTheEntryOfItsSuffix_data()
+{
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("PDF, taken as proposed")
+        << u"Отчет N.pdf"_s << QString() << 1 << u"Отчет N.pdf"_s;
+    QTest::newRow("PDF in capitals") << u"Отчет N.PDF"_s << QString() << 1 << u"Отчет N.PDF"_s;
+    QTest::newRow("PDF, typed without suffix")
+        << u"Отчет N.pdf"_s << u"report"_s << 1 << u"report.pdf"_s;
+    QTest::newRow("RTF") << u"Отчет N.rtf"_s << u"report"_s << 0 << u"report.rtf"_s;
+    QTest::newRow("no suffix") << u"Отчет N"_s << u"report"_s << 0 << u"report.rtf"_s;
+    QTest::newRow("another suffix") << u"Отчет N.txt"_s << QString() << 0 << u"Отчет N.txt"_s;
+}
+
+// The dialog comes up with the entry of the name it proposes (the name last saved) chosen.
+void QtFileDialogServiceTest::proposedNameChoosesTheEntryOfItsSuffix()
+{
+    QFETCH(QString, proposed);
+    QFETCH(QString, typed);
+    QFETCH(int, entry);
+    QFETCH(QString, saved);
+    const QTemporaryDir folder;
+    FileDialogRequest request = kReportRequest;
+    request.presetPath = QDir(folder.path()).filePath(proposed);
+
+    SaveDialogSeen seen;
+    AnswerNextSaveDialog(seen, -1, typed);
+    QtFileDialogService service;
+    const std::optional<QString> path = service.saveFile(request);
+    QVERIFY(seen.answered);
+    QCOMPARE(seen.entryAtStart, entry);
+    QVERIFY(path);
+    QCOMPARE(QFileInfo(*path).fileName(), saved);
 }
 
 QTEST_MAIN(QtFileDialogServiceTest)

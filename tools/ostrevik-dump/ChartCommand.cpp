@@ -33,7 +33,7 @@ void RunChart(const std::vector<std::string> &arguments, std::ostream &)
     const std::optional<std::string> out = args.option("--out");
     if (!out || out->empty())
         throw CommandError::usage("--out names the picture file (.png or .pdf)");
-    const QString path = QString::fromStdU16String(std::filesystem::path(*out).u16string());
+    const QString path = QString::fromStdString(*out);
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != u"png" && suffix != u"pdf")
         throw CommandError::usage("--out must end in .png or .pdf, not \"" + *out + "\"");

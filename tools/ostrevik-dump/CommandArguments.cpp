@@ -45,6 +45,19 @@ std::optional<std::string> CommandArguments::option(std::string_view name) const
     return it->second;
 }
 
+std::optional<std::filesystem::path> CommandArguments::pathOption(std::string_view name) const
+{
+    const std::optional<std::string> text = option(name);
+    if (!text)
+        return std::nullopt;
+    return PathOf(*text);
+}
+
+std::filesystem::path CommandArguments::PathOf(std::string_view utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 std::optional<int> CommandArguments::intOption(std::string_view name) const
 {
     const std::optional<std::string> text = option(name);

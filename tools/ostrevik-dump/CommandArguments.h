@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -23,11 +24,16 @@ public:
     CommandArguments(const std::vector<std::string> &arguments,
                      std::initializer_list<std::string_view> optionNames, Files files = Files::One);
 
-    const std::string &file() const { return m_files.front(); }
+    // Arguments are UTF-8 on every system; a path is made from them as UTF-8, so that a
+    // Cyrillic name opens the file it names on Windows too.
+    std::filesystem::path file() const { return PathOf(m_files.front()); }
     const std::vector<std::string> &files() const { return m_files; }
     std::optional<std::string> option(std::string_view name) const;
+    std::optional<std::filesystem::path> pathOption(std::string_view name) const;
     // Throws CommandError (usage) unless the value is a whole number.
     std::optional<int> intOption(std::string_view name) const;
+
+    static std::filesystem::path PathOf(std::string_view utf8);
 
 private:
     std::vector<std::string> m_files;

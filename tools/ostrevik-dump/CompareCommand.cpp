@@ -25,8 +25,9 @@ public:
 
     KeyImage image(const std::string &name)
     {
-        if (std::filesystem::exists(name)) {
-            std::optional<KeyImage> image = ReadImageFile(name);
+        const std::filesystem::path path = CommandArguments::PathOf(name);
+        if (std::filesystem::exists(path)) {
+            std::optional<KeyImage> image = ReadImageFile(path);
             if (!image)
                 throw CommandError(CommandError::kFileFailure, "Файл не удается открыть !");
             if (!CheckImage(*image))

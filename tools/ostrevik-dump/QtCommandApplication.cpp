@@ -30,9 +30,16 @@ QtCommandApplication::QtCommandApplication()
     if (QCoreApplication::instance() != nullptr)
         return;
     qInstallMessageHandler(QuietMessages);
-    // A batch tool needs no screen; a platform the user chose still wins.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    // A batch tool needs no screen; a platform the user chose still wins. Windows' own
+    // platform needs none either and has the system's fonts, which the offscreen one looks
+    // for in a folder of Qt's that the Windows folder does not ship.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+#ifdef Q_OS_WIN
+        qputenv("QT_QPA_PLATFORM", "windows");
+#else
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    }
     m_application = std::make_unique<QGuiApplication>(g_argc, g_argv);
 }
 

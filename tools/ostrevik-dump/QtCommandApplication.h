@@ -9,7 +9,8 @@ namespace ostrevik::dump
 
 // The Qt application object a command that draws or uses Qt SQL needs, for the length of
 // that command only: the plain decoding commands start no Qt at all, so their output and
-// start-up stay what they were. Without a display it draws offscreen.
+// start-up stay what they were. It opens no window: offscreen, or on Windows the system's own
+// platform.
 class QtCommandApplication
 {
 public:

@@ -22,10 +22,10 @@ ReportTexts ReportTextsOf(const CommandArguments &args)
 
 std::filesystem::path ReportOutputPath(const CommandArguments &args)
 {
-    const std::optional<std::string> out = args.option("--out");
+    const std::optional<std::filesystem::path> out = args.pathOption("--out");
     if (!out || out->empty())
         throw CommandError::usage("--out names the report file");
-    const std::filesystem::path path(*out);
+    const std::filesystem::path &path = *out;
 #ifndef OSTREVIK_DUMP_QT
     if (ReportFileFormatOf(path) == ReportFileFormat::Pdf)
         throw CommandError::usage("this ostrevik-dump is built without Qt and writes no PDF: "

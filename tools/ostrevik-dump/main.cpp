@@ -7,14 +7,46 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include <shellapi.h>
 #endif
 
 using namespace ostrevik::dump;
+
+namespace
+{
+
+// The arguments after the program's name, in UTF-8. Windows hands main() its arguments in
+// the ANSI code page, where a Cyrillic file name or crane name turns into question marks
+// on a system of another language: there they are taken from the wide command line.
+std::vector<std::string> Utf8Arguments([[maybe_unused]] int argc, [[maybe_unused]] char **argv)
+{
+#ifdef _WIN32
+    int count = 0;
+    LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+        if (size > 1)
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
+        arguments.push_back(std::move(argument));
+    }
+    LocalFree(wide);
+    return arguments;
+#else
+    return {argv + (argc > 0 ? 1 : 0), argv + argc};
+#endif
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -24,7 +56,7 @@ int main(int argc, char **argv)
     _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);
 #endif
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
     if (arguments.empty()) {
         std::cerr << UsageText();
         return CommandError::kUsageFailure;
