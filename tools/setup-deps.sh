@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Ostrevik needs to build and test, when they are missing.
-# Usage: tools/setup-deps.sh [build|test|windows]
+# Usage: tools/setup-deps.sh [build|test|windows]; windows also adds the deb-src entries of the
+# configured archives.
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev
@@ -23,14 +24,29 @@ case "${1:-build}" in
   windows) packages+=("${windows_packages[@]}") ;;
 esac
 
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+# tools/windows-qt.sh takes Qt, SQLite and libpq with apt-get source, which needs deb-src
+# entries for the archives the binary packages come from.
+if [ "${1:-build}" = windows ] &&
+  ! grep -rqs '^\(Types:.*\<deb-src\>\|deb-src \)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  echo "Adding deb-src entries for the configured archives"
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      "${sudo[@]}" tee /etc/apt/sources.list.d/ostrevik-deb-src.sources >/dev/null
+  else
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+      "${sudo[@]}" tee /etc/apt/sources.list.d/ostrevik-deb-src.list >/dev/null
+  fi
+  "${sudo[@]}" apt-get update -qq
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
