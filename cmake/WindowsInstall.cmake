@@ -51,7 +51,7 @@ string(CONFIGURE [[
   if(CMAKE_INSTALL_DO_STRIP)
     file(GLOB_RECURSE shipped "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/*.dll")
     foreach(library IN LISTS shipped)
-      execute_process(COMMAND "@CMAKE_STRIP@" --strip-unneeded "${library}"
+      execute_process(COMMAND "@CMAKE_STRIP@" "${library}"
                       COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
   endif()

@@ -129,6 +129,7 @@ cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREVIK_IMAGE_ONLY
 cmake --build "$linux" -j "$jobs" --target ostrevik-dump
 
 echo "=== Every command of ostrevik-dump.exe in the unpacked folder against Linux"
+. tools/test-env.sh
 out="$windows/dump-compare"
 rm -rf "$out"
 mkdir -p "$out"
@@ -178,20 +179,23 @@ both() { # words...
     fi
   done
 }
-# What a written file says: the bytes of an RTF or key, the text and fonts of a PDF (the
-# fonts are Windows' there), the size of a picture.
-written() { # file
+# What a written file says: the bytes of an RTF or key; the words, pages and embedded fonts
+# of a PDF (the glyphs are placed by another font engine there, and the words of a chart,
+# in other fonts, are read in another order); the size of a picture.
+written() { # file, command
   case $1 in
-    *.pdf) pdftotext -layout "$1" - && pdfinfo "$1" | grep '^Pages\|^Page size' &&
+    *.pdf) if [[ $2 == chart* ]]; then pdftotext "$1" - | tr -s ' \t\n' '\n' | LC_ALL=C sort
+      else pdftotext "$1" - | tr -s ' \t'; fi && pdfinfo "$1" | grep '^Pages\|^Page size' &&
       pdffonts "$1" | awk 'NR > 2 { print "embedded: " $(NF - 4) }' | sort -u ;;
     *.png) file -b "$1" ;;
     *) cat "$1" ;;
   esac
 }
-compare_written() { # suffix
+compare_written() { # suffix, command
   local linux_file=$out/$run.linux.written.$1 windows_file=$out/$run.windows.written.$1
   [ -e "$linux_file" ] || [ -e "$windows_file" ] || return 0
-  if [ ! -e "$windows_file" ] || ! cmp -s <(written "$linux_file") <(written "$windows_file"); then
+  if [ ! -e "$windows_file" ] ||
+    ! cmp -s <(written "$linux_file" "$2") <(written "$windows_file" "$2"); then
     echo "DIFFERENT file: $windows_file against $linux_file" >&2
     differences=$((differences + 1))
   fi
@@ -202,7 +206,7 @@ for key in "${samples[@]}" "$out/not-a-key.512"; do
   for command in "${commands[@]}"; do
     read -ra words <<<"${command//KEY/$key}"
     both "${words[@]}"
-    for suffix in rtf pdf png; do compare_written $suffix; done
+    for suffix in rtf pdf png; do compare_written $suffix "$command"; done
   done
 done
 both --help
