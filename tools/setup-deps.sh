@@ -14,9 +14,11 @@ test_packages=(libgtest-dev googletest libgmock-dev libbenchmark-dev socat xvfb 
 # The Windows cross-build, run under wine (tools/windows-check.sh): Qt, SQLite and libpq built
 # from Debian's sources (dpkg-dev unpacks them, tcl and make generate SQLite's amalgamation),
 # wine's own fonts for the windows, Qt's Russian translation for the Windows folder, libpq5
-# for the licence notice of the libpq it ships.
+# for the licence notice of the libpq it ships; the Linux ostrevik-dump that the folder's is
+# compared with reads the archive through Qt's SQLite driver, poppler and file read back the
+# PDF files and pictures.
 windows_packages=(g++-mingw-w64-x86-64 wine64 googletest fonts-wine dpkg-dev tcl make xz-utils
-                  qt6-translations-l10n xvfb xauth libpq5)
+                  qt6-translations-l10n xvfb xauth libpq5 libqt6sql6-sqlite poppler-utils file)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in
