@@ -4,14 +4,23 @@ include(GNUInstallDirs)
 
 set(packaging_dir ${CMAKE_SOURCE_DIR}/packaging)
 
+# The Windows folder holds the programs at its top, beside their DLLs.
+if(WIN32)
+  set(program_destination .)
+else()
+  set(program_destination ${CMAKE_INSTALL_BINDIR})
+endif()
 foreach(program ostrevik ostrevik-dump usi-sim)
   if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS ${program} RUNTIME DESTINATION ${program_destination})
   endif()
 endforeach()
 
+# samples/README.md gives the Linux commands that made the keys; Windows ships the keys alone.
 file(GLOB sample_keys ${CMAKE_SOURCE_DIR}/samples/*.512)
-if(sample_keys)
+if(sample_keys AND WIN32)
+  install(FILES ${sample_keys} DESTINATION samples)
+elseif(sample_keys)
   install(FILES ${sample_keys} ${CMAKE_SOURCE_DIR}/samples/README.md
           DESTINATION ${CMAKE_INSTALL_DATADIR}/ostrevik/samples)
 endif()
@@ -23,6 +32,9 @@ if(WIN32)
     set(OSTREVIK_ICON ${packaging_dir}/icons/ostrevik.ico)
     configure_file(${packaging_dir}/windows/ostrevik.rc.in ${CMAKE_BINARY_DIR}/ostrevik.rc @ONLY)
     target_sources(ostrevik PRIVATE ${CMAKE_BINARY_DIR}/ostrevik.rc)
+  endif()
+  if(TARGET ostrevik AND OSTREVIK_WINDOWS_QT)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsInstall.cmake)
   endif()
 else()
   install(FILES ${packaging_dir}/linux/ostrevik.desktop
@@ -54,7 +66,7 @@ long-term report and the block-range report as RTF documents.
 ostrevik-dump decodes key files on the command line; usi-sim stands in
 for the reading device on a serial port.]])
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Ostrevik)
-# tools/windows-check.sh puts the Windows folder and its zip together; CPack makes the .deb.
+# CPack makes the .deb on Linux, the zip of the Windows folder (WindowsInstall.cmake) there.
 if(NOT WIN32)
   set(CPACK_GENERATOR DEB)
 endif()

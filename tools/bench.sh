@@ -9,7 +9,7 @@ cmake --build build/bench -j "$(nproc)"
 # The archive's figures on PostgreSQL come from a throw-away server of their own.
 if [ -z "${OSTREVIK_BENCH_PG:-}" ] && tools/pg-test-server.sh start "$PWD/build/bench/pgserver"; then
   trap 'tools/pg-test-server.sh stop "$PWD/build/bench/pgserver"' EXIT
-  export OSTREVIK_BENCH_PG="postgresql://postgres@$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe=""))' "$PWD/build/bench/pgserver")/postgres"
+  export OSTREVIK_BENCH_PG="postgresql://postgres@$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe=""))' "$(readlink -f build/bench/pgserver)")/postgres"
 fi
 for b in $(find build/bench/bench -maxdepth 2 -type f -executable -name '*_bench' | sort); do
   echo "=== $b"

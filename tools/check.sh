@@ -15,6 +15,10 @@ jobs=$(nproc)
 run_suite() { # name, cmake options...
   local dir="build/$1"; shift
   echo "=== $dir"
+  # Only its owner may enter the build folder, as a checkout in a home of mode 0700: the
+  # suites that run as nobody must need nothing inside the tree.
+  mkdir -p "$dir"
+  chmod 700 "$dir"
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Ostrevik needs to build and test, when they are missing.
-# Usage: tools/setup-deps.sh [build|test|windows]
+# Usage: tools/setup-deps.sh [build|test|windows]; windows also adds the deb-src entries of the
+# configured archives.
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev
@@ -14,9 +15,11 @@ test_packages=(libgtest-dev googletest libgmock-dev libbenchmark-dev socat xvfb 
 # The Windows cross-build, run under wine (tools/windows-check.sh): Qt, SQLite and libpq built
 # from Debian's sources (dpkg-dev unpacks them, tcl and make generate SQLite's amalgamation),
 # wine's own fonts for the windows, Qt's Russian translation for the Windows folder, libpq5
-# for the licence notice of the libpq it ships.
+# for the licence notice of the libpq it ships; the Linux ostrevik-dump that the folder's is
+# compared with reads the archive through Qt's SQLite driver, poppler and file read back the
+# PDF files and pictures.
 windows_packages=(g++-mingw-w64-x86-64 wine64 googletest fonts-wine dpkg-dev tcl make xz-utils
-                  qt6-translations-l10n xvfb xauth libpq5)
+                  qt6-translations-l10n xvfb xauth libpq5 libqt6sql6-sqlite poppler-utils file)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in
@@ -24,14 +27,29 @@ case "${1:-build}" in
   windows) packages+=("${windows_packages[@]}") ;;
 esac
 
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+# tools/windows-qt.sh takes Qt, SQLite and libpq with apt-get source, which needs deb-src
+# entries for the archives the binary packages come from.
+if [ "${1:-build}" = windows ] &&
+  ! grep -rqs '^\(Types:.*\<deb-src\>\|deb-src \)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  echo "Adding deb-src entries for the configured archives"
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      "${sudo[@]}" tee /etc/apt/sources.list.d/ostrevik-deb-src.sources >/dev/null
+  else
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+      "${sudo[@]}" tee /etc/apt/sources.list.d/ostrevik-deb-src.list >/dev/null
+  fi
+  "${sudo[@]}" apt-get update -qq
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Proves the program on Windows: cross-builds everything with MinGW-w64 and the Qt of
-# tools/windows-qt.sh, runs under wine every test suite that needs no Linux (ctest -LE
-# linux-only), puts the Windows folder together and packs it as
-# build/windows/Ostrevik-<version>-win64.zip. Then, unpacked into a fresh wine prefix with
-# nothing else on its path, the folder must hold every DLL its programs import, ostrevik.exe
-# must start, the main window must open a sample key, and ostrevik-dump.exe must write, byte
-# for byte, what the Linux build writes for every sample key (output, errors, exit code).
-# ostrevik-samplegen.exe must write the committed sample keys. Exits non-zero on any failure.
+# tools/windows-qt.sh and packs the Windows folder of the install rules
+# (tools/windows-build.sh), runs under wine every test suite that needs no Linux (ctest -LE
+# linux-only). Then, unpacked from build/windows/Ostrevik-<version>-win64.zip into a fresh wine
+# prefix with nothing else on its path, the folder must be stripped, hold every DLL its
+# programs import, ostrevik.exe must start, the main window must open a sample key, and every
+# command of the folder's ostrevik-dump.exe, run on a virtual display where a box would stay
+# open, must write what the Linux build writes (output, errors, exit code and the files it
+# writes: byte for byte, PDF and pictures by their text and size), leaving the folder as it
+# was unpacked. ostrevik-samplegen.exe must write the committed sample keys. Exits non-zero on
+# any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh windows
@@ -58,37 +61,16 @@ in_build_prefix() {
 echo "=== The Windows folder"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows/CMakeCache.txt")
 name=Ostrevik-$version-win64
-folder=$windows/$name
-rm -rf "$folder" "$windows/$name.zip"
-# Everything the programs load, and nothing else: no deployment tool exists for a cross
-# build, so the list is here and the checks below prove it complete.
-files=(
-  "$windows/app/ostrevik.exe" "$windows/tools/ostrevik-dump/ostrevik-dump.exe"
-  "$qt"/bin/{Qt6Core,Qt6Gui,Qt6Widgets,Qt6SerialPort,Qt6Sql,Qt6PrintSupport}.dll
-  "$qt"/bin/{libstdc++-6,libgcc_s_seh-1,libwinpthread-1,libpq}.dll
-)
-# Qt 6's Windows print support lives in Qt6PrintSupport.dll itself, with no plugin.
-plugins=(platforms/qwindows styles/qwindowsvistastyle sqldrivers/qsqlite sqldrivers/qsqlpsql)
-mkdir -p "$folder"/{translations,samples}
-cp "${files[@]}" "$folder/"
-for plugin in "${plugins[@]}"; do
-  mkdir -p "$folder/$(dirname "$plugin")"
-  cp "$qt/plugins/$plugin.dll" "$folder/$plugin.dll"
-done
-# Qt's own texts (buttons of the boxes, the file dialogs) in Russian; start-up looks here first.
-cp /usr/share/qt6/translations/qtbase_ru.qm "$folder/translations/"
-cp "${samples[@]}" "$folder/samples/"
-# Notepad of every Windows version reads UTF-8 with a byte order mark and CRLF line ends.
-{ printf '\xef\xbb\xbf'; sed 's/$/\r/' packaging/windows/README.txt; } >"$folder/README.txt"
-# The licence texts and notices that the shipped libraries ask to travel with them.
-mkdir -p "$folder/licenses"
-cp third_party/qtserialport-6.4.2/LICENSES/{LGPL-3.0-only,GPL-3.0-only}.txt "$folder/licenses/"
-cp /usr/share/doc/libqt6core6/copyright "$folder/licenses/Qt.txt"
-cp /usr/share/doc/libpq5/copyright "$folder/licenses/libpq.txt"
-cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$folder/licenses/MinGW-w64.txt"
-cp /usr/share/doc/gcc-mingw-w64-base/copyright "$folder/licenses/GCC-runtime.txt"
-(cd "$windows" && find "$name" -type f | LC_ALL=C sort)
-(cd "$windows" && cmake -E tar cf "$name.zip" --format=zip "$name")
+zip=$windows/$name.zip
+debug_zip=$windows/$name-debug.zip
+failures=0
+listing() { cmake -E tar tf "$1" | sed 's|^[^/]*/||' | LC_ALL=C sort; }
+listing "$zip"
+echo "$zip: $(stat -c %s "$zip") bytes; unstripped, $debug_zip: $(stat -c %s "$debug_zip") bytes"
+if [ "$(listing "$zip")" != "$(listing "$debug_zip")" ]; then
+  echo "$debug_zip holds other files than $zip." >&2
+  failures=$((failures + 1))
+fi
 
 echo "=== The unpacked folder in a fresh prefix"
 unpacked=$windows/unpacked
@@ -97,13 +79,18 @@ rm -rf "$unpacked"
 mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "../$name.zip")
 unpacked=$unpacked/$name
+as_unpacked=$(cd "$unpacked" && find . | LC_ALL=C sort)
 fresh_prefix "$clean_prefix"
+# Windows' own fonts folder holds Courier New and Arial; wine's holds none. Liberation Mono and
+# Sans (their metrics) stand in for them, for ostrevik-dump's PDF reports and charts.
+cp /usr/share/fonts/truetype/liberation2/Liberation{Mono,Sans}-*.ttf \
+  "$clean_prefix/drive_c/windows/Fonts/"
 in_clean_prefix() {
   WINEPREFIX=$clean_prefix WINEPATH= "$wine" "$@"
 }
-failures=0
 # Every DLL a program or plugin imports is in the folder or one of the system's (the API
-# sets, api-ms-win-*, are names the loader resolves).
+# sets, api-ms-win-*, are names the loader resolves); what ships carries no debug sections and
+# no symbol table.
 system32=$clean_prefix/drive_c/windows/system32
 while read -r module; do
   for dll in $(x86_64-w64-mingw32-objdump -p "$module" | sed -n 's/^\s*DLL Name: //p'); do
@@ -113,6 +100,11 @@ while read -r module; do
       failures=$((failures + 1))
     fi
   done
+  if x86_64-w64-mingw32-objdump -h "$module" | grep -q ' \.debug_' ||
+    [ -n "$(x86_64-w64-mingw32-nm "$module" 2>/dev/null | head -n 1)" ]; then
+    echo "NOT STRIPPED: ${module#"$unpacked"/}" >&2
+    failures=$((failures + 1))
+  fi
 done < <(find "$unpacked" -iname '*.exe' -o -iname '*.dll')
 # The program carries its manifest (common controls 6) and Explorer's icon.
 resources=$(x86_64-w64-mingw32-windres -i "$unpacked/ostrevik.exe" -O rc)
@@ -130,58 +122,153 @@ if [ $status -ne 124 ]; then
   echo "ostrevik.exe ended by itself, with status $status, in the fresh prefix." >&2
   failures=$((failures + 1))
 fi
-# The main window opens a sample key and shows what the command-line decoder shows: the
-# window suite runs from the folder, with the folder's ostrevik-dump.exe.
-cp "$windows/tests/viewer/SampleKeysTest.exe" "$qt/bin/Qt6Test.dll" "$unpacked/"
-cp "$qt/plugins/platforms/qoffscreen.dll" "$unpacked/platforms/"
-if ! WINEPREFIX=$clean_prefix WINEPATH= WINEQT_QPA_PLATFORM=offscreen \
-  WINEQT_FORCE_STDERR_LOGGING=1 OSTREVIK_DUMP="$unpacked/ostrevik-dump.exe" \
-  "$wine" "$unpacked/SampleKeysTest.exe"; then
-  echo "The window suite failed in the unpacked folder." >&2
-  failures=$((failures + 1))
-fi
-rm "$unpacked/SampleKeysTest.exe" "$unpacked/Qt6Test.dll" "$unpacked/platforms/qoffscreen.dll"
 
 echo "=== $linux (reference)"
-cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREVIK_IMAGE_ONLY=ON \
+cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREVIK_IMAGE_ONLY=OFF \
   -DOSTREVIK_TESTS=OFF -DOSTREVIK_BENCH=OFF >/dev/null
 cmake --build "$linux" -j "$jobs" --target ostrevik-dump
 
-echo "=== ostrevik-dump.exe of the unpacked folder against Linux"
+echo "=== Every command of ostrevik-dump.exe in the unpacked folder against Linux"
+. tools/test-env.sh
 out="$windows/dump-compare"
 rm -rf "$out"
 mkdir -p "$out"
+# A box the program opened would wait on this display for a click until the time-out.
+Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$out/display" 2>/dev/null &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; end_servers' EXIT
+until [ -s "$out/display" ]; do sleep 0.1; done
+export DISPLAY=:$(cat "$out/display")
 # A file that is no key shows that refusals match too.
 head -c 100 /dev/zero >"$out/not-a-key.512"
-# The same decimal separator on both sides, whatever the locales say.
-commands=("summary --decimal-separator ." "blocks" "blocks --format csv" "calibration"
-  "life --crane-group A5 --winch1-group M5 --winch2-classes T5/L1 --as-of 2026-12-22 --decimal-separator ."
-  "life --crane-cycles 300 --winch1-hours 7 --as-of 2026-12-22 --decimal-separator . --format csv")
+# KEY is the key, OUT.x a file the command writes. The same decimal separator on both sides,
+# whatever the locales say.
+commands=("summary KEY --decimal-separator ." "blocks KEY" "blocks KEY --format csv"
+  "calibration KEY"
+  "life KEY --crane-group A5 --winch1-group M5 --winch2-classes T5/L1 --as-of 2026-12-22 --decimal-separator ."
+  "life KEY --crane-cycles 300 --winch1-hours 7 --as-of 2026-12-22 --decimal-separator . --format csv"
+  "report1 KEY --out OUT.rtf --name KB-403 --signature Ivanov"
+  "report2 KEY --from 10 --to 120 --out OUT.rtf"
+  "report1 KEY --out OUT.pdf" "report2 KEY --from 0 --to 60 --out OUT.pdf"
+  "chart spectrum KEY --out OUT.png" "chart records KEY --out OUT.pdf"
+  "compare KEY ${samples[0]}")
 differences=0
 run=0
+# Runs a command line on both sides, each with its own OUT file of the run and ARCHIVE file;
+# compares what they print and exit with.
+both() { # words...
+  local side status part
+  run=$((run + 1))
+  for side in linux windows; do
+    local words=("${@//OUT/$out/$run.$side.written}")
+    words=("${words[@]//ARCHIVE/$out/archive.$side.sqlite}")
+    status=0
+    if [ $side = linux ]; then
+      "$linux/tools/ostrevik-dump/ostrevik-dump" "${words[@]}" \
+        >"$out/$run.$side.out" 2>"$out/$run.$side.err" || status=$?
+    else
+      timeout 60 "$wine" "$unpacked/ostrevik-dump.exe" "${words[@]}" \
+        >"$out/$run.$side.out" 2>"$out/$run.$side.err" || status=$?
+    fi
+    echo "$status" >"$out/$run.$side.status"
+  done
+  for part in out err status; do
+    if ! cmp -s "$out/$run.linux.$part" "$out/$run.windows.$part"; then
+      echo "DIFFERENT $part: ostrevik-dump $* (see $out/$run.*.$part)" >&2
+      differences=$((differences + 1))
+    fi
+  done
+}
+# What a written file says: the bytes of an RTF or key; the words, pages and embedded fonts
+# of a PDF (the glyphs are placed by another font engine there, and the words of a chart,
+# in other fonts, are read in another order); the size of a picture.
+written() { # file, command
+  case $1 in
+    *.pdf) if [[ $2 == chart* ]]; then pdftotext "$1" - | tr -s ' \t\n' '\n' | LC_ALL=C sort
+      else pdftotext "$1" - | tr -s ' \t'; fi && pdfinfo "$1" | grep '^Pages\|^Page size' &&
+      pdffonts "$1" | awk 'NR > 2 { print "embedded: " $(NF - 4) }' | sort -u ;;
+    *.png) file -b "$1" ;;
+    *) cat "$1" ;;
+  esac
+}
+compare_written() { # suffix, command
+  local linux_file=$out/$run.linux.written.$1 windows_file=$out/$run.windows.written.$1
+  [ -e "$linux_file" ] || [ -e "$windows_file" ] || return 0
+  if [ ! -e "$windows_file" ] ||
+    ! cmp -s <(written "$linux_file" "$2") <(written "$windows_file" "$2"); then
+    echo "DIFFERENT file: $windows_file against $linux_file" >&2
+    differences=$((differences + 1))
+  fi
+}
+WINEPREFIX=$clean_prefix "$wineserver" -p
+export WINEPREFIX=$clean_prefix WINEPATH=
 for key in "${samples[@]}" "$out/not-a-key.512"; do
   for command in "${commands[@]}"; do
-    run=$((run + 1))
-    read -ra words <<<"$command"
-    for side in linux windows; do
-      if [ $side = linux ]; then
-        program=("$linux/tools/ostrevik-dump/ostrevik-dump")
-      else
-        program=(in_clean_prefix "$unpacked/ostrevik-dump.exe")
-      fi
-      status=0
-      "${program[@]}" "${words[0]}" "$key" "${words[@]:1}" \
-        >"$out/$run.$side.out" 2>"$out/$run.$side.err" || status=$?
-      echo "$status" >"$out/$run.$side.status"
-    done
-    for part in out err status; do
-      if ! cmp -s "$out/$run.linux.$part" "$out/$run.windows.$part"; then
-        echo "DIFFERENT $part: ostrevik-dump $command $key (see $out/$run.*.$part)" >&2
-        differences=$((differences + 1))
-      fi
-    done
+    read -ra words <<<"${command//KEY/$key}"
+    both "${words[@]}"
+    for suffix in rtf pdf png; do compare_written $suffix "$command"; done
   done
 done
+both --help
+# The archive, a SQLite file of each side's own: the same counts and cranes; each readout is
+# shown, and comes back byte for byte.
+both archive import samples "$out/not-a-key.512" --archive sqlite:ARCHIVE
+both archive list --archive sqlite:ARCHIVE
+for sample in "${samples[@]}"; do
+  hash=$(sha256sum "$sample" | cut -c1-12)
+  for verb in show export; do
+    status=0
+    timeout 60 "$wine" "$unpacked/ostrevik-dump.exe" archive "$verb" "$hash" \
+      --archive "sqlite:$out/archive.windows.sqlite" --out "$out/$hash.512" \
+      >"$out/$hash.$verb" 2>&1 || status=$?
+    if [ $status -ne 0 ] || { [ $verb = export ] && ! cmp -s "$sample" "$out/$hash.512"; }; then
+      echo "archive $verb $hash of $sample failed with $status (see $out/$hash.$verb)" >&2
+      differences=$((differences + 1))
+    fi
+  done
+done
+# Without --archive: the user's own file, in the local application data.
+status=0
+timeout 60 "$wine" "$unpacked/ostrevik-dump.exe" archive import samples >/dev/null || status=$?
+if [ $status -ne 0 ] ||
+  [ -z "$(find "$clean_prefix/drive_c/users" -path '*/AppData/Local/Ostrevik/Ostrevik/archive.sqlite')" ]; then
+  echo "archive import into the user's own archive failed ($status) or wrote elsewhere" \
+    "than %LOCALAPPDATA%\\Ostrevik\\Ostrevik\\archive.sqlite." >&2
+  failures=$((failures + 1))
+fi
+if [ "$(cd "$unpacked" && find . | LC_ALL=C sort)" != "$as_unpacked" ]; then
+  echo "The commands changed the unpacked folder." >&2
+  failures=$((failures + 1))
+fi
+# Without the offscreen platform a command that draws ends with its message, no box.
+bare=$windows/unpacked/without-offscreen
+rm -rf "$bare"
+cp -r "$unpacked" "$bare"
+rm "$bare/platforms/qoffscreen.dll"
+status=0
+timeout 60 "$wine" "$bare/ostrevik-dump.exe" chart spectrum "${samples[0]}" --out "$out/bare.png" \
+  2>"$out/bare.err" || status=$?
+if [ $status -ne 1 ] || ! grep -q 'offscreen' "$out/bare.err"; then
+  echo "Without qoffscreen.dll, chart ended with $status (see $out/bare.err)." >&2
+  failures=$((failures + 1))
+fi
+rm -rf "$bare"
+unset WINEPREFIX WINEPATH
+
+# The main window opens a sample key and shows what the command-line decoder shows: the
+# window suite runs from a copy of the folder with the test beside the program, with the
+# unpacked folder's ostrevik-dump.exe.
+suite=$windows/unpacked/with-suite
+rm -rf "$suite"
+cp -r "$unpacked" "$suite"
+cp "$windows/tests/viewer/SampleKeysTest.exe" "$qt/bin/Qt6Test.dll" "$suite/"
+if ! WINEPREFIX=$clean_prefix WINEPATH= WINEQT_QPA_PLATFORM=offscreen \
+  WINEQT_FORCE_STDERR_LOGGING=1 OSTREVIK_DUMP="$unpacked/ostrevik-dump.exe" \
+  "$wine" "$suite/SampleKeysTest.exe"; then
+  echo "The window suite failed in the unpacked folder." >&2
+  failures=$((failures + 1))
+fi
+rm -rf "$suite"
 
 echo "=== ostrevik-samplegen.exe: the sample keys from their seeds"
 # samples/README.md gives the command of every sample; Windows must write the same bytes.
@@ -208,4 +295,4 @@ if [ $((differences + failures)) -ne 0 ]; then
   exit 1
 fi
 echo "Windows build passed its tests; the folder runs alone; output identical to Linux on" \
-  "$run runs. The package: $windows/$name.zip"
+  "$run runs. The package: $zip"

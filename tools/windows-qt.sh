@@ -15,6 +15,7 @@
 {
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# setup-deps.sh also gives apt-get source the deb-src entries it needs.
 tools/setup-deps.sh windows >&2
 
 jobs=${JOBS:-$(nproc)}
@@ -46,21 +47,6 @@ trap 'if [ $? -eq 0 ]; then rm -rf "$work"; else echo "Kept $work" >&2; fi' EXIT
 start=$SECONDS
 log=$work/log
 echo "Building Qt $qt_version for Windows into $prefix (log in $log while it runs)" >&2
-
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
-# apt-get source needs deb-src entries for the archives the binary packages come from.
-if ! grep -rqs '^\(Types:.*\<deb-src\>\|deb-src \)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  echo "Adding deb-src entries for the configured archives" >&2
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      "${sudo[@]}" tee /etc/apt/sources.list.d/ostrevik-deb-src.sources >/dev/null
-  else
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
-      "${sudo[@]}" tee /etc/apt/sources.list.d/ostrevik-deb-src.list >/dev/null
-  fi
-  "${sudo[@]}" apt-get update -qq
-fi
 
 # The sources of the versions of the libraries installed here, else of the archive's (binary
 # package names lead apt-get source to their source packages).

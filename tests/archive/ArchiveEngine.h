@@ -3,6 +3,7 @@
 #include "ArchiveAddress.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,11 +13,20 @@
 
 // The engine a run of the archive suite works on: a real PostgreSQL server when
 // OSTREVIK_TEST_PG_SOCKET names the socket folder of one (the CTest fixture starts it),
-// else SQLite files in a temporary folder. Each test gets an archive of its own.
+// else SQLite files in a temporary folder. Each test gets an archive of its own. The folder
+// named may be a link to the server's: its own short path keeps the socket's name within
+// what a Unix socket may have.
 class ArchiveEngine
 {
 public:
-    static QString socketFolder() { return qEnvironmentVariable("OSTREVIK_TEST_PG_SOCKET"); }
+    static QString socketFolder()
+    {
+        const QString named = qEnvironmentVariable("OSTREVIK_TEST_PG_SOCKET");
+        const QString resolved = QFileInfo(named).canonicalFilePath();
+        // A folder that is not there stays named as it is: the server is then missed
+        // loudly instead of the suite running on SQLite.
+        return resolved.isEmpty() ? named : resolved;
+    }
     static bool isPostgres() { return !socketFolder().isEmpty(); }
 
     // A new, empty archive: a database of its own on the server, or a file not yet there.

@@ -69,6 +69,19 @@ TEST(DumpChartTest, WritesEitherChartAsAPngOfTheWindowsSizeAtTwiceItsPixels)
     }
 }
 
+// A user's QT_QPA_PLATFORM (xcb, set for a desktop) where there is no display, over ssh or
+// from cron: the tool still draws, offscreen.
+TEST(DumpChartTest, DrawsWithoutADisplayWhateverPlatformTheEnvironmentNames)
+{
+    const fs::path key = KeyFile();
+    const fs::path out = OutPath("no-display.png");
+    const ToolResult result =
+        RunTool(kDump, {"chart", "spectrum", key.string(), "--out", out.string()},
+                {"LC_ALL=C", "QT_QPA_PLATFORM=xcb"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadFile(out).substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
 struct ChartFailure {
     const char *name;
     std::vector<std::string> arguments; // "FILE" the key, "OUT" a writable picture path

@@ -238,7 +238,7 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
         throw CommandError::usage("unknown archive command " + verb);
     const CommandArguments args({arguments.begin() + 1, arguments.end()},
                                 {"--archive", "--crane", "--out"}, CommandArguments::Files::Any);
-    const QtCommandApplication app;
+    const QtCommandApplication app(QtCommandApplication::Use::Data);
     const std::unique_ptr<KeyArchive> archive = OpenArchive(args.option("--archive"));
     action(*archive, args, out);
 }

@@ -39,7 +39,7 @@ void RunChart(const std::vector<std::string> &arguments, std::ostream &)
         throw CommandError::usage("--out must end in .png or .pdf, not \"" + *out + "\"");
     const LoadedKey key = LoadKey(args.file(), ".");
 
-    const QtCommandApplication app;
+    const QtCommandApplication app(QtCommandApplication::Use::Drawing);
     std::unique_ptr<Chart> chart;
     if (spectrum)
         chart = std::make_unique<BandChart>(BuildBandLoads(key.image));

@@ -50,7 +50,7 @@ void RunCompare(const std::vector<std::string> &arguments, std::ostream &out)
     const CommandArguments args(arguments, {"--archive"}, CommandArguments::Files::Any);
     if (args.files().size() != 2)
         throw CommandError::usage("the earlier and the later readout are needed");
-    const QtCommandApplication app;
+    const QtCommandApplication app(QtCommandApplication::Use::Data);
     ReadoutSource source(args.option("--archive"));
     const KeyImage earlier = source.image(args.files()[0]);
     const KeyImage later = source.image(args.files()[1]);

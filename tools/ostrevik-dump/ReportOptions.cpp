@@ -38,7 +38,7 @@ void SaveReport(const ReportDocument &document, const std::filesystem::path &out
 {
 #ifdef OSTREVIK_DUMP_QT
     if (ReportFileFormatOf(out) == ReportFileFormat::Pdf) {
-        const QtCommandApplication app;
+        const QtCommandApplication app(QtCommandApplication::Use::Drawing);
         PdfReportWriter::save(document, out);
         return;
     }

@@ -55,6 +55,9 @@ int main(int argc, char **argv)
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);
+    // A batch tool must never wait for a click: no box of the system's on a crash or on a
+    // drive that is not ready.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
 #endif
     const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
     if (arguments.empty()) {
