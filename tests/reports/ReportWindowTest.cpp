@@ -253,7 +253,7 @@ void ReportWindowTest::opensBelowTheMainWindowWithTheLastBlockPreset()
 {
     ReportFixture f;
     f.main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
     for (const QPoint at : {QPoint(120, 80), QPoint(400, 30)}) {
         f.main->move(at);
         f.report->CSpinEdit_Begin->setValue(3);
@@ -482,7 +482,7 @@ void ReportWindowTest::walkNeitherRepaintsNorTakesInput()
 {
     ReportFixture f;
     f.main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
     EventCounter counter;
     for (QWidget *widget : f.main->findChildren<QWidget *>())
         widget->installEventFilter(&counter);
