@@ -52,7 +52,7 @@ public:
     // The flow after the dialog: load the file. False when it was refused (its message
     // shown).
     bool openFile(const QString &path);
-    // The load flow for bytes from elsewhere (the archive): false with "Файл не верный !"
+    // The load flow for bytes from elsewhere (the archive): false, with the refusal message,
     // when they are not a key image.
     bool openImage(const ostrevik::KeyImage &image, ostrevik::KeySource source);
     // Decodes a block and writes the block grid; throws ostrevik::FloatingPointError and
@@ -89,7 +89,7 @@ protected:
 
 private:
     void createControls();
-    // Shows a key that the load flow gave, or refuses it with "Файл не верный !".
+    // Shows a key that the load flow gave, or refuses bytes that are not a key image.
     bool showKey(ostrevik::LoadedKey key);
     // The summary's factors take the separator of the number locale.
     std::string decimalSeparator() const;

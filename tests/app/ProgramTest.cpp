@@ -61,7 +61,8 @@ void ProgramTest::checkKeyEverywhere(ProgramFixture &f, const QString &path, std
 
     // The charts, open beside the main window, show this key.
     QVERIFY(p.Form_Charts.isVisible());
-    const ostrevik::RecordSeries series = ostrevik::BuildRecordSeries(expected.image, expected.scales);
+    const ostrevik::RecordSeries series =
+        ostrevik::BuildRecordSeries(expected.image, expected.scales);
     QCOMPARE(p.Form_Charts.recordChart().series().points.size(), series.points.size());
     QCOMPARE(p.Form_Charts.recordChart().series().overloads, series.overloads);
     QCOMPARE(p.Form_Charts.recordChart().series().gaps, series.gaps);

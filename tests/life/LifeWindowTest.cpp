@@ -147,7 +147,8 @@ void LifeWindowTest::designIsRememberedForItsCraneOnly()
     f.life.Button_Go3->click();
     const auto &lines = f.life.RichEdit_Rprt.lines();
     QVERIFY(std::any_of(lines.begin(), lines.end(), [](const ReportLine &line) {
-        return line.text.ends_with("сохранены ранее для этого крана в архиве ключей вместе с краном");
+        return line.text.ends_with(
+            "сохранены ранее для этого крана в архиве ключей вместе с краном");
     }));
 }
 

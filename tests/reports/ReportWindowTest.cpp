@@ -4,7 +4,6 @@
 #include "ErrorDisplay.h"
 #include "LongTermReport.h"
 #include "RtfWriter.h"
-#include "TForm_Main.h"
 #include "TForm_Report.h"
 #include "WholeNumberSpinBox.h"
 

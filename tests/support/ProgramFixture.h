@@ -14,10 +14,7 @@ struct ScratchArchive {
     QTemporaryDir folder;
     QString path = folder.filePath(QStringLiteral("archive.sqlite"));
 
-    ScratchArchive()
-    {
-        qputenv("OSTREVIK_ARCHIVE", (QStringLiteral("sqlite:") + path).toUtf8());
-    }
+    ScratchArchive() { qputenv("OSTREVIK_ARCHIVE", (QStringLiteral("sqlite:") + path).toUtf8()); }
 };
 
 // The program's windows as start-up builds and wires them, every box and dialog answered by

@@ -1,8 +1,8 @@
 #include "Images.h"
 #include "MainWindowFixture.h"
 
-#include "SummaryTable.h"
 #include "InterfaceFont.h"
+#include "SummaryTable.h"
 #include "TextGrid.h"
 
 #include <QApplication>
