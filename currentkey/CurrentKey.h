@@ -19,8 +19,6 @@ public:
     const ostrevik::LoadedKey &key() const { return m_key; }
     // The bytes as read or opened: what a save writes.
     const ostrevik::KeyImage &image() const { return m_key.image; }
-    // A key is shown: loaded, and no key read since.
-    bool isLoaded() const { return m_key.valid; }
 
     // A key that passed the check; throws std::invalid_argument for one that did not.
     void load(ostrevik::LoadedKey key);

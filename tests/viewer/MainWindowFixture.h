@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The main window and the calibration window as start-up wires them, with every box and
-// dialog answered by the doubles.
+// The program's windows as start-up wires them, seen from the main window and its
+// calibration window, with every box and dialog answered by the doubles.
 struct MainWindowFixture : ProgramFixture {
     const ErrorDisplay &errors = program.errors;
     CurrentKey &current = program.currentKey;
