@@ -25,8 +25,9 @@ namespace
 const FileDialogRequest SaveDialog1{u"Образ Key (*.512)"_s, u"512"_s, {}};
 }
 
-TForm_Key::TForm_Key(CurrentKey &current, const QWidget &mainWindow, MessageService &messages,
-                     FileDialogService &dialogs, const ErrorDisplay &errors, QWidget *parent)
+TForm_Key::TForm_Key(CurrentKey &current, const QWidget &mainWindow, PortDeviceMapping portDevices,
+                     MessageService &messages, FileDialogService &dialogs,
+                     const ErrorDisplay &errors, QWidget *parent)
     : QDialog(parent), m_current(current), m_mainWindow(mainWindow), m_messages(messages),
       m_dialogs(dialogs), m_errors(errors)
 {
@@ -35,6 +36,7 @@ TForm_Key::TForm_Key(CurrentKey &current, const QWidget &mainWindow, MessageServ
     setModal(true);
 
     CommPort1 = new TCommPort(messages, this);
+    CommPort1->setDeviceMapping(std::move(portDevices));
     readerLink = new ReaderLink(*CommPort1, this);
     createControls();
 

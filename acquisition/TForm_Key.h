@@ -21,9 +21,10 @@ class TForm_Key : public QDialog
 {
     Q_OBJECT
 public:
-    // It opens below `mainWindow`.
-    TForm_Key(CurrentKey &current, const QWidget &mainWindow, MessageService &messages,
-              FileDialogService &dialogs, const ErrorDisplay &errors, QWidget *parent = nullptr);
+    // It opens below `mainWindow`; `portDevices` names the device behind each port item.
+    TForm_Key(CurrentKey &current, const QWidget &mainWindow, PortDeviceMapping portDevices,
+              MessageService &messages, FileDialogService &dialogs, const ErrorDisplay &errors,
+              QWidget *parent = nullptr);
 
     QFrame *Bevel1;
     QComboBox *ComboBox_Com;

@@ -8,7 +8,8 @@
 
 OstrevikProgram::OstrevikProgram(const ProgramServices &services)
     : errors(services.messages), Form_Main(currentKey, services.messages, services.dialogs, errors),
-      Form_Key(currentKey, Form_Main, services.messages, services.dialogs, errors),
+      Form_Key(currentKey, Form_Main, services.portDevices, services.messages, services.dialogs,
+               errors),
       Form_Report(Form_Main, currentKey, services.messages, services.dialogs, services.printDialogs,
                   errors),
       recorder(services.messages), designs(recorder),
@@ -18,8 +19,6 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
       Form_Archive(Form_Main, recorder, services.messages, services.dialogs, errors)
 {
     Form_Main.attachCalibrationWindow(Form_SInfo);
-    Form_Key.CommPort1->setDeviceMapping(services.portDevices);
-    Form_Key.refreshPortTips();
 
     N_Life =
         Form_Main.addImageAction(QStringLiteral("Ресурс"), [this] { Form_Life.N_LifeClick(); });
