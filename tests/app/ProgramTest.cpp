@@ -137,7 +137,8 @@ void ProgramTest::programStartsAndRuns()
     QVERIFY(program.waitForStarted(10000));
     QVERIFY2(!program.waitForFinished(2000), program.readAllStandardError().constData());
     QCOMPARE(program.state(), QProcess::Running);
-    program.terminate();
+    // Offscreen it has no window that a request to close could reach.
+    program.kill();
     QVERIFY(program.waitForFinished(10000));
 }
 
