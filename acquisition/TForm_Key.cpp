@@ -4,8 +4,8 @@
 #include "DialogButton.h"
 #include "FileReplacement.h"
 #include "FixedDialog.h"
+#include "GuardedConnect.h"
 #include "Placement.h"
-#include "TForm_Main.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -25,15 +25,18 @@ namespace
 const FileDialogRequest SaveDialog1{u"Образ Key (*.512)"_s, u"512"_s, {}};
 }
 
-TForm_Key::TForm_Key(TForm_Main &main, MessageService &messages, FileDialogService &dialogs,
+TForm_Key::TForm_Key(CurrentKey &current, const QWidget &mainWindow, PortDeviceMapping portDevices,
+                     MessageService &messages, FileDialogService &dialogs,
                      const ErrorDisplay &errors, QWidget *parent)
-    : QDialog(parent), m_main(main), m_messages(messages), m_dialogs(dialogs), m_errors(errors)
+    : QDialog(parent), m_current(current), m_mainWindow(mainWindow), m_messages(messages),
+      m_dialogs(dialogs), m_errors(errors)
 {
     setObjectName(u"Form_Key"_s);
     SetUpFixedDialog(*this, u" Считывание ключа"_s, QSize(240, 51));
     setModal(true);
 
     CommPort1 = new TCommPort(messages, this);
+    CommPort1->setDeviceMapping(std::move(portDevices));
     readerLink = new ReaderLink(*CommPort1, this);
     createControls();
 
@@ -41,18 +44,15 @@ TForm_Key::TForm_Key(TForm_Main &main, MessageService &messages, FileDialogServi
     CommPort1->SetComNumber(1);
     refreshPortTips();
 
-    const auto handled = [this](void (TForm_Key::*handler)()) {
-        return [this, handler] { m_errors.run([this, handler] { (this->*handler)(); }); };
-    };
-    connect(ComboBox_Com, &QComboBox::currentIndexChanged, this,
-            handled(&TForm_Key::ComboBox_ComChange));
-    connect(Button_Ld, &QPushButton::clicked, this, handled(&TForm_Key::Button_LdClick));
-    connect(Button_Fl, &QPushButton::clicked, this, handled(&TForm_Key::Button_FlClick));
+    GuardedConnect(ComboBox_Com, &QComboBox::currentIndexChanged, this, m_errors,
+                   [this] { ComboBox_ComChange(); });
+    GuardedConnect(Button_Ld, &QPushButton::clicked, this, m_errors, [this] { Button_LdClick(); });
+    GuardedConnect(Button_Fl, &QPushButton::clicked, this, m_errors, [this] { Button_FlClick(); });
     connect(CommPort1, &TCommPort::OnOpen, this, &TForm_Key::CommPort1Open);
     connect(CommPort1, &TCommPort::OnClose, this, &TForm_Key::CommPort1Close);
     connect(readerLink, &ReaderLink::progressRangeSet, this, &TForm_Key::setProgressRange);
     connect(readerLink, &ReaderLink::progressPositionSet, this, &TForm_Key::setProgressPosition);
-    connect(&m_main, &TForm_Main::imageLoaded, Button_Fl, [this] { Button_Fl->setEnabled(true); });
+    connect(&m_current, &CurrentKey::loaded, Button_Fl, [this] { Button_Fl->setEnabled(true); });
 }
 
 void TForm_Key::createControls()
@@ -95,7 +95,7 @@ void TForm_Key::refreshPortTips()
 
 void TForm_Key::Button_KeyClick()
 {
-    PlaceBelow(*this, m_main);
+    PlaceBelow(*this, m_mainWindow);
     exec();
 }
 
@@ -121,13 +121,13 @@ void TForm_Key::Button_LdClick()
         CommPort1->SetOpen(false);
         return;
     }
-    m_main.setKeyImage(*outcome.image);
     Button_Fl->setEnabled(true);
     CommPort1->SetOpen(false);
-    m_main.ClearView();
     const int port = CommPort1->ComNumber();
-    emit keyRead(*outcome.image,
-                 u"COM%1 (%2)"_s.arg(QString::number(port), CommPort1->deviceName(port)));
+    const QString place = u"COM%1 (%2)"_s.arg(QString::number(port), CommPort1->deviceName(port));
+    // The views empty: nothing of the read key is decoded until it is loaded.
+    m_current.clear(*outcome.image, ostrevik::KeySource::device(place.toStdString()));
+    emit keyRead(*outcome.image, place);
 }
 
 void TForm_Key::finishRead()
@@ -147,7 +147,7 @@ void TForm_Key::Button_FlClick()
     const std::optional<QString> path = m_dialogs.saveFile(SaveDialog1);
     if (!path)
         return;
-    const auto &bytes = m_main.keyImage().bytes();
+    const auto &bytes = m_current.image().bytes();
     try {
         WriteFileReplacing(std::filesystem::path(path->toStdU16String()),
                            {reinterpret_cast<const char *>(bytes.data()), bytes.size()});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CurrentKey.h"
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
 #include "MessageService.h"
@@ -12,17 +13,18 @@ class QComboBox;
 class QFrame;
 class QProgressBar;
 class QPushButton;
-class TForm_Main;
 
-// The key window: the port of the reading device, the read of a key into the main window's
-// image and the saving of that image as a .512 file. Created once; its controls keep their
+// The key window: the port of the reading device, the read of a key into the current key and
+// the saving of the current key's bytes as a .512 file. Created once; its controls keep their
 // state from one showing to the next.
 class TForm_Key : public QDialog
 {
     Q_OBJECT
 public:
-    TForm_Key(TForm_Main &main, MessageService &messages, FileDialogService &dialogs,
-              const ErrorDisplay &errors, QWidget *parent = nullptr);
+    // It opens below `mainWindow`; `portDevices` names the device behind each port item.
+    TForm_Key(CurrentKey &current, const QWidget &mainWindow, PortDeviceMapping portDevices,
+              MessageService &messages, FileDialogService &dialogs, const ErrorDisplay &errors,
+              QWidget *parent = nullptr);
 
     QFrame *Bevel1;
     QComboBox *ComboBox_Com;
@@ -61,7 +63,8 @@ private:
     void setProgressPosition(int position);
     void finishRead();
 
-    TForm_Main &m_main;
+    CurrentKey &m_current;
+    const QWidget &m_mainWindow;
     MessageService &m_messages;
     FileDialogService &m_dialogs;
     const ErrorDisplay &m_errors;

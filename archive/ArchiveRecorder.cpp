@@ -29,8 +29,7 @@ void ArchiveRecorder::keep(const ostrevik::KeyImage &image, ReadoutOrigin origin
                            const QString &source)
 {
     try {
-        const KeyArchive::Added added = archive().add(image, origin, source);
-        emit readoutKept(added.hash);
+        archive().add(image, origin, source);
     } catch (const ArchiveError &e) {
         reconnect();
         ShowMessage(m_messages, (origin == ReadoutOrigin::Device

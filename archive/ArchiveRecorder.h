@@ -34,9 +34,6 @@ public:
     // file). Throws ArchiveError, keeping the archive in use, when it cannot be opened.
     void useAddress(const QString &text);
 
-signals:
-    void readoutKept(const QString &hash);
-
 private:
     MessageService &m_messages;
     std::unique_ptr<KeyArchive> m_archive;

@@ -5,7 +5,7 @@
 #include "ArchiveFiles.h"
 #include "ArchiveRecorder.h"
 #include "DialogButton.h"
-#include "TForm_Main.h"
+#include "GuardedConnect.h"
 
 #include "NumberText.h"
 #include "ReadoutComparison.h"
@@ -62,15 +62,16 @@ void FillRow(QTableWidget &grid, int row, const QStringList &texts)
 
 } // namespace
 
-TForm_Archive::TForm_Archive(TForm_Main &main, ArchiveRecorder &recorder, MessageService &messages,
-                             FileDialogService &dialogs, const ErrorDisplay &errors,
-                             QWidget *parent)
-    : QDialog(parent), m_main(main), m_recorder(recorder), m_messages(messages), m_dialogs(dialogs),
-      m_errors(errors)
+TForm_Archive::TForm_Archive(const QWidget &mainWindow, ArchiveRecorder &recorder,
+                             MessageService &messages, FileDialogService &dialogs,
+                             const ErrorDisplay &errors, QWidget *parent)
+    : QDialog(parent), m_mainWindow(mainWindow), m_recorder(recorder), m_messages(messages),
+      m_dialogs(dialogs), m_errors(errors)
 {
     setObjectName(u"Form_Archive"_s);
     setWindowTitle(u"Архив ключей"_s);
-    setModal(true);
+    // Closing the main window ends the program, also while the archive is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
     resize(960, 720);
     createControls();
 }
@@ -147,32 +148,23 @@ void TForm_Archive::createControls()
     layout->addLayout(buttons);
     layout->addWidget(Grid_Comparison, 3);
 
-    const auto handled = [this](void (TForm_Archive::*handler)()) {
-        return [this, handler] { m_errors.run([this, handler] { (this->*handler)(); }); };
+    const auto connectGuarded = [this](const auto *sender, auto signal,
+                                       void (TForm_Archive::*handler)()) {
+        GuardedConnect(sender, signal, this, m_errors, [this, handler] { (this->*handler)(); });
     };
-    connect(Button_Connect, &QPushButton::clicked, this,
-            handled(&TForm_Archive::Button_ConnectClick));
-    connect(Edit_Address, &QLineEdit::returnPressed, this,
-            handled(&TForm_Archive::Button_ConnectClick));
-    connect(Button_Open, &QPushButton::clicked, this, handled(&TForm_Archive::Button_OpenClick));
-    connect(Grid_Readouts, &QTableWidget::activated, this,
-            handled(&TForm_Archive::Button_OpenClick));
-    connect(Button_Import, &QPushButton::clicked, this,
-            handled(&TForm_Archive::Button_ImportClick));
-    connect(Button_Export, &QPushButton::clicked, this,
-            handled(&TForm_Archive::Button_ExportClick));
-    connect(Button_Remove, &QPushButton::clicked, this,
-            handled(&TForm_Archive::Button_RemoveClick));
+    connectGuarded(Button_Connect, &QPushButton::clicked, &TForm_Archive::Button_ConnectClick);
+    connectGuarded(Edit_Address, &QLineEdit::returnPressed, &TForm_Archive::Button_ConnectClick);
+    connectGuarded(Button_Open, &QPushButton::clicked, &TForm_Archive::Button_OpenClick);
+    connectGuarded(Grid_Readouts, &QTableWidget::activated, &TForm_Archive::Button_OpenClick);
+    connectGuarded(Button_Import, &QPushButton::clicked, &TForm_Archive::Button_ImportClick);
+    connectGuarded(Button_Export, &QPushButton::clicked, &TForm_Archive::Button_ExportClick);
+    connectGuarded(Button_Remove, &QPushButton::clicked, &TForm_Archive::Button_RemoveClick);
     Grid_Readouts->installEventFilter(this);
-    connect(Button_Compare, &QPushButton::clicked, this,
-            handled(&TForm_Archive::Button_CompareClick));
-    connect(Button_SaveCrane, &QPushButton::clicked, this,
-            handled(&TForm_Archive::Button_SaveCraneClick));
-    connect(Grid_Cranes, &QTableWidget::itemSelectionChanged, this, [this] {
-        m_errors.run([this] {
-            showCraneDetails();
-            showReadouts();
-        });
+    connectGuarded(Button_Compare, &QPushButton::clicked, &TForm_Archive::Button_CompareClick);
+    connectGuarded(Button_SaveCrane, &QPushButton::clicked, &TForm_Archive::Button_SaveCraneClick);
+    GuardedConnect(Grid_Cranes, &QTableWidget::itemSelectionChanged, this, m_errors, [this] {
+        showCraneDetails();
+        showReadouts();
     });
 }
 
@@ -205,13 +197,23 @@ void TForm_Archive::showArchive()
     Edit_Address->setText(m_recorder.addressText());
     refresh();
     // Too large to sit below the main window like the recorder's small dialogs: it is
-    // centred on the main window's screen and kept within it.
-    if (const QScreen *screen = m_main.screen()) {
+    // centred on the main window's screen and kept within it; once open, where the user
+    // moved it.
+    const QScreen *screen = m_mainWindow.screen();
+    if (!isVisible() && screen) {
         const QRect area = screen->availableGeometry();
         resize(size().boundedTo(area.size() * 9 / 10));
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    exec();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm_Archive::readoutKept()
+{
+    if (isVisible())
+        refresh();
 }
 
 void TForm_Archive::refresh()
@@ -340,9 +342,11 @@ void TForm_Archive::Button_OpenClick()
         refresh();
         return;
     }
-    // The main window shows it as it shows an opened file; this window steps aside.
-    if (m_main.loadImage(*image))
-        accept();
+    // The main window shows it as it shows an opened file.
+    emit readoutChosen(*image,
+                       ostrevik::KeySource::archive(
+                           readout->source.toStdString(), hash.toStdString(),
+                           readout->archivedAt.toUTC().toString(Qt::ISODate).toStdString()));
 }
 
 void TForm_Archive::Button_ImportClick()

@@ -5,6 +5,9 @@
 #include "FileDialogService.h"
 #include "MessageService.h"
 
+#include "KeyImage.h"
+#include "LoadedKey.h"
+
 #include <QDialog>
 
 #include <utility>
@@ -16,16 +19,16 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
-class TForm_Main;
 
 // "Архив ключей": the cranes of the archive and their readouts; opens a readout in the main
 // window, imports a folder, exports and removes readouts, keeps a crane's name, site and
-// notes, and compares two readouts of one crane.
+// notes, and compares two readouts of one crane. It stays open beside the main window.
 class TForm_Archive : public QDialog
 {
     Q_OBJECT
 public:
-    TForm_Archive(TForm_Main &main, ArchiveRecorder &recorder, MessageService &messages,
+    // It opens on the screen of `mainWindow`.
+    TForm_Archive(const QWidget &mainWindow, ArchiveRecorder &recorder, MessageService &messages,
                   FileDialogService &dialogs, const ErrorDisplay &errors,
                   QWidget *parent = nullptr);
 
@@ -45,9 +48,11 @@ public:
     QPushButton *Button_Compare;
     QTableWidget *Grid_Comparison;
 
-    // The context-menu item: shows the archive in use, modally.
+    // The context-menu item: shows the archive in use, in front.
     void showArchive();
     void refresh();
+    // A readout went into the archive: the lists on show take it in.
+    void readoutKept();
     void Button_ConnectClick();
     void Button_OpenClick();
     void Button_ImportClick();
@@ -56,8 +61,9 @@ public:
     void Button_CompareClick();
     void Button_SaveCraneClick();
 
-    // The readouts on show for the selected crane, in time order.
-    const std::vector<ArchivedReadout> &shownReadouts() const { return m_readouts; }
+signals:
+    // The user opens a readout: its bytes as archived, and where they came from.
+    void readoutChosen(const ostrevik::KeyImage &image, const ostrevik::KeySource &source);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -74,7 +80,7 @@ private:
     // Runs an archive step; a failure is shown and ends the step.
     bool archiveStep(const std::function<void()> &step);
 
-    TForm_Main &m_main;
+    const QWidget &m_mainWindow;
     ArchiveRecorder &m_recorder;
     MessageService &m_messages;
     FileDialogService &m_dialogs;

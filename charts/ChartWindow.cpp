@@ -3,10 +3,11 @@
 #include "ChartExport.h"
 #include "ChartText.h"
 #include "ChartWidget.h"
+#include "CurrentKey.h"
 #include "DialogButton.h"
-
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
+#include "GuardedConnect.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -27,8 +28,9 @@ constexpr double kPngPixelRatio = 2.0;
 
 } // namespace
 
-ChartWindow::ChartWindow(FileDialogService &dialogs, const ErrorDisplay &errors, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_dialogs(dialogs), m_errors(errors)
+ChartWindow::ChartWindow(const CurrentKey &current, FileDialogService &dialogs,
+                         const ErrorDisplay &errors, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_current(current), m_dialogs(dialogs), m_errors(errors)
 {
     setObjectName(QStringLiteral("Form_Charts"));
     setWindowTitle(QStringLiteral("Графики"));
@@ -41,10 +43,7 @@ ChartWindow::ChartWindow(FileDialogService &dialogs, const ErrorDisplay &errors,
     RecordView = new ChartWidget(m_records, Tabs);
     Tabs->addTab(SpectrumView, QStringLiteral("Спектр нагрузки"));
     Tabs->addTab(RecordView, QStringLiteral("Записи"));
-    RecordView->setOnRecordChosen([this](int index) {
-        if (m_onRecordChosen)
-            m_errors.run([this, index] { m_onRecordChosen(index); });
-    });
+    RecordView->setOnRecordChosen([this](int index) { emit recordChosen(index); });
 
     Label_Hint = new QLabel(this);
     Label_Hint->setWordWrap(true);
@@ -76,25 +75,20 @@ ChartWindow::ChartWindow(FileDialogService &dialogs, const ErrorDisplay &errors,
         if (m_records.resetView())
             RecordView->update();
     });
-    connect(Button_Save, &QPushButton::clicked, this,
-            [this] { m_errors.run([this] { saveShownChart(); }); });
-    connect(Button_Copy, &QPushButton::clicked, this,
-            [this] { m_errors.run([this] { copyShownChart(); }); });
+    GuardedConnect(Button_Save, &QPushButton::clicked, this, m_errors,
+                   [this] { saveShownChart(); });
+    GuardedConnect(Button_Copy, &QPushButton::clicked, this, m_errors,
+                   [this] { copyShownChart(); });
+    GuardedConnect(&m_current, &CurrentKey::loaded, this, m_errors, [this] { keyChanged(); });
+    GuardedConnect(&m_current, &CurrentKey::cleared, this, m_errors, [this] { keyChanged(); });
     showHint();
 }
 
-void ChartWindow::setImage(const ostrevik::KeyImage &loaded, const ostrevik::WinchScales &scales)
+void ChartWindow::keyChanged()
 {
-    m_image = loaded;
-    m_scales = scales;
     m_stale = true;
     if (isVisible())
         rebuild();
-}
-
-void ChartWindow::setOnRecordChosen(std::function<void(int)> handler)
-{
-    m_onRecordChosen = std::move(handler);
 }
 
 void ChartWindow::open()
@@ -108,8 +102,11 @@ void ChartWindow::open()
 
 void ChartWindow::rebuild()
 {
-    m_spectrum.setSpectrum(ostrevik::BuildBandLoads(m_image));
-    m_records.setSeries(ostrevik::BuildRecordSeries(m_image, m_scales));
+    // A key read since the last load shows nothing: none of it is decoded yet.
+    const ostrevik::LoadedKey &key = m_current.key();
+    m_spectrum.setSpectrum(key.valid ? ostrevik::BuildBandLoads(key.image) : ostrevik::BandLoads{});
+    m_records.setSeries(key.valid ? ostrevik::BuildRecordSeries(key.image, key.scales)
+                                  : ostrevik::RecordSeries{});
     m_stale = false;
     showHint();
     SpectrumView->update();

@@ -2,10 +2,10 @@
 
 #include "DesignEditor.h"
 #include "DialogButton.h"
+#include "GuardedConnect.h"
 #include "InterfaceFont.h"
 #include "ReportSaving.h"
 #include "ServiceLifeReport.h"
-#include "TForm_Main.h"
 
 #include "ServiceLifeTable.h"
 
@@ -65,19 +65,21 @@ void ShowNote(QLabel &label, const QString &text)
 
 } // namespace
 
-TForm_Life::TForm_Life(TForm_Main &main, DesignStore &store, FileDialogService &dialogs,
-                       const ErrorDisplay &errors, std::function<ReportTexts()> reportTexts,
-                       QWidget *parent)
-    : QDialog(parent), m_main(main), m_store(store), m_dialogs(dialogs), m_errors(errors),
-      m_reportTexts(std::move(reportTexts))
+TForm_Life::TForm_Life(const CurrentKey &current, const QWidget &mainWindow, DesignStore &store,
+                       FileDialogService &dialogs, const ErrorDisplay &errors,
+                       std::function<ReportTexts()> reportTexts, QWidget *parent)
+    : QDialog(parent), m_current(current), m_mainWindow(mainWindow), m_store(store),
+      m_dialogs(dialogs), m_errors(errors), m_reportTexts(std::move(reportTexts))
 {
     setObjectName(QStringLiteral("Form_Life"));
     setWindowTitle(QStringLiteral(" Ресурс"));
     setFont(InterfaceFont());
-    setModal(true);
+    // Closing the main window ends the program, also while this window is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
     createControls();
-    connect(&m_main, &TForm_Main::imageLoaded, this,
-            [this] { m_errors.run([this] { keyLoaded(); }); });
+    // A key read shows its figures as the bytes stand, as the window does when it opens then.
+    GuardedConnect(&m_current, &CurrentKey::loaded, this, m_errors, [this] { keyLoaded(); });
+    GuardedConnect(&m_current, &CurrentKey::cleared, this, m_errors, [this] { keyLoaded(); });
 }
 
 QColor TForm_Life::barColor(ostrevik::LifeMark mark)
@@ -199,15 +201,15 @@ void TForm_Life::createControls()
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(DateEdit_Readout, &QDateEdit::dateChanged, this,
-            [this] { m_errors.run([this] { refresh(); }); });
+    GuardedConnect(DateEdit_Readout, &QDateEdit::dateChanged, this, m_errors,
+                   [this] { refresh(); });
     for (DesignEditor *editor : {Design_Crane, Design_Mech[0], Design_Mech[1]})
-        connect(editor, &DesignEditor::choiceChanged, this,
-                [this] { m_errors.run([this] { designEdited(); }); });
-    connect(SpinEdit_CraneCapacity, &QSpinBox::valueChanged, this,
-            [this] { m_errors.run([this] { designEdited(); }); });
-    connect(Button_Go3, &QPushButton::clicked, this,
-            [this] { m_errors.run([this] { Button_Go3Click(); }); });
+        GuardedConnect(editor, &DesignEditor::choiceChanged, this, m_errors,
+                       [this] { designEdited(); });
+    GuardedConnect(SpinEdit_CraneCapacity, &QSpinBox::valueChanged, this, m_errors,
+                   [this] { designEdited(); });
+    GuardedConnect(Button_Go3, &QPushButton::clicked, this, m_errors,
+                   [this] { Button_Go3Click(); });
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
     DateEdit_Readout->setFocus();
 }
@@ -224,7 +226,7 @@ void TForm_Life::keyLoaded()
 
 void TForm_Life::takeCrane()
 {
-    const ostrevik::KeyImage &image = m_main.keyImage();
+    const ostrevik::KeyImage &image = m_current.image();
     const CraneIdentity crane{image.LimiterId(), image.InstallDate()};
     if (m_crane == crane)
         return refresh();
@@ -266,7 +268,7 @@ void TForm_Life::designEdited()
 
 void TForm_Life::refresh()
 {
-    const ostrevik::KeyImage &image = m_main.keyImage();
+    const ostrevik::KeyImage &image = m_current.image();
     m_assessment = ostrevik::AssessServiceLife(image, DayOf(DateEdit_Readout->date()), m_design);
     const QString separator = m_numberLocale.decimalPoint();
     const std::vector<ostrevik::SummaryRow> rows =
@@ -308,15 +310,20 @@ void TForm_Life::refresh()
 void TForm_Life::N_LifeClick()
 {
     takeCrane();
-    const QRect main = m_main.frameGeometry();
-    adjustSize();
-    move(main.center() - QPoint(width() / 2, height() / 2));
-    exec();
+    // Where the user moved it stays its place while it is open.
+    if (!isVisible()) {
+        const QRect main = m_mainWindow.frameGeometry();
+        adjustSize();
+        move(main.center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 void TForm_Life::Button_Go3Click()
 {
-    const ServiceLifeReportInput input{m_main.keyImage(), m_design, m_designOrigin, m_assessment,
+    const ServiceLifeReportInput input{m_current.image(), m_design, m_designOrigin, m_assessment,
                                        m_numberLocale.decimalPoint().toStdString()};
     WriteServiceLifeReport(RichEdit_Rprt, m_reportTexts(), LocalDate(), input);
     SaveReportAs(m_dialogs, RichEdit_Rprt, m_lastPath, QStringLiteral("Оценка ресурса"));

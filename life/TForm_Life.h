@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CurrentKey.h"
 #include "DesignStore.h"
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
@@ -22,18 +23,19 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
-class TForm_Main;
 
 // The window "Ресурс": how much of its design life the crane structure and each winch's
-// hoist have used, for the loaded key, the design entered for its crane and the date of
-// the readout. The design is kept per crane in the store, so that it is entered once.
+// hoist have used, for the current key, the design entered for its crane and the date of
+// the readout. The design is kept per crane in the store, so that it is entered once. It
+// stays open beside the main window and follows every change of the key.
 class TForm_Life : public QDialog
 {
     Q_OBJECT
 public:
-    TForm_Life(TForm_Main &main, DesignStore &store, FileDialogService &dialogs,
-               const ErrorDisplay &errors, std::function<ReportTexts()> reportTexts,
-               QWidget *parent = nullptr);
+    // It opens over the middle of `mainWindow`.
+    TForm_Life(const CurrentKey &current, const QWidget &mainWindow, DesignStore &store,
+               FileDialogService &dialogs, const ErrorDisplay &errors,
+               std::function<ReportTexts()> reportTexts, QWidget *parent = nullptr);
 
     QLabel *StaticText_Key;
     // From which day the rates count.
@@ -53,7 +55,7 @@ public:
     // Report 3 as last made.
     ReportDocument RichEdit_Rprt;
 
-    // The main window's "Ресурс": the figures of the key as it stands now, modal.
+    // The main window's "Ресурс": the figures of the key as it stands now, in front.
     void N_LifeClick();
     // Report 3 through the save dialog.
     void Button_Go3Click();
@@ -76,7 +78,8 @@ private:
     void refresh();
     void showDesign();
 
-    TForm_Main &m_main;
+    const CurrentKey &m_current;
+    const QWidget &m_mainWindow;
     DesignStore &m_store;
     FileDialogService &m_dialogs;
     const ErrorDisplay &m_errors;

@@ -4,11 +4,11 @@
 #include "BlockRangeReport.h"
 #include "DialogButton.h"
 #include "FixedDialog.h"
+#include "GuardedConnect.h"
 #include "LongTermReport.h"
 #include "Placement.h"
 #include "ReportPainter.h"
 #include "ReportSaving.h"
-#include "TForm_Main.h"
 #include "WholeNumberSpinBox.h"
 
 #include "DecodedBlock.h"
@@ -46,11 +46,12 @@ QPushButton *ReportButton(const QString &caption, QWidget *parent)
 
 } // namespace
 
-TForm_Report::TForm_Report(TForm_Main &main, MessageService &messages, FileDialogService &dialogs,
+TForm_Report::TForm_Report(ReportSource &source, const CurrentKey &current,
+                           MessageService &messages, FileDialogService &dialogs,
                            PrintDialogService &printDialogs, const ErrorDisplay &errors,
                            QWidget *parent)
-    : QDialog(parent), m_main(main), m_messages(messages), m_dialogs(dialogs),
-      m_printDialogs(printDialogs), m_errors(errors)
+    : QDialog(parent), m_source(source), m_current(current), m_messages(messages),
+      m_dialogs(dialogs), m_printDialogs(printDialogs), m_errors(errors)
 {
     setObjectName(QStringLiteral("Form_Report"));
     SetUpFixedDialog(*this, QStringLiteral(" Отчеты"), {398, 122});
@@ -90,10 +91,10 @@ void TForm_Report::createControls()
     setTabOrder(CSpinEdit_End, Button_Go2);
     Edit_name->setFocus();
 
-    connect(Button_Go1, &QPushButton::clicked, this,
-            [this] { m_errors.run([this] { Button_Go1Click(); }); });
-    connect(Button_Go2, &QPushButton::clicked, this,
-            [this] { m_errors.run([this] { Button_Go2Click(); }); });
+    GuardedConnect(Button_Go1, &QPushButton::clicked, this, m_errors,
+                   [this] { Button_Go1Click(); });
+    GuardedConnect(Button_Go2, &QPushButton::clicked, this, m_errors,
+                   [this] { Button_Go2Click(); });
 }
 
 void TForm_Report::createMenu()
@@ -101,10 +102,10 @@ void TForm_Report::createMenu()
     PopupMenu_Rprt = new QMenu(this);
     MenuItem_Print1 = PopupMenu_Rprt->addAction(QStringLiteral("Печать отчета 1"));
     MenuItem_Print2 = PopupMenu_Rprt->addAction(QStringLiteral("Печать отчета 2"));
-    connect(MenuItem_Print1, &QAction::triggered, this,
-            [this] { m_errors.run([this] { MenuItem_Print1Click(); }); });
-    connect(MenuItem_Print2, &QAction::triggered, this,
-            [this] { m_errors.run([this] { MenuItem_Print2Click(); }); });
+    GuardedConnect(MenuItem_Print1, &QAction::triggered, this, m_errors,
+                   [this] { MenuItem_Print1Click(); });
+    GuardedConnect(MenuItem_Print2, &QAction::triggered, this, m_errors,
+                   [this] { MenuItem_Print2Click(); });
 }
 
 void TForm_Report::contextMenuEvent(QContextMenuEvent *event)
@@ -115,8 +116,8 @@ void TForm_Report::contextMenuEvent(QContextMenuEvent *event)
 
 void TForm_Report::Button_RpClick()
 {
-    PlaceBelow(*this, m_main);
-    CSpinEdit_End->setValue(m_main.LastBlockIndex());
+    PlaceBelow(*this, m_source.mainWindow());
+    CSpinEdit_End->setValue(m_source.LastBlockIndex());
     exec();
 }
 
@@ -129,18 +130,18 @@ void TForm_Report::writeLongTermReport()
 {
     ostrevik::SummaryTable summary;
     for (int r = 0; r < ostrevik::kSummaryRows; ++r) {
-        summary[static_cast<std::size_t>(r)] = {m_main.summaryCell(r, 0).toStdString(),
-                                                m_main.summaryCell(r, 1).toStdString(),
-                                                m_main.summaryCell(r, 2).toStdString()};
+        summary[static_cast<std::size_t>(r)] = {m_source.summaryCell(r, 0).toStdString(),
+                                                m_source.summaryCell(r, 1).toStdString(),
+                                                m_source.summaryCell(r, 2).toStdString()};
     }
-    WriteLongTermReport(RichEdit_Rprt, texts(), LocalDate(), summary, m_main.keyImage());
+    WriteLongTermReport(RichEdit_Rprt, texts(), LocalDate(), summary, m_current.image());
 }
 
 bool TForm_Report::writeBlockRangeReport()
 {
     const int begin = CSpinEdit_Begin->currentValue();
     const int end = CSpinEdit_End->currentValue();
-    if (!BlockRangeAccepted(begin, end, m_main.summaryCell(2, 1).toStdString())) {
+    if (!BlockRangeAccepted(begin, end, m_source.summaryCell(2, 1).toStdString())) {
         ShowMessage(m_messages,
                     QString::fromUtf8(kRefusedRangeMessage.data(),
                                       static_cast<qsizetype>(kRefusedRangeMessage.size())));
@@ -148,11 +149,10 @@ bool TForm_Report::writeBlockRangeReport()
     }
     // The browser shows each block; the line is what its grid then holds.
     const auto shownBlock = [this](int index) {
-        m_main.TrackBar_Sel->setPosition(index);
-        m_main.ShowBlock(index);
+        const ReportSource::BlockTexts shown = m_source.browseToBlock(index);
         std::array<std::string, ostrevik::kBlockRows> texts;
-        for (int r = 0; r < ostrevik::kBlockRows; ++r)
-            texts[static_cast<std::size_t>(r)] = m_main.blockCell(r).toStdString();
+        for (std::size_t r = 0; r < texts.size(); ++r)
+            texts[r] = shown[r].toStdString();
         return texts;
     };
     WriteBlockRangeReport(RichEdit_Rprt, texts(), LocalDate(), begin, end, shownBlock);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "CurrentKey.h"
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
 #include "MessageService.h"
 #include "PrintDialogService.h"
 #include "ReportDocument.h"
 #include "ReportFrame.h"
+#include "ReportSource.h"
 
 #include <QDialog>
 #include <QString>
@@ -16,7 +18,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class TForm_Main;
 class WholeNumberSpinBox;
 
 // The report window: the crane's name and the signature that both reports carry, the block
@@ -27,9 +28,9 @@ class TForm_Report : public QDialog
 {
     Q_OBJECT
 public:
-    TForm_Report(TForm_Main &main, MessageService &messages, FileDialogService &dialogs,
-                 PrintDialogService &printDialogs, const ErrorDisplay &errors,
-                 QWidget *parent = nullptr);
+    TForm_Report(ReportSource &source, const CurrentKey &current, MessageService &messages,
+                 FileDialogService &dialogs, PrintDialogService &printDialogs,
+                 const ErrorDisplay &errors, QWidget *parent = nullptr);
 
     QGroupBox *GroupBox_1;
     QLineEdit *Edit_name;
@@ -75,7 +76,8 @@ private:
     void saveReport();
     void printReport(const QString &documentName);
 
-    TForm_Main &m_main;
+    ReportSource &m_source;
+    const CurrentKey &m_current;
     MessageService &m_messages;
     FileDialogService &m_dialogs;
     PrintDialogService &m_printDialogs;

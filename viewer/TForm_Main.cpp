@@ -3,13 +3,13 @@
 #include "AppMessages.h"
 #include "DialogButton.h"
 #include "FixedDialog.h"
+#include "GuardedConnect.h"
 #include "Placement.h"
 #include "TForm_SInfo.h"
 #include "TextGrid.h"
 
 #include "DecodedBlock.h"
 #include "FloatingPointError.h"
-#include "RingOrder.h"
 #include "SummaryTable.h"
 
 #include <QContextMenuEvent>
@@ -20,15 +20,16 @@
 #include <QTableWidget>
 
 #include <filesystem>
+#include <variant>
 
 namespace
 {
 
 constexpr int kTicksPerRange = 20;
 
-QString Text(const std::string &utf8)
+QString Text(std::string_view utf8)
 {
-    return QString::fromStdString(utf8);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 QPushButton *WindowButton(const QString &caption, const QRect &place, QWidget *parent)
@@ -40,14 +41,19 @@ QPushButton *WindowButton(const QString &caption, const QRect &place, QWidget *p
 
 } // namespace
 
-TForm_Main::TForm_Main(MessageService &messages, FileDialogService &dialogs,
+TForm_Main::TForm_Main(CurrentKey &current, MessageService &messages, FileDialogService &dialogs,
                        const ErrorDisplay &errors, QWidget *parent)
-    : QDialog(parent), m_messages(messages), m_dialogs(dialogs), m_errors(errors)
+    : QDialog(parent), m_current(current), m_messages(messages), m_dialogs(dialogs),
+      m_errors(errors)
 {
     setObjectName(QStringLiteral("Form_Main"));
     SetUpFixedDialog(*this, QStringLiteral(" Дешифратор  ВЕКСАР  v.4"), {526, 265});
     move(195, 119);
     createControls();
+    // Connected before any other window: the main window shows a new key first, then the
+    // others follow it.
+    GuardedConnect(&m_current, &CurrentKey::loaded, this, m_errors, [this] { keyLoaded(); });
+    GuardedConnect(&m_current, &CurrentKey::cleared, this, m_errors, [this] { ClearView(); });
 }
 
 void TForm_Main::createControls()
@@ -95,9 +101,9 @@ void TForm_Main::createControls()
     N1 = PopupMenu_Sys->addAction(QStringLiteral("Данные юстировки"));
     N1->setEnabled(false);
 
-    connect(Button_LFile, &QPushButton::clicked, this,
-            [this] { m_errors.run([this] { Button_LFileClick(); }); });
-    connect(N1, &QAction::triggered, this, [this] { m_errors.run([this] { N1Click(); }); });
+    GuardedConnect(Button_LFile, &QPushButton::clicked, this, m_errors,
+                   [this] { Button_LFileClick(); });
+    GuardedConnect(N1, &QAction::triggered, this, m_errors, [this] { N1Click(); });
     Button_LFile->setFocus();
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
@@ -125,49 +131,60 @@ void TForm_Main::Button_LFileClick()
         openFile(*path);
 }
 
+std::string TForm_Main::decimalSeparator() const
+{
+    return m_numberLocale.decimalPoint().toStdString();
+}
+
 bool TForm_Main::openFile(const QString &path)
 {
-    // The file is read beside the loaded image: a refused file must not replace what
-    // the browser, the calibration window and a save work on.
-    const std::optional<ostrevik::KeyImage> read =
-        ostrevik::ReadImageFile(std::filesystem::path(path.toStdU16String()));
-    if (!read) {
-        ShowMessage(m_messages, QStringLiteral("Файл не удается открыть !"));
+    // The file is loaded beside the key on show: a refused file must not replace what the
+    // browser, the calibration window and a save work on.
+    std::variant<ostrevik::LoadedKey, ostrevik::LoadFailure> loaded =
+        ostrevik::LoadKeyFile(std::filesystem::path(path.toStdU16String()), decimalSeparator());
+    if (const auto *failure = std::get_if<ostrevik::LoadFailure>(&loaded)) {
+        ShowMessage(m_messages, Text(ostrevik::LoadFailureText(*failure)));
         return false;
     }
-    if (!loadImage(*read))
+    if (!showKey(std::get<ostrevik::LoadedKey>(std::move(loaded))))
         return false;
-    emit fileOpened(m_keyImage, path);
+    emit fileOpened(keyImage(), path);
     return true;
 }
 
-bool TForm_Main::loadImage(const ostrevik::KeyImage &image)
+bool TForm_Main::openImage(const ostrevik::KeyImage &image, ostrevik::KeySource source)
 {
-    if (!ostrevik::CheckImage(image)) {
-        ShowMessage(m_messages, QStringLiteral("Файл не верный !"));
+    return showKey(ostrevik::LoadKey(image, std::move(source), decimalSeparator()));
+}
+
+bool TForm_Main::showKey(ostrevik::LoadedKey key)
+{
+    if (!key.valid) {
+        ShowMessage(m_messages, Text(ostrevik::LoadFailureText(ostrevik::LoadFailure::NotAKey)));
         return false;
     }
-    m_keyImage = image;
-    m_winchScales = ostrevik::DeriveWinchScales(m_keyImage);
+    m_current.load(std::move(key));
+    return true;
+}
+
+void TForm_Main::keyLoaded()
+{
+    const ostrevik::LoadedKey &key = m_current.key();
+    m_winchScales = key.scales;
     fillSummary();
-    // Only the decoding copy is put in recording order: a save writes the file as read.
-    m_decodingImage = ostrevik::UnrollRing(m_keyImage);
-    m_lastBlockIndex = ostrevik::LastBlockIndex(m_keyImage);
+    m_lastBlockIndex = key.lastBlockIndex;
     showFirstBlock();
     takeBlockRange();
     Button_Rp->setEnabled(true);
-    emit imageLoaded();
     setGridBackgrounds(Qt::white);
     N1->setEnabled(true);
     for (QAction *action : m_imageActions)
         action->setEnabled(true);
-    return true;
 }
 
 void TForm_Main::fillSummary()
 {
-    const std::string separator = m_numberLocale.decimalPoint().toStdString();
-    const ostrevik::SummaryTable table = ostrevik::BuildSummaryTable(m_keyImage, separator);
+    const ostrevik::SummaryTable &table = m_current.key().summaryTable;
     for (int r = 0; r < ostrevik::kSummaryRows; ++r) {
         const ostrevik::SummaryRow &row = table[static_cast<std::size_t>(r)];
         SetCellText(*StringGrid_D, r, 0, Text(row.label));
@@ -213,7 +230,7 @@ void TForm_Main::takeBlockRange()
 void TForm_Main::ShowBlock(int index)
 {
     const ostrevik::DecodedBlock block =
-        ostrevik::DecodeBlock(m_decodingImage, m_winchScales, index);
+        ostrevik::DecodeBlock(m_current.key().records, m_winchScales, index);
     for (int r = 0; r < ostrevik::kBlockRows; ++r) {
         SetCellText(*StringGrid_O, r, 0, Text(ostrevik::DecodedBlock::labels()[r]));
         SetCellText(*StringGrid_O, r, 1, Text(block.texts[static_cast<std::size_t>(r)]));
@@ -241,8 +258,7 @@ QAction *TForm_Main::addImageAction(const QString &text, std::function<void()> h
 {
     QAction *action = PopupMenu_Sys->addAction(text);
     action->setEnabled(N1->isEnabled());
-    connect(action, &QAction::triggered, this,
-            [this, handler = std::move(handler)] { m_errors.run(handler); });
+    GuardedConnect(action, &QAction::triggered, this, m_errors, std::move(handler));
     m_imageActions.push_back(action);
     return action;
 }
@@ -252,19 +268,13 @@ void TForm_Main::N1Click()
     if (!m_calibrationWindow)
         return;
     PlaceBelow(*m_calibrationWindow, *this);
-    m_calibrationWindow->showCalibration(m_keyImage);
+    m_calibrationWindow->showCalibration(keyImage());
     m_calibrationWindow->exec();
 }
 
 void TForm_Main::attachCalibrationWindow(TForm_SInfo &window)
 {
     m_calibrationWindow = &window;
-}
-
-void TForm_Main::setKeyImage(const ostrevik::KeyImage &image)
-{
-    m_keyImage = image;
-    m_decodingImage = image;
 }
 
 QString TForm_Main::summaryCell(int row, int column) const
@@ -275,6 +285,16 @@ QString TForm_Main::summaryCell(int row, int column) const
 QString TForm_Main::blockCell(int row) const
 {
     return CellText(*StringGrid_O, row, 1);
+}
+
+ReportSource::BlockTexts TForm_Main::browseToBlock(int index)
+{
+    TrackBar_Sel->setPosition(index);
+    ShowBlock(index);
+    BlockTexts texts;
+    for (int r = 0; r < ostrevik::kBlockRows; ++r)
+        texts[static_cast<std::size_t>(r)] = blockCell(r);
+    return texts;
 }
 
 void TForm_Main::setGridBackgrounds(const QColor &color)

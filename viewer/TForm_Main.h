@@ -1,11 +1,14 @@
 #pragma once
 
 #include "BlockTrackBar.h"
+#include "CurrentKey.h"
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
 #include "MessageService.h"
+#include "ReportSource.h"
 
 #include "KeyImage.h"
+#include "LoadedKey.h"
 #include "WinchScale.h"
 
 #include <QDialog>
@@ -13,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -23,14 +27,14 @@ class QPushButton;
 class QTableWidget;
 class TForm_SInfo;
 
-// The main window: owns the key image of the run, opens .512 files, shows the long-term
-// summary and hosts the block browser.
-class TForm_Main : public QDialog
+// The main window: opens .512 files, puts each key it loads into the current key, shows the
+// long-term summary and hosts the block browser.
+class TForm_Main : public QDialog, public ReportSource
 {
     Q_OBJECT
 public:
-    TForm_Main(MessageService &messages, FileDialogService &dialogs, const ErrorDisplay &errors,
-               QWidget *parent = nullptr);
+    TForm_Main(CurrentKey &current, MessageService &messages, FileDialogService &dialogs,
+               const ErrorDisplay &errors, QWidget *parent = nullptr);
 
     QTableWidget *StringGrid_D;
     QTableWidget *StringGrid_O;
@@ -45,12 +49,12 @@ public:
 
     // The open-file flow; may throw (the button runs it through the error display).
     void Button_LFileClick();
-    // The flow after the dialog: read the file, then load it. False when it was refused
-    // (its message shown).
+    // The flow after the dialog: load the file. False when it was refused (its message
+    // shown).
     bool openFile(const QString &path);
-    // The load flow from the check on, for bytes from a file or from the archive: false with
-    // "Файл не верный !" when they are not a key image.
-    bool loadImage(const ostrevik::KeyImage &image);
+    // The load flow for bytes from elsewhere (the archive): false, with the refusal message,
+    // when they are not a key image.
+    bool openImage(const ostrevik::KeyImage &image, ostrevik::KeySource source);
     // Decodes a block and writes the block grid; throws ostrevik::FloatingPointError and
     // writes nothing when the block's load cannot be computed.
     void ShowBlock(int index);
@@ -64,17 +68,17 @@ public:
     QAction *addImageAction(const QString &text, std::function<void()> handler);
 
     // The bytes as read or loaded: what a save writes.
-    const ostrevik::KeyImage &keyImage() const { return m_keyImage; }
-    // A key read put new bytes in place; they are decoded as they stand.
-    void setKeyImage(const ostrevik::KeyImage &image);
+    const ostrevik::KeyImage &keyImage() const { return m_current.image(); }
+    // The browser's calibration and last block, of the last load: a key read changes neither.
     const ostrevik::WinchScales &winchScales() const { return m_winchScales; }
-    std::int32_t LastBlockIndex() const { return m_lastBlockIndex; }
-    QString summaryCell(int row, int column) const;
+    std::int32_t LastBlockIndex() const override { return m_lastBlockIndex; }
+    QString summaryCell(int row, int column) const override;
     QString blockCell(int row) const;
+    BlockTexts browseToBlock(int index) override;
+    const QWidget &mainWindow() const override { return *this; }
     void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
 
 signals:
-    void imageLoaded();
     // A .512 file opened and loaded: its bytes and path.
     void fileOpened(const ostrevik::KeyImage &image, const QString &path);
 
@@ -85,20 +89,23 @@ protected:
 
 private:
     void createControls();
+    // Shows a key that the load flow gave, or refuses bytes that are not a key image.
+    bool showKey(ostrevik::LoadedKey key);
+    // The summary's factors take the separator of the number locale.
+    std::string decimalSeparator() const;
+    void keyLoaded();
     void fillSummary();
     void showFirstBlock();
     void takeBlockRange();
     void setGridBackgrounds(const QColor &color);
 
+    CurrentKey &m_current;
     MessageService &m_messages;
     FileDialogService &m_dialogs;
     const ErrorDisplay &m_errors;
     TForm_SInfo *m_calibrationWindow = nullptr;
     QLocale m_numberLocale = QLocale::system();
 
-    ostrevik::KeyImage m_keyImage;
-    // The image the browser decodes: a full ring in recording order.
-    ostrevik::KeyImage m_decodingImage;
     ostrevik::WinchScales m_winchScales{};
     std::int32_t m_lastBlockIndex = 0;
     std::vector<QAction *> m_imageActions;

@@ -1,8 +1,7 @@
 // How close a full key read comes to the line's own time, and how little of the processor
 // the waiting takes. usi-sim paces its side exactly, so the wire time is known.
-#include "ErrorDisplay.h"
-#include "TForm_Key.h"
-#include "TForm_Main.h"
+#include "FakePrintDialogService.h"
+#include "ProgramFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,10 +73,11 @@ void BM_FullKeyRead(benchmark::State &state)
 
     CountingMessages messages;
     NoDialogs dialogs;
-    const ErrorDisplay errors(messages);
-    TForm_Main main(messages, dialogs, errors);
-    TForm_Key window(main, messages, dialogs, errors);
-    window.CommPort1->setDeviceMapping([device](int) { return device; });
+    FakePrintDialogService printDialogs;
+    const ScratchArchive archive;
+    OstrevikProgram program({messages, dialogs, printDialogs, [device](int) { return device; }});
+    const TForm_Main &main = program.Form_Main;
+    TForm_Key &window = program.Form_Key;
     window.show();
 
     const double wireSeconds = kLineBytes * 10.0 / kBaud;

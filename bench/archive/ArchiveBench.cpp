@@ -1,13 +1,10 @@
 // Targets: importing a key ≤ 5 ms on SQLite, listing a crane's 1,000 readouts ≤ 50 ms,
 // opening an archived readout no slower than opening its file plus 5 ms.
-#include "FakeFileDialogService.h"
-#include "FakeMessageService.h"
 #include "ImageFiles.h"
+#include "ProgramFixture.h"
 
 #include "ArchiveFiles.h"
-#include "ErrorDisplay.h"
 #include "KeyArchive.h"
-#include "TForm_Main.h"
 
 #include "CraneHistory.h"
 #include "SampleImage.h"
@@ -182,20 +179,14 @@ BENCHMARK(BM_ListCraneReadouts)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-struct MainWindow {
-    FakeMessageService messages;
-    FakeFileDialogService dialogs;
-    ErrorDisplay errors{messages};
-    TForm_Main main{messages, dialogs, errors};
-};
-
 // Range 0: from the file; 1: from the SQLite archive; 2: from the PostgreSQL archive.
 void BM_OpenReadout(benchmark::State &state)
 {
     const int from = static_cast<int>(state.range(0));
     if (Skipped(state, from == 2))
         return;
-    MainWindow window;
+    ProgramFixture windows;
+    TForm_Main &main = windows.program.Form_Main;
     const QString file = Keys().files[kKeys / 2];
     const std::optional<ostrevik::KeyImage> image =
         ostrevik::ReadImageFile(std::filesystem::path(file.toStdU16String()));
@@ -203,7 +194,9 @@ void BM_OpenReadout(benchmark::State &state)
     const QString hash = KeyArchive::hashOf(*image);
     for (auto _ : state) {
         const bool loaded =
-            archive ? window.main.loadImage(*archive->image(hash)) : window.main.openFile(file);
+            archive ? main.openImage(*archive->image(hash),
+                                     ostrevik::KeySource::archive("bench", hash.toStdString(), {}))
+                    : main.openFile(file);
         if (!loaded)
             state.SkipWithError("the readout did not load");
     }

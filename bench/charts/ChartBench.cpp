@@ -1,13 +1,9 @@
 // The chart window on the user's clock, for a full ring of 5,452 records: from the menu
 // item to both charts computed and the record chart painted on the screen (target: 150 ms),
 // and one step of panning a zoomed and the whole record chart (a frame each).
-#include "FakeFileDialogService.h"
-#include "FakeMessageService.h"
+#include "ProgramFixture.h"
 
 #include "ChartWidget.h"
-#include "ChartWindow.h"
-#include "ErrorDisplay.h"
-#include "TForm_Main.h"
 
 #include <QCoreApplication>
 #include <QTabWidget>
@@ -20,16 +16,15 @@
 namespace
 {
 
-struct LoadedMain {
-    FakeMessageService messages;
-    FakeFileDialogService dialogs;
-    ErrorDisplay errors{messages};
-    TForm_Main main{messages, dialogs, errors};
+struct LoadedMain : ProgramFixture {
+    TForm_Main &main = program.Form_Main;
+    ChartWindow &charts = program.Form_Charts;
 
     LoadedMain()
     {
         dialogs.openAnswers.push_back(QStringLiteral(OSTREVIK_FULL_RING_SAMPLE));
         main.Button_LFileClick();
+        charts.Tabs->setCurrentWidget(charts.RecordView);
     }
     bool loaded() const { return messages.messages.empty() && main.LastBlockIndex() == 5451; }
 };
@@ -43,17 +38,18 @@ void WaitExposed(QWidget &window)
 void BM_ChartWindowShownForFullRing(benchmark::State &state)
 {
     LoadedMain key;
+    ChartWindow &charts = key.charts;
+    const ostrevik::LoadedKey loaded = key.program.currentKey.key();
     for (auto _ : state) {
-        auto charts = std::make_unique<ChartWindow>(key.dialogs, key.errors);
-        charts->setImage(key.main.keyImage(), key.main.winchScales());
-        charts->Tabs->setCurrentWidget(charts->RecordView);
-        charts->open();
-        WaitExposed(*charts);
-        charts->RecordView->repaint();
-        benchmark::DoNotOptimize(charts->recordChart().series().points.size());
+        key.program.N_Charts->trigger();
+        WaitExposed(charts);
+        charts.RecordView->repaint();
+        benchmark::DoNotOptimize(charts.recordChart().series().points.size());
+        // Closed, and the key loaded once more: the next opening computes the charts anew.
         state.PauseTiming();
-        charts.reset();
+        charts.close();
         QCoreApplication::processEvents();
+        key.program.currentKey.load(loaded);
         state.ResumeTiming();
     }
     if (!key.loaded())
@@ -66,10 +62,8 @@ BENCHMARK(BM_ChartWindowShownForFullRing)->Unit(benchmark::kMillisecond);
 void BM_RecordChartPanFrame(benchmark::State &state)
 {
     LoadedMain key;
-    ChartWindow charts(key.dialogs, key.errors);
-    charts.setImage(key.main.keyImage(), key.main.winchScales());
-    charts.Tabs->setCurrentWidget(charts.RecordView);
-    charts.open();
+    ChartWindow &charts = key.charts;
+    key.program.N_Charts->trigger();
     WaitExposed(charts);
     ChartWidget &view = *charts.RecordView;
     auto &chart = view.chart();

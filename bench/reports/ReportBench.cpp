@@ -1,14 +1,9 @@
 // Report 2 over a full ring as the user makes it: the block browser of a real main window
 // walked through blocks 0 to 5451 and the RTF or PDF file written; and the PDF's pages alone.
-#include "FakeFileDialogService.h"
-#include "FakeMessageService.h"
-#include "FakePrintDialogService.h"
+#include "ProgramFixture.h"
 
 #include "BlockRangeReport.h"
-#include "ErrorDisplay.h"
 #include "PdfReportWriter.h"
-#include "TForm_Main.h"
-#include "TForm_Report.h"
 #include "WholeNumberSpinBox.h"
 
 #include "DecodedBlock.h"
@@ -26,12 +21,11 @@ namespace
 
 void BM_BlockRangeReportFullRing(benchmark::State &state, const char *fileName)
 {
-    FakeMessageService messages;
-    FakeFileDialogService dialogs;
-    const ErrorDisplay errors(messages);
-    TForm_Main main(messages, dialogs, errors);
-    FakePrintDialogService printDialogs;
-    TForm_Report report(main, messages, dialogs, printDialogs, errors);
+    ProgramFixture windows;
+    FakeMessageService &messages = windows.messages;
+    FakeFileDialogService &dialogs = windows.dialogs;
+    TForm_Main &main = windows.program.Form_Main;
+    TForm_Report &report = windows.program.Form_Report;
     QTemporaryDir folder;
     dialogs.openAnswers.push_back(QStringLiteral(OSTREVIK_FULL_RING_SAMPLE));
     main.Button_LFile->click();

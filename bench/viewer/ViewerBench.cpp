@@ -1,14 +1,9 @@
 // The viewer's own work on the user's clock: opening a full-ring key up to the filled
 // grids, and starting up to the main window on the screen. Runs on the offscreen
 // platform unless QT_QPA_PLATFORM says otherwise.
-#include "FakeFileDialogService.h"
-#include "FakeMessageService.h"
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
-
-#include "ErrorDisplay.h"
-#include "TForm_Main.h"
-#include "TForm_SInfo.h"
+#include "ProgramFixture.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -72,18 +67,13 @@ double ProcessAgeMilliseconds()
     return (upSeconds - std::stod(field) / kTicksPerSecond) * 1000.0;
 }
 
-// The main and calibration windows as start-up creates them, shown.
-struct Windows {
-    FakeMessageService messages;
-    FakeFileDialogService dialogs;
-    ErrorDisplay errors{messages};
-    TForm_Main main{messages, dialogs, errors};
-    TForm_SInfo calibration;
+// The program's windows as start-up creates them, the main window shown.
+struct Windows : ProgramFixture {
+    TForm_Main &main = program.Form_Main;
 
     Windows()
     {
-        main.attachCalibrationWindow(calibration);
-        main.show();
+        program.show();
         while (!main.windowHandle()->isExposed())
             QCoreApplication::processEvents();
     }

@@ -1,13 +1,8 @@
 #pragma once
 
-#include "FakeFileDialogService.h"
-#include "FakeMessageService.h"
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
-
-#include "ErrorDisplay.h"
-#include "TForm_Key.h"
-#include "TForm_Main.h"
+#include "ProgramFixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -54,13 +49,10 @@ inline QByteArray ImageBytes(const ostrevik::KeyImage &image)
 
 // The windows as start-up creates them, the seams answered by doubles, port 1 pointing at
 // whatever device a test names.
-struct KeyWindowFixture {
-    FakeMessageService messages;
-    FakeFileDialogService dialogs;
-    ErrorDisplay errors{messages};
+struct KeyWindowFixture : ProgramFixture {
+    TForm_Main &main = program.Form_Main;
+    TForm_Key &key = program.Form_Key;
     QTemporaryDir folder;
-    TForm_Main main{messages, dialogs, errors};
-    TForm_Key key{main, messages, dialogs, errors};
     QSignalSpy ranges{key.readerLink, &ReaderLink::progressRangeSet};
     QSignalSpy positions{key.readerLink, &ReaderLink::progressPositionSet};
     QSignalSpy keyReads{&key, &TForm_Key::keyRead};

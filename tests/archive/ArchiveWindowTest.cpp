@@ -1,16 +1,13 @@
 // The archive window and the keeping of readouts, offscreen, every box and dialog answered
 // by the doubles, on a SQLite archive in a temporary folder.
-#include "FakeFileDialogService.h"
-#include "FakeMessageService.h"
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
+#include "ProgramFixture.h"
 
 #include "ArchiveRecorder.h"
 #include "ArchiveSettings.h"
-#include "ErrorDisplay.h"
 #include "KeyArchive.h"
 #include "TForm_Archive.h"
-#include "TForm_Main.h"
 
 #include "ReadoutComparison.h"
 
@@ -60,27 +57,32 @@ class ArchiveWindowTest : public QObject
     Q_OBJECT
 
     QTemporaryDir m_folder;
-    std::unique_ptr<FakeMessageService> messages;
-    std::unique_ptr<FakeFileDialogService> dialogs;
-    std::unique_ptr<ErrorDisplay> errors;
-    std::unique_ptr<TForm_Main> main;
-    std::unique_ptr<ArchiveRecorder> recorder;
-    std::unique_ptr<TForm_Archive> window;
+    std::unique_ptr<ProgramFixture> program;
+    FakeMessageService *messages = nullptr;
+    FakeFileDialogService *dialogs = nullptr;
+    TForm_Main *main = nullptr;
+    ArchiveRecorder *recorder = nullptr;
+    TForm_Archive *window = nullptr;
     int m_archives = 0;
 
     QString archivePath() const
     {
         return m_folder.filePath(QStringLiteral("a%1.sqlite").arg(m_archives));
     }
+    void useArchive() const
+    {
+        qputenv("OSTREVIK_ARCHIVE", (QStringLiteral("sqlite:") + archivePath()).toUtf8());
+    }
     // Shows the window as the menu item does, runs `step` while it is up and closes it.
     void whileShown(const std::function<void()> &step)
     {
-        QTimer::singleShot(0, window.get(), [&] {
-            step();
-            if (window->isVisible())
-                window->reject();
-        });
-        window->showArchive();
+        program->program.N_Archive->trigger();
+        // Beside the main window: shown, but not modal.
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isModal());
+        QVERIFY(main->isEnabled());
+        step();
+        window->reject();
     }
 
 private slots:
@@ -88,24 +90,22 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         qputenv("XDG_CONFIG_HOME", m_folder.filePath(QStringLiteral("config")).toUtf8());
+        // The user's own archive file too, which the test mode keeps under the home folder:
+        // another suite running beside this one must not meet it in one file.
+        qputenv("HOME", m_folder.filePath(QStringLiteral("home")).toUtf8());
     }
     void init()
     {
         ++m_archives;
-        qputenv("OSTREVIK_ARCHIVE", (QStringLiteral("sqlite:") + archivePath()).toUtf8());
-        messages = std::make_unique<FakeMessageService>();
-        dialogs = std::make_unique<FakeFileDialogService>();
-        errors = std::make_unique<ErrorDisplay>(*messages);
-        main = std::make_unique<TForm_Main>(*messages, *dialogs, *errors);
-        recorder = std::make_unique<ArchiveRecorder>(*messages);
-        window = std::make_unique<TForm_Archive>(*main, *recorder, *messages, *dialogs, *errors);
+        program = std::make_unique<ProgramFixture>();
+        useArchive();
+        messages = &program->messages;
+        dialogs = &program->dialogs;
+        main = &program->program.Form_Main;
+        recorder = &program->program.recorder;
+        window = &program->program.Form_Archive;
     }
-    void cleanup()
-    {
-        window.reset();
-        recorder.reset();
-        main.reset();
-    }
+    void cleanup() { program.reset(); }
 
     void keptReadoutsAreListedPerCraneInTimeOrder()
     {
@@ -138,19 +138,29 @@ private slots:
         const KeyImage key = Key(30, 40, 7);
         recorder->keep(key, ReadoutOrigin::Device, QStringLiteral("COM2"));
         // What the main window shows for the same bytes opened as a file.
-        TForm_Main reference(*messages, *dialogs, *errors);
-        dialogs->openAnswers.push_back(
+        ProgramFixture reference;
+        reference.dialogs.openAnswers.push_back(
             WriteImageFile(QDir(m_folder.path()), QStringLiteral("ref.512"), key));
-        reference.Button_LFile->click();
+        reference.program.Form_Main.Button_LFile->click();
+        useArchive();
+        QString hash;
         whileShown([&] {
             window->Grid_Readouts->selectRow(0);
             window->Button_Open->click();
-            QVERIFY(!window->isVisible());
+            // It stays beside the main window.
+            QVERIFY(window->isVisible());
+            hash = recorder->archive().readouts(30, 2104).at(0).hash;
         });
         QVERIFY(messages->messages.empty());
         QVERIFY(main->keyImage() == key);
+        // The load flow knows where the bytes came from.
+        const ostrevik::KeySource &source = program->program.currentKey.key().source;
+        QCOMPARE(source.kind, ostrevik::KeySource::Kind::Archive);
+        QCOMPARE(QString::fromStdString(source.place), QStringLiteral("COM2"));
+        QCOMPARE(QString::fromStdString(source.hash), hash);
+        QVERIFY(!source.archivedAt.empty());
         for (int r = 0; r < 28; ++r)
-            QCOMPARE(main->summaryCell(r, 1), reference.summaryCell(r, 1));
+            QCOMPARE(main->summaryCell(r, 1), reference.program.Form_Main.summaryCell(r, 1));
         QVERIFY(main->Button_Rp->isEnabled());
         QVERIFY(main->N1->isEnabled());
     }
@@ -172,7 +182,7 @@ private slots:
         QVERIFY(messages->messages[1].text.startsWith(
             QStringLiteral("Открытый файл не сохранён в архиве ключей: ")));
         // Once the archive is there again, the next readout goes in.
-        qputenv("OSTREVIK_ARCHIVE", (QStringLiteral("sqlite:") + archivePath()).toUtf8());
+        useArchive();
         recorder->keep(Key(1, 3, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         QCOMPARE(messages->messages.size(), 2u);
         QCOMPARE(recorder->archive().readouts(1, 2104).size(), 1u);

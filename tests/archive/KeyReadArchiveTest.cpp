@@ -15,15 +15,6 @@ class KeyReadArchiveTest : public QObject
     Q_OBJECT
     QTemporaryDir m_folder;
 
-    // As start-up wires them: every key read goes to the recorder.
-    static void wire(KeyWindowFixture &f, ArchiveRecorder &recorder)
-    {
-        QObject::connect(&f.key, &TForm_Key::keyRead, &recorder,
-                         [&recorder](const KeyImage &image, const QString &port) {
-                             recorder.keep(image, ReadoutOrigin::Device, port);
-                         });
-    }
-
 private slots:
     void readKeyIsArchivedWithoutBeingSaved_data()
     {
@@ -38,11 +29,10 @@ private slots:
         QFile(blocker).open(QIODevice::WriteOnly);
         const QString path = reachable ? m_folder.filePath(QStringLiteral("archive.sqlite"))
                                        : blocker + QStringLiteral("/archive.sqlite");
-        qputenv("OSTREVIK_ARCHIVE", (QStringLiteral("sqlite:") + path).toUtf8());
 
+        // The program as start-up wires it: every key read goes to the recorder.
         KeyWindowFixture f;
-        ArchiveRecorder recorder(f.messages);
-        wire(f, recorder);
+        qputenv("OSTREVIK_ARCHIVE", (QStringLiteral("sqlite:") + path).toUtf8());
         // 40 blocks: the first page and four more are read.
         const KeyImage key = AsRead(PatternedKey(40, 3), 5);
         UsiSimulator sim(key);

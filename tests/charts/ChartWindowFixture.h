@@ -12,17 +12,8 @@
 
 // The main window with the chart window as start-up wires them.
 struct ChartWindowFixture : MainWindowFixture {
-    ChartWindow charts{dialogs, errors};
-    QAction *chartsItem = nullptr;
-
-    ChartWindowFixture()
-    {
-        charts.setOnRecordChosen([this](int index) { main->TrackBar_Sel->moveAsUser(index); });
-        QObject::connect(main.get(), &TForm_Main::imageLoaded, &charts, [this] {
-            errors.run([this] { charts.setImage(main->keyImage(), main->winchScales()); });
-        });
-        chartsItem = main->addImageAction(QStringLiteral("Графики"), [this] { charts.open(); });
-    }
+    ChartWindow &charts = program.Form_Charts;
+    QAction *const chartsItem = program.N_Charts;
 
     // Opens "Графики" from the main window's context menu and waits for it on the screen.
     bool openCharts()

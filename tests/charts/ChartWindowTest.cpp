@@ -520,9 +520,11 @@ void ChartWindowTest::afterAKeyReadAClickLeavesTheClearedBrowserAlone()
 {
     ChartWindowFixture f;
     QVERIFY(f.openRecordsOf(GapKey()));
-    f.main->setKeyImage(ImageBuilder().image());
-    f.main->ClearView();
-    QTest::mouseClick(f.charts.RecordView, Qt::LeftButton, {}, f.recordPoint(10));
+    const QPoint record = f.recordPoint(10);
+    f.current.clear(ImageBuilder().image(), ostrevik::KeySource::device("COM1"));
+    // The chart of the old key is gone; a click where its record stood chooses nothing.
+    QCOMPARE(f.charts.recordChart().series().points.size(), std::size_t{0});
+    QTest::mouseClick(f.charts.RecordView, Qt::LeftButton, {}, record);
     QCOMPARE(f.main->TrackBar_Sel->position(), 0);
     QCOMPARE(f.main->blockCell(0), QString());
     QVERIFY(f.messages.messages.empty());
@@ -547,10 +549,10 @@ void ChartWindowTest::closingTheMainWindowEndsTheRunWhileTheChartsAreOpen()
     ChartWindowFixture f;
     f.load(GapKey());
     f.main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
     QVERIFY(f.openCharts());
     bool stillRunning = false;
-    QTimer::singleShot(0, f.main.get(), [&] { f.main->close(); });
+    QTimer::singleShot(0, f.main, [&] { f.main->close(); });
     QTimer::singleShot(5000, qApp, [&] {
         stillRunning = true;
         QCoreApplication::quit();

@@ -3,7 +3,6 @@
 
 #include "DesignEditor.h"
 #include "ServiceLifeTable.h"
-#include "SessionDesignStore.h"
 #include "TForm_Life.h"
 
 #include "ImageBuilder.h"
@@ -11,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -39,13 +39,17 @@ ImageBuilder CraneKey(std::uint16_t limiter, std::uint16_t installed, std::uint1
 
 // The main window with the window "Ресурс" as start-up wires them.
 struct LifeFixture : MainWindowFixture {
-    SessionDesignStore store;
-    ReportTexts typed{"КБ-403 № 17", "Иванов И. И."};
-    TForm_Life life{*main, store, dialogs, errors, [this] { return typed; }};
-    QAction *action =
-        main->addImageAction(QStringLiteral("Ресурс"), [this] { life.N_LifeClick(); });
+    const ReportTexts typed{"КБ-403 № 17", "Иванов И. И."};
+    TForm_Life &life = program.Form_Life;
+    QAction *const action = program.N_Life;
 
-    LifeFixture() { life.setNumberLocale(QLocale(QLocale::Russian, QLocale::Russia)); }
+    LifeFixture()
+    {
+        life.setNumberLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        // What the user left in the report window, which report 3 carries too.
+        program.Form_Report.Edit_name->setText(QString::fromStdString(typed.name));
+        program.Form_Report.Edit_fio->setText(QString::fromStdString(typed.signature));
+    }
 
     void choose(DesignEditor &editor, int group) { editor.ComboBox_Group->setCurrentIndex(group); }
     QString figure(const QString &label, int winch) const
@@ -74,6 +78,7 @@ private slots:
     void countersTheKeyCannotProveAreSaidBesideTheFiguresAndInReport3();
     void readoutDateStartsAtTheLoadDayAndDrivesTheForecast();
     void opensFromTheMenuOnlyAfterALoad();
+    void openWindowFollowsTheKey();
     void designsAreChosenWithTheKeyboard();
     void report3IsSavedThroughTheSaveDialog();
     void report3ThatCannotBeWrittenShowsTheError();
@@ -161,7 +166,8 @@ void LifeWindowTest::designIsRememberedForItsCraneOnly()
     f.life.Button_Go3->click();
     const auto &lines = f.life.RichEdit_Rprt.lines();
     QVERIFY(std::any_of(lines.begin(), lines.end(), [](const ReportLine &line) {
-        return line.text.ends_with("сохранены ранее для этого крана в этом сеансе программы");
+        return line.text.ends_with(
+            "сохранены ранее для этого крана в архиве ключей вместе с краном");
     }));
     // Without the typed capacity winch 1 carries the crane alone: 4000 of 63,000, 6.35 %.
     f.life.SpinEdit_CraneCapacity->setValue(0);
@@ -300,20 +306,33 @@ void LifeWindowTest::opensFromTheMenuOnlyAfterALoad()
     QVERIFY(!f.action->isEnabled());
     f.load(CraneKey(4321, 312));
     QVERIFY(f.action->isEnabled());
-    QString caption;
-    QString key;
-    bool modal = false;
-    QTimer::singleShot(0, &f.life, [&] {
-        caption = f.life.windowTitle();
-        key = f.life.StaticText_Key->text();
-        modal = f.life.isModal() && f.life.isVisible();
-        f.life.Button_Close->click();
-    });
     f.action->trigger();
-    QCOMPARE(caption, u" Ресурс"_qs);
-    QCOMPARE(key, u"Ограничитель № 4321, установлен 2003-12"_qs);
-    QVERIFY(modal);
+    // Beside the main window, which goes on taking the user's input.
+    QVERIFY(f.life.isVisible());
+    QVERIFY(!f.life.isModal());
+    QVERIFY(QTest::qWaitForWindowExposed(&f.life));
+    QCOMPARE(f.life.windowTitle(), u" Ресурс"_qs);
+    QCOMPARE(f.life.StaticText_Key->text(), u"Ограничитель № 4321, установлен 2003-12"_qs);
+    f.life.Button_Close->click();
     QVERIFY(!f.life.isVisible());
+    QVERIFY(f.messages.messages.empty());
+}
+
+void LifeWindowTest::openWindowFollowsTheKey()
+{
+    LifeFixture f;
+    f.load(CraneKey(4321, 312, 100));
+    f.action->trigger();
+    QCOMPARE(f.figure(u"Использовано эквивалентных циклов E:"_qs, 1), u"100,0"_qs);
+    // Another crane loaded while the window is open.
+    f.load(CraneKey(55, 1005, 700));
+    QVERIFY(f.life.isVisible());
+    QCOMPARE(f.life.StaticText_Key->text(), u"Ограничитель № 55, установлен 2010-05"_qs);
+    QCOMPARE(f.figure(u"Использовано эквивалентных циклов E:"_qs, 1), u"700,0"_qs);
+    // A key read: the figures are those of the bytes read, none of the key before.
+    f.current.clear(CraneKey(77, 2106, 30), ostrevik::KeySource::device("COM1"));
+    QCOMPARE(f.life.StaticText_Key->text(), u"Ограничитель № 77, установлен 2021-06"_qs);
+    QCOMPARE(f.figure(u"Использовано эквивалентных циклов E:"_qs, 1), u"30,0"_qs);
     QVERIFY(f.messages.messages.empty());
 }
 
@@ -352,7 +371,7 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
     f.life.Button_Go3->click();
     QVERIFY(!QFile::exists(path));
     f.life.Button_Go3->click();
-    f.typed.name = "Кран 2";
+    f.program.Form_Report.Edit_name->setText(u"Кран 2"_qs);
     f.life.Button_Go3->click();
     QVERIFY(f.messages.messages.empty());
     QCOMPARE(f.dialogs.saveRequests.size(), 3u);
@@ -373,8 +392,8 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
     bool origin = false;
     for (const ReportLine &line : lines) {
         design = design || line.text.ends_with("A5 (группа)");
-        origin = origin || line.text.ends_with("введены при этой оценке, сохранены в этом сеансе "
-                                               "программы");
+        origin = origin || line.text.ends_with("введены при этой оценке, сохранены в архиве "
+                                               "ключей вместе с краном");
     }
     QVERIFY(design);
     QVERIFY(origin);

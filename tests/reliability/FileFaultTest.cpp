@@ -9,11 +9,7 @@
 #include "FakePrintDialogService.h"
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
-
-#include "ErrorDisplay.h"
-#include "TForm_Key.h"
-#include "TForm_Main.h"
-#include "TForm_Report.h"
+#include "ProgramFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -146,11 +142,12 @@ struct Windows {
     FakeMessageService messages;
     FileFaultDialogs dialogs;
     FakePrintDialogService printDialogs;
-    ErrorDisplay errors{messages};
+    ScratchArchive archive;
+    OstrevikProgram program{{messages, dialogs, printDialogs}};
+    TForm_Main &main = program.Form_Main;
+    TForm_Key &key = program.Form_Key;
+    TForm_Report &report = program.Form_Report;
     QTemporaryDir folder;
-    TForm_Main main{messages, dialogs, errors};
-    TForm_Key key{main, messages, dialogs, errors};
-    TForm_Report report{main, messages, dialogs, printDialogs, errors};
     const KeyImage loaded = ImageWithBlocks(3, 0x31);
 
     Windows()

@@ -2,14 +2,8 @@
 
 #include "ReportSample.h"
 
-#include "FakeFileDialogService.h"
-#include "FakeMessageService.h"
-#include "FakePrintDialogService.h"
 #include "ImageFiles.h"
-
-#include "ErrorDisplay.h"
-#include "TForm_Main.h"
-#include "TForm_Report.h"
+#include "ProgramFixture.h"
 
 #include "DecodedBlock.h"
 
@@ -25,15 +19,11 @@
 
 // The main window with a loaded key and the report window as start-up creates them, every
 // box and dialog answered by the doubles.
-struct ReportFixture {
-    FakeMessageService messages;
-    FakeFileDialogService dialogs;
-    FakePrintDialogService printDialogs;
-    ErrorDisplay errors{messages};
+struct ReportFixture : ProgramFixture {
+    const ErrorDisplay &errors = program.errors;
+    TForm_Main *const main = &program.Form_Main;
+    TForm_Report *const report = &program.Form_Report;
     QTemporaryDir folder;
-    std::unique_ptr<TForm_Main> main = std::make_unique<TForm_Main>(messages, dialogs, errors);
-    std::unique_ptr<TForm_Report> report =
-        std::make_unique<TForm_Report>(*main, messages, dialogs, printDialogs, errors);
 
     explicit ReportFixture(const ostrevik::KeyImage &image = reportsample::sampleImage())
     {
@@ -50,7 +40,7 @@ struct ReportFixture {
     // Opens the report window as "Отчет" does; `whileOpen` runs inside the modal loop.
     void open(const std::function<void()> &whileOpen = {})
     {
-        QTimer::singleShot(0, report.get(), [this, whileOpen] {
+        QTimer::singleShot(0, report, [this, whileOpen] {
             if (whileOpen)
                 whileOpen();
             report->reject();

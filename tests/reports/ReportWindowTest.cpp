@@ -4,7 +4,6 @@
 #include "ErrorDisplay.h"
 #include "LongTermReport.h"
 #include "RtfWriter.h"
-#include "TForm_Main.h"
 #include "TForm_Report.h"
 #include "WholeNumberSpinBox.h"
 
@@ -253,7 +252,7 @@ void ReportWindowTest::opensBelowTheMainWindowWithTheLastBlockPreset()
 {
     ReportFixture f;
     f.main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
     for (const QPoint at : {QPoint(120, 80), QPoint(400, 30)}) {
         f.main->move(at);
         f.report->CSpinEdit_Begin->setValue(3);
@@ -482,7 +481,7 @@ void ReportWindowTest::walkNeitherRepaintsNorTakesInput()
 {
     ReportFixture f;
     f.main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
     EventCounter counter;
     for (QWidget *widget : f.main->findChildren<QWidget *>())
         widget->installEventFilter(&counter);

@@ -243,7 +243,7 @@ void BlockBrowserTest::draggingShowsEveryBlockUnderTheThumb()
     const ImageBuilder image = KeyWithBlocks(40);
     f.load(image);
     f.main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
     BlockTrackBar *bar = f.main->TrackBar_Sel;
     const QPoint start = bar->thumbRect().center();
     SendMouse(bar, QEvent::MouseButtonPress, start, Qt::LeftButton);

@@ -89,14 +89,14 @@ void CalibrationWindowTest::cellsShowTheCurrentImage()
     // The window shows what the image holds when it opens: here a key read since the load.
     ImageBuilder read = KeyWithBlocks(3);
     read.calibration(1, winch1).calibration(2, winch2);
-    f.main->setKeyImage(read);
+    f.current.clear(read, ostrevik::KeySource::device("COM1"));
     // Stale texts of an earlier opening must all be replaced.
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 3; ++c)
             f.calibration->StringGrid_S->item(r, c)->setText(QStringLiteral("old"));
 
     QStringList shown[3];
-    QTimer::singleShot(0, f.calibration.get(), [&] {
+    QTimer::singleShot(0, f.calibration, [&] {
         for (int r = 0; r < 9; ++r)
             for (int c = 0; c < 3; ++c)
                 shown[c] << f.calibration->cell(r, c);
@@ -113,11 +113,11 @@ void CalibrationWindowTest::opensBelowTheMainWindowWhereverItIs()
     MainWindowFixture f;
     f.load(KeyWithBlocks(3));
     f.main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
     for (QPoint at : {QPoint(195, 119), QPoint(40, 300)}) {
         f.main->move(at);
         QPoint opened;
-        QTimer::singleShot(0, f.calibration.get(), [&] {
+        QTimer::singleShot(0, f.calibration, [&] {
             opened = f.calibration->frameGeometry().topLeft();
             f.calibration->reject();
         });

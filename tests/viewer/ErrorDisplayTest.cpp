@@ -2,10 +2,12 @@
 
 #include "AppMessages.h"
 #include "ErrorDisplay.h"
+#include "GuardedConnect.h"
 #include "Placement.h"
 
 #include "FloatingPointError.h"
 
+#include <QAction>
 #include <QTest>
 #include <QWidget>
 
@@ -19,6 +21,7 @@ private slots:
     void errorTextEndsInAFullStop();
     void messagesHaveTheApplicationCaption();
     void escapingErrorEndsTheHandlerAndIsShown();
+    void guardedHandlerFailsAloneAndTakesTheSignalsArguments();
     void placedBelowWithRightEdgesAligned_data();
     void placedBelowWithRightEdgesAligned();
 };
@@ -71,6 +74,36 @@ void ErrorDisplayTest::escapingErrorEndsTheHandlerAndIsShown()
     errors.run([&] { ++steps; });
     QCOMPARE(steps, 2);
     QCOMPARE(messages.messages.size(), std::size_t{1});
+}
+
+void ErrorDisplayTest::guardedHandlerFailsAloneAndTakesTheSignalsArguments()
+{
+    FakeMessageService messages;
+    const ErrorDisplay errors(messages);
+    QAction action;
+    action.setCheckable(true);
+    QStringList ran;
+    GuardedConnect(&action, &QAction::triggered, &action, errors, [&] {
+        ran << QStringLiteral("failing");
+        throw std::runtime_error("Cannot create file");
+    });
+    GuardedConnect(&action, &QAction::triggered, &action, errors,
+                   [&](bool checked) { ran << (checked ? u"checked"_qs : u"unchecked"_qs); });
+    action.trigger();
+    action.trigger();
+    // Each failure is shown once; the next handler of the signal runs all the same.
+    QCOMPARE(ran, (QStringList{u"failing"_qs, u"checked"_qs, u"failing"_qs, u"unchecked"_qs}));
+    QCOMPARE(messages.messages.size(), std::size_t{2});
+    QCOMPARE(messages.messages[1].text, QStringLiteral("Cannot create file."));
+    QCOMPARE(messages.messages[1].icon, MessageService::Icon::Stop);
+    // A receiver gone takes its connection along.
+    {
+        QObject receiver;
+        GuardedConnect(&action, &QAction::triggered, &receiver, errors,
+                       [&] { ran << QStringLiteral("gone"); });
+    }
+    action.trigger();
+    QVERIFY(!ran.contains(QStringLiteral("gone")));
 }
 
 void ErrorDisplayTest::placedBelowWithRightEdgesAligned_data()

@@ -1,12 +1,7 @@
 #pragma once
 
-#include "FakeFileDialogService.h"
-#include "FakeMessageService.h"
 #include "ImageFiles.h"
-
-#include "ErrorDisplay.h"
-#include "TForm_Main.h"
-#include "TForm_SInfo.h"
+#include "ProgramFixture.h"
 
 #include "DecodedBlock.h"
 #include "RingOrder.h"
@@ -17,31 +12,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-
-// The main window and the calibration window as start-up wires them, with every box and
-// dialog answered by the doubles.
-struct MainWindowFixture {
-    FakeMessageService messages;
-    FakeFileDialogService dialogs;
-    ErrorDisplay errors{messages};
+// The program's windows as start-up wires them, seen from the main window and its
+// calibration window, with every box and dialog answered by the doubles.
+struct MainWindowFixture : ProgramFixture {
+    const ErrorDisplay &errors = program.errors;
+    CurrentKey &current = program.currentKey;
+    TForm_Main *const main = &program.Form_Main;
+    TForm_SInfo *const calibration = &program.Form_SInfo;
     QTemporaryDir folder;
-    std::unique_ptr<TForm_Main> main = std::make_unique<TForm_Main>(messages, dialogs, errors);
-    std::unique_ptr<TForm_SInfo> calibration = std::make_unique<TForm_SInfo>();
     int files = 0;
 
-    MainWindowFixture()
-    {
-        main->setNumberLocale(QLocale(QLocale::Russian, QLocale::Russia));
-        main->attachCalibrationWindow(*calibration);
-    }
+    MainWindowFixture() { main->setNumberLocale(QLocale(QLocale::Russian, QLocale::Russia)); }
 
     // Shown and active, so that focus and keys go where they go for the user.
     bool showActive()
     {
         main->show();
         main->activateWindow();
-        return QTest::qWaitForWindowActive(main.get());
+        return QTest::qWaitForWindowActive(main);
     }
 
     // Presses "Файл" and picks a file holding the image, as the user would.

@@ -1,8 +1,8 @@
 #include "Images.h"
 #include "MainWindowFixture.h"
 
-#include "SummaryTable.h"
 #include "InterfaceFont.h"
+#include "SummaryTable.h"
 #include "TextGrid.h"
 
 #include <QApplication>
@@ -208,9 +208,9 @@ void MainWindowTest::escapeKeepsTheMainWindowOpen()
 {
     MainWindowFixture f;
     f.main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
     QTest::keyClick(f.main->Button_LFile, Qt::Key_Escape);
-    QTest::keyClick(f.main.get(), Qt::Key_Escape);
+    QTest::keyClick(f.main, Qt::Key_Escape);
     QVERIFY(f.main->isVisible());
     QCOMPARE(f.main->result(), 0);
 }
@@ -230,7 +230,7 @@ void MainWindowTest::rightClickAnywhereOpensTheCalibrationMenu()
     if (loaded)
         f.load(KeyWithBlocks(5));
     f.main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
     QCOMPARE(f.main->Button_Rp->isEnabled(), loaded);
     QCOMPARE(f.main->TrackBar_Sel->isEnabled(), loaded);
     const QList<QWidget *> places = {f.main->StringGrid_D->viewport(),
@@ -242,13 +242,13 @@ void MainWindowTest::rightClickAnywhereOpensTheCalibrationMenu()
                                      f.main->Bevel3};
     for (QWidget *place : places) {
         QWidget *opened = nullptr;
-        QTimer::singleShot(0, f.main.get(), [&] {
+        QTimer::singleShot(0, f.main, [&] {
             opened = QApplication::activePopupWidget();
             if (opened)
                 opened->close();
         });
         QTest::mouseClick(f.main->windowHandle(), Qt::RightButton, {},
-                          place->mapTo(f.main.get(), QPoint(3, 3)));
+                          place->mapTo(f.main, QPoint(3, 3)));
         QTest::qWait(1);
         QVERIFY2(opened == f.main->PopupMenu_Sys, place->metaObject()->className());
     }
@@ -351,7 +351,7 @@ void MainWindowTest::gridsShowWholeRowsOfSixteenPixelsPlusTheirLine()
     QFETCH(int, wholeRows);
     MainWindowFixture f;
     f.main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
     auto *table = f.main->findChild<QTableWidget *>(grid);
     const QRect area = table->viewport()->rect();
     int whole = 0;
@@ -387,8 +387,8 @@ void MainWindowTest::openFileOutcomes()
     QFETCH(bool, loaded);
 
     MainWindowFixture f;
-    QSignalSpy imageLoaded(f.main.get(), &TForm_Main::imageLoaded);
-    QSignalSpy fileOpened(f.main.get(), &TForm_Main::fileOpened);
+    QSignalSpy imageLoaded(&f.current, &CurrentKey::loaded);
+    QSignalSpy fileOpened(f.main, &TForm_Main::fileOpened);
     f.openBytes(content);
 
     if (message.isEmpty()) {
@@ -584,7 +584,7 @@ void MainWindowTest::undecodableFirstBlockStillCompletesTheLoad()
     // Winch 1 (the even blocks) has no nominal capacity; winch 2 decodes.
     ImageBuilder image = KeyWithBlocks(30);
     image.calibration(1, {.gNom = 0});
-    QSignalSpy imageLoaded(f.main.get(), &TForm_Main::imageLoaded);
+    QSignalSpy imageLoaded(&f.current, &CurrentKey::loaded);
     f.load(image);
 
     QCOMPARE(f.messages.messages.size(), std::size_t{1});
@@ -623,8 +623,7 @@ void MainWindowTest::clearViewEmptiesValuesWithoutDecoding()
     // A read key whose winch 1 cannot be decoded with anything.
     ImageBuilder read = KeyWithBlocks(40);
     read.calibration(1, {.gTwo = 0, .gNom = 0});
-    f.main->setKeyImage(read);
-    f.main->ClearView();
+    f.current.clear(read, ostrevik::KeySource::device("COM1"));
 
     QVERIFY(f.messages.messages.empty());
     QCOMPARE(f.summaryColumn(0), labels);
@@ -649,8 +648,7 @@ void MainWindowTest::keyImageSetByAKeyReadIsDecodedAsItStands()
     f.load(ring);
     // The read key is a full ring too: its record 0 must not come from the old ring start
     // applied twice, nor from the old file.
-    f.main->setKeyImage(ring);
-    f.main->ClearView();
+    f.current.clear(ring, ostrevik::KeySource::device("COM1"));
     f.main->TrackBar_Sel->setRangeMaximum(10);
     f.main->TrackBar_Sel->setPosition(3);
     const auto asRead = ostrevik::DecodeBlock(ring, ostrevik::DeriveWinchScales(ring), 3);
@@ -663,7 +661,7 @@ void MainWindowTest::summaryGridReachesEveryRowByKeyboardAndWheel()
     MainWindowFixture f;
     f.load(KeyWithBlocks(5));
     f.main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
     QTableWidget &grid = *f.main->StringGrid_D;
     const QRect area = grid.viewport()->rect();
     const auto fullyVisible = [&](int row, int column) {

@@ -3,27 +3,17 @@
 // the service-life window, the boxes, the open and save dialogs, all as start-up makes them
 // speak (Russian), and report 2 as a PDF file.
 // Usage: ostrevik-screenshots OUTPUT_FOLDER [KEY.512]
-#include "FakeFileDialogService.h"
-#include "FakeMessageService.h"
-#include "FakePrintDialogService.h"
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
+#include "ProgramFixture.h"
 
 #include "AppMessages.h"
 #include "ChartWidget.h"
-#include "ChartWindow.h"
 #include "DesignEditor.h"
-#include "ErrorDisplay.h"
 #include "OstrevikApplication.h"
 #include "Placement.h"
 #include "QtFileDialogService.h"
 #include "QtMessageService.h"
-#include "SessionDesignStore.h"
-#include "TForm_Key.h"
-#include "TForm_Life.h"
-#include "TForm_Main.h"
-#include "TForm_Report.h"
-#include "TForm_SInfo.h"
 #include "WholeNumberSpinBox.h"
 
 #include "FloatingPointError.h"
@@ -128,17 +118,15 @@ int main(int argc, char *argv[])
                             ? args[2]
                             : WriteImageFile(folder, QStringLiteral("crafted.512"), SampleKey());
 
-    FakeMessageService messages;
-    FakeFileDialogService dialogs;
-    const ErrorDisplay errors(messages);
-    TForm_Main main(messages, dialogs, errors);
-    TForm_Key keyWindow(main, messages, dialogs, errors);
-    FakePrintDialogService printDialogs;
-    TForm_Report reportWindow(main, messages, dialogs, printDialogs, errors);
-    TForm_SInfo calibration;
-    main.attachCalibrationWindow(calibration);
-    SessionDesignStore designs;
-    TForm_Life life(main, designs, dialogs, errors, [&] { return reportWindow.texts(); });
+    ProgramFixture windows;
+    FakeMessageService &messages = windows.messages;
+    FakeFileDialogService &dialogs = windows.dialogs;
+    OstrevikProgram &program = windows.program;
+    TForm_Main &main = program.Form_Main;
+    TForm_Key &keyWindow = program.Form_Key;
+    TForm_Report &reportWindow = program.Form_Report;
+    TForm_SInfo &calibration = program.Form_SInfo;
+    TForm_Life &life = program.Form_Life;
 
     bool ok = Save(main, folder, QStringLiteral("main-empty.png"));
     dialogs.openAnswers.push_back(key);
@@ -193,10 +181,8 @@ int main(int argc, char *argv[])
     ok = Save(life, folder, QStringLiteral("life.png")) && ok;
     life.hide();
     // The charts beside the main window, as the context menu opens them.
-    ChartWindow charts(dialogs, errors);
-    charts.setOnRecordChosen([&](int index) { main.TrackBar_Sel->moveAsUser(index); });
-    charts.setImage(main.keyImage(), main.winchScales());
-    charts.open();
+    ChartWindow &charts = program.Form_Charts;
+    program.N_Charts->trigger();
     ok = Save(charts, folder, QStringLiteral("charts-spectrum.png")) && ok;
     charts.Tabs->setCurrentWidget(charts.RecordView);
     ok = Save(charts, folder, QStringLiteral("charts-records.png")) && ok;

@@ -4,14 +4,8 @@
 // first round, when every window has been built and used once, and after the last; a
 // growth beyond the allowance fails the run, as does any message box or a wrong file.
 // Usage: ostrevik-soak [--rounds N] [--allowance-kib K] KEY.512...
-#include "FakeFileDialogService.h"
-#include "FakeMessageService.h"
-#include "FakePrintDialogService.h"
+#include "ProgramFixture.h"
 
-#include "ErrorDisplay.h"
-#include "TForm_Key.h"
-#include "TForm_Main.h"
-#include "TForm_Report.h"
 #include "WholeNumberSpinBox.h"
 
 #include <QApplication>
@@ -49,14 +43,10 @@ QByteArray FileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct Soak {
-    FakeMessageService messages;
-    FakeFileDialogService dialogs;
-    ErrorDisplay errors{messages};
-    TForm_Main main{messages, dialogs, errors};
-    TForm_Key key{main, messages, dialogs, errors};
-    FakePrintDialogService printDialogs;
-    TForm_Report report{main, messages, dialogs, printDialogs, errors};
+struct Soak : ProgramFixture {
+    TForm_Main &main = program.Form_Main;
+    TForm_Key &key = program.Form_Key;
+    TForm_Report &report = program.Form_Report;
     QTemporaryDir output;
 
     // One round on one key; a text saying what went wrong, empty when all went well.

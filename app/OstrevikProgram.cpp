@@ -1,0 +1,55 @@
+#include "OstrevikProgram.h"
+
+#include "GuardedConnect.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+
+OstrevikProgram::OstrevikProgram(const ProgramServices &services)
+    : errors(services.messages), Form_Main(currentKey, services.messages, services.dialogs, errors),
+      Form_Key(currentKey, Form_Main, services.portDevices, services.messages, services.dialogs,
+               errors),
+      Form_Report(Form_Main, currentKey, services.messages, services.dialogs, services.printDialogs,
+                  errors),
+      recorder(services.messages), designs(recorder),
+      Form_Life(currentKey, Form_Main, designs, services.dialogs, errors,
+                [this] { return Form_Report.texts(); }),
+      Form_Charts(currentKey, services.dialogs, errors),
+      Form_Archive(Form_Main, recorder, services.messages, services.dialogs, errors)
+{
+    Form_Main.attachCalibrationWindow(Form_SInfo);
+
+    N_Life =
+        Form_Main.addImageAction(QStringLiteral("Ресурс"), [this] { Form_Life.N_LifeClick(); });
+    N_Charts = Form_Main.addImageAction(QStringLiteral("Графики"), [this] { Form_Charts.open(); });
+    N_Archive = Form_Main.PopupMenu_Sys->addAction(QStringLiteral("Архив ключей"));
+    GuardedConnect(N_Archive, &QAction::triggered, &Form_Archive, errors,
+                   [this] { Form_Archive.showArchive(); });
+
+    GuardedConnect(&Form_Charts, &ChartWindow::recordChosen, &Form_Main, errors,
+                   [this](int index) { Form_Main.TrackBar_Sel->moveAsUser(index); });
+    GuardedConnect(&Form_Archive, &TForm_Archive::readoutChosen, &Form_Main, errors,
+                   [this](const ostrevik::KeyImage &image, const ostrevik::KeySource &source) {
+                       Form_Main.openImage(image, source);
+                   });
+    GuardedConnect(&Form_Key, &TForm_Key::keyRead, &recorder, errors,
+                   [this](const ostrevik::KeyImage &image, const QString &port) {
+                       recorder.keep(image, ReadoutOrigin::Device, port);
+                       Form_Archive.readoutKept();
+                   });
+    GuardedConnect(&Form_Main, &TForm_Main::fileOpened, &recorder, errors,
+                   [this](const ostrevik::KeyImage &image, const QString &path) {
+                       recorder.keep(image, ReadoutOrigin::File, path);
+                       Form_Archive.readoutKept();
+                   });
+    GuardedConnect(Form_Main.Button_Key, &QPushButton::clicked, &Form_Key, errors,
+                   [this] { Form_Key.Button_KeyClick(); });
+    GuardedConnect(Form_Main.Button_Rp, &QPushButton::clicked, &Form_Report, errors,
+                   [this] { Form_Report.Button_RpClick(); });
+}
+
+void OstrevikProgram::show()
+{
+    Form_Main.show();
+}

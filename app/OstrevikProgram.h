@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ArchiveDesignStore.h"
+#include "ArchiveRecorder.h"
+#include "ChartWindow.h"
+#include "CurrentKey.h"
+#include "ErrorDisplay.h"
+#include "FileDialogService.h"
+#include "MessageService.h"
+#include "PrintDialogService.h"
+#include "SerialPortDevice.h"
+#include "TForm_Archive.h"
+#include "TForm_Key.h"
+#include "TForm_Life.h"
+#include "TForm_Main.h"
+#include "TForm_Report.h"
+#include "TForm_SInfo.h"
+
+class QAction;
+
+// What the program meets the user and the machine through: the real ones in the program,
+// doubles in the tests.
+struct ProgramServices {
+    MessageService &messages;
+    FileDialogService &dialogs;
+    PrintDialogService &printDialogs;
+    // The device behind each port item of the key window.
+    PortDeviceMapping portDevices = SerialPortDevice;
+};
+
+// The program's windows, created once for the whole run in this order, and everything that
+// passes between them. Every handler runs through the error display.
+class OstrevikProgram
+{
+public:
+    explicit OstrevikProgram(const ProgramServices &services);
+
+    // The main window on the screen; every other window opens from it.
+    void show();
+
+    const ErrorDisplay errors;
+    CurrentKey currentKey;
+    TForm_Main Form_Main;
+    TForm_Key Form_Key;
+    TForm_Report Form_Report;
+    TForm_SInfo Form_SInfo;
+    // Every key read and every file opened goes into the archive at once.
+    ArchiveRecorder recorder;
+    // The designs of the cranes are kept with them in the archive.
+    ArchiveDesignStore designs;
+    TForm_Life Form_Life;
+    ChartWindow Form_Charts;
+    TForm_Archive Form_Archive;
+    // The main window's context-menu items of the windows beyond the recorder's own.
+    QAction *N_Life;
+    QAction *N_Charts;
+    QAction *N_Archive;
+};
