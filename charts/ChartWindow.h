@@ -56,7 +56,8 @@ private:
     const CurrentKey &m_current;
     FileDialogService &m_dialogs;
     const ErrorDisplay &m_errors;
-    bool m_stale = false;
+    // Built from the key when first shown, whatever was loaded before the window was made.
+    bool m_stale = true;
     BandChart m_spectrum;
     RecordChart m_records;
 };

@@ -482,8 +482,7 @@ void ChartWindowTest::savedChartHasTheFormatOfTheChosenEntryOrTypedName()
     ChartWindowFixture f;
     f.load(GapKey());
     QtFileDialogService dialogs;
-    ChartWindow charts(dialogs, f.errors);
-    charts.setImage(f.main->keyImage(), f.main->winchScales());
+    ChartWindow charts(f.current, dialogs, f.errors);
     charts.open();
     QVERIFY(QTest::qWaitForWindowExposed(&charts));
     charts.Tabs->setCurrentWidget(charts.RecordView);

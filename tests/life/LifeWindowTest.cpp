@@ -62,6 +62,15 @@ struct LifeFixture : MainWindowFixture {
     }
 };
 
+// The report's text with its wrapped lines joined again, for phrases a line may break.
+QString JoinedText(const ReportDocument &report)
+{
+    QString text;
+    for (const ReportLine &line : report.lines())
+        text += QString::fromStdString(line.text) + u' ';
+    return text;
+}
+
 } // namespace
 
 class LifeWindowTest : public QObject
@@ -164,11 +173,8 @@ void LifeWindowTest::designIsRememberedForItsCraneOnly()
     QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"3,3"_qs);
     // Report 3 says where the design came from (the save is cancelled).
     f.life.Button_Go3->click();
-    const auto &lines = f.life.RichEdit_Rprt.lines();
-    QVERIFY(std::any_of(lines.begin(), lines.end(), [](const ReportLine &line) {
-        return line.text.ends_with(
-            "сохранены ранее для этого крана в архиве ключей вместе с краном");
-    }));
+    QVERIFY(JoinedText(f.life.RichEdit_Rprt)
+                .contains(u"сохранены ранее для этого крана в архиве ключей вместе с краном"_qs));
     // Without the typed capacity winch 1 carries the crane alone: 4000 of 63,000, 6.35 %.
     f.life.SpinEdit_CraneCapacity->setValue(0);
     QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"6,3"_qs);
@@ -389,14 +395,12 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
     QVERIFY(rtf.startsWith("{\\rtf1"));
     // The design and its origin are in the report.
     bool design = false;
-    bool origin = false;
-    for (const ReportLine &line : lines) {
+    for (const ReportLine &line : lines)
         design = design || line.text.ends_with("A5 (группа)");
-        origin = origin || line.text.ends_with("введены при этой оценке, сохранены в архиве "
-                                               "ключей вместе с краном");
-    }
     QVERIFY(design);
-    QVERIFY(origin);
+    QVERIFY(
+        JoinedText(f.life.RichEdit_Rprt)
+            .contains(u"введены при этой оценке, сохранены в архиве ключей вместе с краном"_qs));
 }
 
 void LifeWindowTest::report3IsWrittenAsPdfWhenTheNameAsks()

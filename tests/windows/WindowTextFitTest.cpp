@@ -1,23 +1,11 @@
 // Every text of every window whole: each label, button, group box title, grid header and
 // date or number field fits the room its widget gives it, in each font of the interface font chain
 // the system has.
-#include "FakeFileDialogService.h"
-#include "FakeMessageService.h"
-#include "FakePrintDialogService.h"
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
+#include "ProgramFixture.h"
 
-#include "ArchiveRecorder.h"
-#include "ChartWindow.h"
-#include "ErrorDisplay.h"
 #include "InterfaceFont.h"
-#include "SessionDesignStore.h"
-#include "TForm_Archive.h"
-#include "TForm_Key.h"
-#include "TForm_Life.h"
-#include "TForm_Main.h"
-#include "TForm_Report.h"
-#include "TForm_SInfo.h"
 
 #include <QAbstractSpinBox>
 #include <QFile>
@@ -254,31 +242,21 @@ void WindowTextFitTest::windowsOfTheSystemFontAreWhole()
 // and then only the windows that take the application's.
 void WindowTextFitTest::measureWindows(const std::optional<QFont> &font, QStringList &cut)
 {
-    FakeMessageService messages;
-    FakeFileDialogService dialogs;
-    FakePrintDialogService printDialogs;
-    const ErrorDisplay errors(messages);
-    TForm_Main main(messages, dialogs, errors);
-    TForm_Key key(main, messages, dialogs, errors);
-    TForm_Report report(main, messages, dialogs, printDialogs, errors);
-    TForm_SInfo calibration;
-    main.attachCalibrationWindow(calibration);
-    SessionDesignStore designs;
-    TForm_Life life(main, designs, dialogs, errors, [&] { return report.texts(); });
-    ChartWindow charts(dialogs, errors);
-    ArchiveRecorder recorder(messages);
-    TForm_Archive archive(main, recorder, messages, dialogs, errors);
-
+    ProgramFixture f;
+    OstrevikProgram &program = f.program;
     const QString file = WriteImageFile(QDir(m_folder.path()), u"key%1.512"_s.arg(++m_runs), Key());
-    dialogs.openAnswers.push_back(file);
-    main.Button_LFile->click();
-    QVERIFY(messages.messages.empty());
-    calibration.showCalibration(main.keyImage());
-    charts.setImage(main.keyImage(), main.winchScales());
+    f.dialogs.openAnswers.push_back(file);
+    program.Form_Main.Button_LFile->click();
+    QVERIFY(f.messages.messages.empty());
+    program.Form_SInfo.showCalibration(program.currentKey.image());
+    // The charts are drawn from the key when the window opens.
+    program.Form_Charts.open();
 
-    std::vector<QWidget *> windows{&charts};
+    std::vector<QWidget *> windows{&program.Form_Charts};
     if (font)
-        windows.insert(windows.begin(), {&main, &key, &report, &calibration, &life});
+        windows.insert(windows.begin(),
+                       {&program.Form_Main, &program.Form_Key, &program.Form_Report,
+                        &program.Form_SInfo, &program.Form_Life});
     for (QWidget *window : windows) {
         if (font)
             window->setFont(*font);
@@ -291,19 +269,15 @@ void WindowTextFitTest::measureWindows(const std::optional<QFont> &font, QString
         cut << CutTexts(*window);
         window->hide();
     }
-    // The archive window with a crane and its readout in it, as the user opens it.
-    recorder.keep(main.keyImage(), ReadoutOrigin::File, file);
-    QVERIFY(messages.messages.empty());
+    // The archive window with the crane and the readout the open kept, as the user opens it.
+    TForm_Archive &archive = program.Form_Archive;
     if (font)
         archive.setFont(*font);
-    bool shown = false;
-    QTimer::singleShot(0, &archive, [&] {
-        shown = QTest::qWaitForWindowExposed(&archive) && archive.Grid_Cranes->rowCount() >= 1;
-        cut << CutTexts(archive);
-        archive.reject();
-    });
     archive.showArchive();
-    QVERIFY(shown);
+    QVERIFY(QTest::qWaitForWindowExposed(&archive));
+    QTRY_VERIFY(archive.Grid_Cranes->rowCount() >= 1);
+    cut << CutTexts(archive);
+    archive.hide();
 }
 
 QTEST_MAIN(WindowTextFitTest)
