@@ -1,6 +1,7 @@
-// The key read of the Windows build under wine through COM1, which the test's wine prefix
-// maps to a serial port of the machine with no device on it: wine's driver never returns
-// from waiting for the line's events there. The window must go on (a timer of its thread
+// The key read of the Windows build under wine through COM1, which wine maps to the
+// machine's first serial port, /dev/ttyS0, with no device on it. Qt's opening of the port
+// waits for the line's events without an event handle, which wine's driver serves by
+// waiting until a byte arrives: here never. The window must go on (a timer of its thread
 // keeps firing) and the read end with "Нет связи с УСИ !".
 #include "KeyWindowFixture.h"
 
