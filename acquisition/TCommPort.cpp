@@ -29,6 +29,7 @@ void TCommPort::startWorker()
     ++m_workers;
     m_asked = 0;
     m_answered = 0;
+    m_epoch = 0;
     m_thread = new QThread;
     m_thread->setObjectName(u"Serial port"_s);
     m_worker = new SerialPortWorker;
@@ -98,7 +99,10 @@ void TCommPort::abandonWorker()
     worker->abandon();
     // Should the stuck call ever come back, the worker closes the line and its thread ends,
     // taking both objects with it. Until then they are left alone, at exit too: a running
-    // thread that is destroyed takes the program down with it.
+    // thread that is destroyed takes the program down with it. An idle worker ends at once,
+    // so both are connected before it is told to.
+    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     QMetaObject::invokeMethod(
         worker,
         [worker] {
@@ -106,8 +110,6 @@ void TCommPort::abandonWorker()
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
-    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
 }
 
 void TCommPort::SetComNumber(int number)
