@@ -25,7 +25,7 @@ class TCommPort : public ReaderPort
     Q_OBJECT
 public:
     // How long a driver call may take before the worker is taken as stuck in it for good.
-    // Opening a USB adapter takes a few hundred milliseconds at most.
+    // Opening and closing a port take milliseconds; the rest is room for a slow adapter.
     static constexpr std::chrono::milliseconds kAnswerLimit{2000};
 
     explicit TCommPort(MessageService &messages, QObject *parent = nullptr);
@@ -51,8 +51,8 @@ private:
     void startWorker();
     // Queues a request for the worker.
     void ask(std::function<void(SerialPortWorker &)> request);
-    // Runs the events but the user's until `ready` holds or the oldest unanswered request
-    // is kAnswerLimit old; false in the latter case.
+    // Runs the events but the user's until `ready` holds or the worker, with requests
+    // pending, has not answered for kAnswerLimit; false in the latter case.
     bool awaitWorker(const std::function<bool()> &ready);
     // The worker is left to end by itself, or never when stuck; the next opening gets a new one.
     void abandonWorker();
