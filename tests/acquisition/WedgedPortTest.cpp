@@ -120,6 +120,14 @@ private slots:
 
         UsiSimulator working(key);
         f.pointAt(working.device());
+        // The new worker's line hands over what arrives before its input is first cleared.
+        TCommPort &port = *f.key.CommPort1;
+        QSignalSpy received(&port, &ReaderPort::OnDataReceived);
+        port.SetOpen(true);
+        port.PutChar(0x00);
+        QVERIFY(received.wait(2000));
+        QCOMPARE(port.GetChar(), std::uint8_t{0x01});
+        port.SetOpen(false);
         f.messages.messages.clear();
         f.read();
         QVERIFY(f.messages.messages.empty());
