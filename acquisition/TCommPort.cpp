@@ -1,13 +1,115 @@
 #include "TCommPort.h"
 
+#include "SerialPortWorker.h"
+
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
 using namespace Qt::StringLiterals;
 
 TCommPort::TCommPort(MessageService &messages, QObject *parent)
     : ReaderPort(parent), m_messages(messages)
 {
-    connect(&m_port, &QSerialPort::readyRead, this,
-            [this] { emit OnDataReceived(GetInBuffUsed()); });
-    connect(&m_port, &QSerialPort::errorOccurred, this, &TCommPort::lineFailed);
+}
+
+TCommPort::~TCommPort()
+{
+    if (!m_thread)
+        return;
+    // The worker ends as an abandoned one does; one that ends in time goes with the port.
+    QThread *thread = m_thread;
+    abandonWorker();
+    if (thread->wait(static_cast<unsigned long>(kAnswerLimit.count())))
+        delete thread;
+}
+
+void TCommPort::startWorker()
+{
+    ++m_workers;
+    m_asked = 0;
+    m_answered = 0;
+    m_epoch = 0;
+    m_thread = new QThread;
+    m_thread->setObjectName(u"Serial port"_s);
+    m_worker = new SerialPortWorker;
+    m_worker->moveToThread(m_thread);
+    const unsigned worker = m_workers;
+    // Every notification names the worker it came from: one abandoned may still have some
+    // on their way.
+    connect(m_worker, &SerialPortWorker::answered, this, [this, worker] {
+        if (worker != m_workers)
+            return;
+        ++m_answered;
+        m_sinceAnswer.start();
+    });
+    connect(m_worker, &SerialPortWorker::opened, this, [this, worker](unsigned opening, bool ok) {
+        if (worker == m_workers)
+            workerOpened(opening, ok);
+    });
+    connect(m_worker, &SerialPortWorker::received, this,
+            [this, worker](unsigned epoch, const QByteArray &bytes) {
+                if (worker == m_workers)
+                    received(epoch, bytes);
+            });
+    connect(m_worker, &SerialPortWorker::lineFailed, this, [this, worker](unsigned opening) {
+        if (worker == m_workers)
+            lineFailed(opening);
+    });
+    m_thread->start();
+}
+
+void TCommPort::ask(std::function<void(SerialPortWorker &)> request)
+{
+    if (m_asked == m_answered)
+        m_sinceAnswer.start();
+    ++m_asked;
+    SerialPortWorker *worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker, [worker, request = std::move(request)] { request(*worker); }, Qt::QueuedConnection);
+}
+
+bool TCommPort::awaitWorker(const std::function<bool()> &ready)
+{
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(m_worker, &SerialPortWorker::answered, &loop, [&] {
+        if (ready())
+            loop.quit();
+    });
+    const auto left = kAnswerLimit - std::chrono::milliseconds(m_sinceAnswer.elapsed());
+    if (!ready() && left.count() > 0) {
+        limit.start(left);
+        // The user's input waits, as it did while the driver was called on this thread.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return ready();
+}
+
+void TCommPort::abandonWorker()
+{
+    SerialPortWorker *worker = m_worker;
+    QThread *thread = m_thread;
+    m_worker = nullptr;
+    m_thread = nullptr;
+    ++m_workers;
+    disconnect(worker, nullptr, this, nullptr);
+    worker->abandon();
+    // Should the stuck call ever come back, the worker closes the line and its thread ends,
+    // taking both objects with it. Until then they are left alone, at exit too: a running
+    // thread that is destroyed takes the program down with it. An idle worker ends at once,
+    // so both are connected before it is told to.
+    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    QMetaObject::invokeMethod(
+        worker,
+        [worker] {
+            worker->close();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
 }
 
 void TCommPort::SetComNumber(int number)
@@ -18,75 +120,82 @@ void TCommPort::SetComNumber(int number)
 
 void TCommPort::SetOpen(bool open)
 {
-    if (open == m_port.isOpen())
+    if (open == m_open)
         return;
     if (!open) {
-        m_port.clear();
-        m_port.close();
+        m_open = false;
+        m_input.clear();
+        ask([](SerialPortWorker &worker) { worker.close(); });
+        if (!awaitWorker([this] { return m_answered == m_asked; }))
+            abandonWorker();
         emit OnClose();
         return;
     }
-    m_port.setPortName(deviceName(m_comNumber));
-    m_port.setBaudRate(QSerialPort::Baud9600);
-    m_port.setDataBits(QSerialPort::Data8);
-    m_port.setParity(QSerialPort::NoParity);
-    m_port.setStopBits(QSerialPort::OneStop);
-    m_port.setFlowControl(QSerialPort::NoFlowControl);
-    if (!m_port.open(QIODevice::ReadWrite)) {
-        m_port.clearError();
+    if (!m_thread)
+        startWorker();
+    const unsigned opening = ++m_openings;
+    ask([device = deviceName(m_comNumber), opening](SerialPortWorker &worker) {
+        worker.open(device, opening);
+    });
+    const bool answered = awaitWorker([this, opening] { return m_openAnswered == opening; });
+    if (answered && !m_openSucceeded) {
         m_messages.show(u"COM port error"_s, u"Can't open COM port"_s, MessageService::Icon::Error);
         return;
     }
-    // A pseudo-terminal has no modem lines: the calls fail as unsupported, which is harmless.
-    m_port.setDataTerminalReady(false);
-    m_port.setRequestToSend(false);
-    m_port.clearError();
-    ++m_openings;
+    m_open = true;
+    m_input.clear();
     emit OnOpen(m_comNumber - 1);
+}
+
+void TCommPort::workerOpened(unsigned opening, bool ok)
+{
+    m_openAnswered = opening;
+    m_openSucceeded = ok;
+    // An opening that SetOpen stopped waiting for and then failed: the line is no good.
+    if (!ok && m_open && opening == m_openings)
+        lineFailed(opening);
 }
 
 void TCommPort::FlushInBuffer()
 {
-    if (m_port.isOpen())
-        m_port.clear(QSerialPort::Input);
+    if (!m_open)
+        return;
+    m_input.clear();
+    const unsigned epoch = ++m_epoch;
+    ask([epoch](SerialPortWorker &worker) { worker.clearInput(epoch); });
 }
 
 void TCommPort::PutChar(std::uint8_t byte)
 {
-    if (!m_port.isOpen())
+    if (!m_open)
         return;
-    m_port.putChar(static_cast<char>(byte));
-    // On its way now, not at the event loop's next turn: every request waits for its reply.
-    m_port.flush();
+    ask([byte](SerialPortWorker &worker) { worker.write(static_cast<char>(byte)); });
 }
 
 std::uint8_t TCommPort::GetChar()
 {
-    char byte = 0;
-    if (m_port.bytesAvailable() > 0 && m_port.getChar(&byte))
-        return static_cast<std::uint8_t>(byte);
-    return 0;
+    if (m_input.isEmpty())
+        return 0;
+    const auto byte = static_cast<std::uint8_t>(m_input.front());
+    m_input.remove(0, 1);
+    return byte;
 }
 
 int TCommPort::GetInBuffUsed() const
 {
-    return static_cast<int>(m_port.bytesAvailable());
+    return static_cast<int>(m_input.size());
 }
 
-void TCommPort::lineFailed(QSerialPort::SerialPortError error)
+void TCommPort::received(unsigned epoch, const QByteArray &bytes)
 {
-    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+    if (!m_open || epoch != m_epoch)
         return;
-    if (!m_port.isOpen())
-        return;
-    // A vanished device keeps reporting its error for as long as the port stays open. The
-    // port is closed from the event loop, not from inside the serial port's own notification.
-    const unsigned opening = m_openings;
-    QMetaObject::invokeMethod(
-        this,
-        [this, opening] {
-            if (opening == m_openings)
-                SetOpen(false);
-        },
-        Qt::QueuedConnection);
+    m_input.append(bytes);
+    emit OnDataReceived(GetInBuffUsed());
+}
+
+void TCommPort::lineFailed(unsigned opening)
+{
+    if (opening == m_openings && m_open)
+        SetOpen(false);
 }

@@ -37,6 +37,14 @@ public:
     std::optional<QString> chooseFolder(const QString &) override { return std::nullopt; }
 };
 
+// The processor time of the calling thread: the window's, without the serial port's worker.
+double ThreadCpuSeconds()
+{
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
 ostrevik::KeyImage FullKey()
 {
     ostrevik::KeyImage key;
@@ -83,13 +91,16 @@ void BM_FullKeyRead(benchmark::State &state)
     const double wireSeconds = kLineBytes * 10.0 / kBaud;
     double wall = 0;
     double cpu = 0;
+    double windowCpu = 0;
     for (auto _ : state) {
         const std::clock_t cpuStart = std::clock();
+        const double windowStart = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         window.Button_Ld->click();
         const auto seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        windowCpu += ThreadCpuSeconds() - windowStart;
         wall += seconds;
         state.SetIterationTime(seconds);
     }
@@ -99,6 +110,7 @@ void BM_FullKeyRead(benchmark::State &state)
     state.counters["wire_s"] = wireSeconds;
     state.counters["read_per_wire"] = wall / reads / wireSeconds;
     state.counters["cpu_per_wall"] = cpu / wall;
+    state.counters["window_cpu_per_wall"] = windowCpu / wall;
     sim.terminate();
     sim.waitForFinished(5000);
 }
