@@ -5,11 +5,13 @@
 
 #include "FileReplacement.h"
 #include "KeyImage.h"
+#include "LoadedKey.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 
 #include <filesystem>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -30,16 +32,16 @@ ImportCounts ImportKeyFiles(KeyArchive &archive, const QStringList &files,
     ImportCounts counts;
     int done = 0;
     for (const QString &file : files) {
-        const std::optional<ostrevik::KeyImage> image =
-            ostrevik::ReadImageFile(std::filesystem::path(file.toStdU16String()));
-        if (!image || !ostrevik::CheckImage(*image)) {
-            counts.refused.append(file);
-        } else {
+        const auto loaded =
+            ostrevik::LoadKeyFile(std::filesystem::path(file.toStdU16String()), ".");
+        if (const auto *key = std::get_if<ostrevik::LoadedKey>(&loaded)) {
             const QString source = QFileInfo(file).absoluteFilePath();
-            if (archive.add(*image, ReadoutOrigin::File, source).isNew)
+            if (archive.add(key->image, ReadoutOrigin::File, source).isNew)
                 ++counts.added;
             else
                 ++counts.known;
+        } else {
+            counts.refused.append(file);
         }
         if (progress && !progress(++done))
             break;

@@ -8,6 +8,7 @@
 
 #include "ArchiveFiles.h"
 
+#include "LoadedKey.h"
 #include "NumberText.h"
 
 #include <QFileInfo>
@@ -60,7 +61,7 @@ void Import(KeyArchive &archive, const CommandArguments &args, std::ostream &out
     }
     const ImportCounts counts = ArchiveStep([&] { return ImportKeyFiles(archive, files); });
     for (const QString &refused : counts.refused)
-        std::cerr << Utf8(refused) << ": Файл не верный !\n";
+        std::cerr << Utf8(refused) << ": " << kNotAKeyMessage << '\n';
     WriteTabRow(out, {"new", std::to_string(counts.added)});
     WriteTabRow(out, {"known", std::to_string(counts.known)});
     WriteTabRow(out, {"refused", std::to_string(counts.refused.size())});

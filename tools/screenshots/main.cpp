@@ -27,6 +27,7 @@
 #include "WholeNumberSpinBox.h"
 
 #include "FloatingPointError.h"
+#include "LoadedKey.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -225,7 +226,10 @@ int main(int argc, char *argv[])
     ok = Save(*error, folder, QStringLiteral("error.png")) && ok;
     error->hide();
     const auto message = QtMessageService::createBox(
-        ApplicationName(), QStringLiteral("Файл не верный !"), MessageService::Icon::None);
+        ApplicationName(),
+        QString::fromUtf8(ostrevik::kNotAKeyMessage.data(),
+                          static_cast<qsizetype>(ostrevik::kNotAKeyMessage.size())),
+        MessageService::Icon::None);
     ok = Save(*message, folder, QStringLiteral("message.png")) && ok;
     message->hide();
 
