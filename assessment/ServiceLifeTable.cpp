@@ -1,5 +1,6 @@
 #include "ServiceLifeTable.h"
 
+#include "HeaderText.h"
 #include "NumberText.h"
 
 #include <array>
@@ -128,9 +129,7 @@ std::vector<SummaryRow> ServiceLifeInputRows(std::uint16_t limiterId, std::uint1
 {
     return {
         {"Идентификационный номер ограничителя:", std::to_string(limiterId), {}},
-        {"Дата установки ограничителя:",
-         "20" + PadNumber(installDate / 100, 2) + "-" + PadNumber(installDate % 100, 2),
-         {}},
+        {"Дата установки ограничителя:", InstallDateText(installDate), {}},
         {"Дата считывания:", IsoDateText(readout), {}},
         {"Проектная группа крана:",
          DesignChoiceDescription(design.crane, DesignSubject::Crane),

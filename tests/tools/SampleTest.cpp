@@ -112,7 +112,7 @@ TEST_P(SampleTest, RecordsAreInTimeOrderAndAgreeWithTheHeaderCounters)
                                                            std::stoi(period.substr(6, 2)));
     }
     for (int w = 0; w < 2; ++w) {
-        for (int b = 0; b < 5; ++b) {
+        for (int b = 0; b < kBandCount; ++b) {
             const std::uint32_t headerCycles = image->CycleCount(w + 1, b + 1);
             const std::uint32_t headerMinutes = image->LoadTime(w + 1, b + 1).totalMinutes();
             // A full ring has lost its oldest records; the counters keep them.
