@@ -68,7 +68,7 @@ public:
         }
         return *this;
     }
-    // band 1 to 5
+    // band 1 to kBandCount
     ImageBuilder &loadTime(int winch, int band, std::uint16_t hours, std::uint8_t minutes)
     {
         return hoursMinutes((winch == 1 ? 67 : 92) + 3 * static_cast<std::size_t>(band - 1), hours,

@@ -85,8 +85,8 @@ TEST_P(SampleTest, RecordsAreInTimeOrderAndAgreeWithTheHeaderCounters)
 
     const WinchScales scales = DeriveWinchScales(*image);
     const KeyImage records = UnrollRing(*image);
-    std::uint32_t cycles[2][5] = {};
-    std::uint32_t seconds[2][5] = {};
+    std::uint32_t cycles[2][kBandCount] = {};
+    std::uint32_t seconds[2][kBandCount] = {};
     std::optional<std::int64_t> previous;
     for (int i = 0; i <= LastBlockIndex(*image); ++i) {
         const DecodedBlock block = DecodeBlock(records, scales, i);
