@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -62,11 +63,12 @@ std::optional<QString> Unreadable(const fs::path &path, std::optional<ostrevik::
         return u"%1 (%2)"_s.arg(QString::fromUtf8(ostrevik::kCannotOpenMessage),
                                 code != 0 ? SystemReason(code) : u"ошибка чтения"_s);
     }
-    image = ostrevik::ReadImageFile(path);
-    if (!image)
-        return QString::fromUtf8(ostrevik::kCannotOpenMessage);
-    if (!ostrevik::CheckImage(*image))
-        return QString::fromUtf8(ostrevik::kNotAKeyMessage);
+    const auto loaded = ostrevik::LoadKeyFile(path, ".");
+    if (const auto *failure = std::get_if<ostrevik::LoadFailure>(&loaded)) {
+        const std::string_view text = ostrevik::LoadFailureText(*failure);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    image = std::get<ostrevik::LoadedKey>(loaded).image;
     return std::nullopt;
 }
 

@@ -2,7 +2,7 @@
 
 #include "ArchiveError.h"
 
-#include "NumberText.h"
+#include "HeaderText.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -33,23 +33,10 @@ const QString kReadoutColumns =
     u"sha256, limiter_id, install_date, reading_time, block_count, motor_minutes, "
     "overload_minutes, cycles1, cycles2, archived_at, origin, source"_s;
 
-QString ReadingTimeText(const ostrevik::KeyImage &image)
-{
-    std::string text;
-    ostrevik::AppendPadNumber(text, image.byteAt(4), 2);
-    text += '-';
-    ostrevik::AppendPadNumber(text, image.byteAt(3), 2);
-    text += ' ';
-    ostrevik::AppendPadNumber(text, image.byteAt(5), 2);
-    text += ':';
-    ostrevik::AppendPadNumber(text, image.byteAt(6), 2);
-    return QString::fromStdString(text);
-}
-
 std::uint32_t TotalCycles(const ostrevik::KeyImage &image, int winch)
 {
     std::uint32_t total = 0;
-    for (int band = 1; band <= 5; ++band)
+    for (int band = 1; band <= ostrevik::kBandCount; ++band)
         total += image.CycleCount(winch, band);
     return total;
 }
@@ -504,7 +491,7 @@ KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin
         insert.addBindValue(added.hash);
         insert.addBindValue(int{image.LimiterId()});
         insert.addBindValue(int{image.InstallDate()});
-        insert.addBindValue(ReadingTimeText(image));
+        insert.addBindValue(QString::fromStdString(ostrevik::ReadingTimeText(image)));
         insert.addBindValue(int{image.BlockCount()});
         insert.addBindValue(qint64{image.MotorHours().totalMinutes()});
         insert.addBindValue(qint64{image.OverloadMotorHour().totalMinutes()});

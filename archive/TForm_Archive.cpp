@@ -7,7 +7,7 @@
 #include "DialogButton.h"
 #include "GuardedConnect.h"
 
-#include "NumberText.h"
+#include "HeaderText.h"
 #include "ReadoutComparison.h"
 
 #include <QBoxLayout>
@@ -30,13 +30,12 @@ namespace
 
 QString InstallDateText(std::uint16_t date)
 {
-    return u"20%1-%2"_s.arg(date / 100, 2, 10, QChar(u'0')).arg(date % 100, 2, 10, QChar(u'0'));
+    return QString::fromStdString(ostrevik::InstallDateText(date));
 }
 
 QString HoursText(std::uint32_t minutes)
 {
-    return QString::fromStdString(ostrevik::PadNumber(minutes / 60, 5) + ":" +
-                                  ostrevik::PadNumber(minutes % 60, 2));
+    return QString::fromStdString(ostrevik::MinutesAsHoursText(minutes));
 }
 
 QTableWidget *CreateGrid(QWidget *parent, const QStringList &headers,

@@ -142,11 +142,39 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
 {
     const QFontMetricsF metrics(painter.font(), painter.device());
     const ChartPlot frame = plot(area, metrics);
-    const QRectF &r = frame.rect();
     painter.save();
     painter.fillRect(area, Qt::white);
     frame.drawFrame(painter);
+    drawPositionAxis(painter, frame);
 
+    const QRectF &r = frame.rect();
+    painter.setClipRect(r.adjusted(-kPickRadius, -kPickRadius, kPickRadius, 0));
+    const auto [first, last] = visibleRange();
+    drawGaps(painter, frame, first, last);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    drawNominalLine(painter, frame);
+    drawLoadLine(painter, frame, first, last);
+    if (r.width() / (m_end - m_begin) >= kMarkSpacing)
+        drawPointMarks(painter, frame, first, last);
+    // Sensor faults over overloads: a fault's load is no load at all.
+    drawMarks(painter, frame, first, last,
+              [](const ostrevik::RecordPoint &p) { return p.overload(); }, kOverload, Triangle);
+    drawMarks(painter, frame, first, last,
+              [](const ostrevik::RecordPoint &p) { return p.sensorFault; }, kSensorFault, Diamond);
+    painter.setClipping(false);
+
+    drawNominalLabel(painter, frame, metrics);
+    drawLegend(painter, area, frame, metrics);
+    if (m_series.points.empty()) {
+        painter.setPen(Qt::black);
+        painter.drawText(r, Qt::AlignCenter, QStringLiteral("Записей нет"));
+    }
+    painter.restore();
+}
+
+void RecordChart::drawPositionAxis(QPainter &painter, const ChartPlot &frame) const
+{
+    const QRectF &r = frame.rect();
     const ChartScale positions(m_begin, m_end, std::max(2, static_cast<int>(r.width() / 90)), true);
     for (const double tick : positions.ticks()) {
         const double x = xOf(r, tick + 0.5);
@@ -155,12 +183,12 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
         frame.drawTick(painter, x);
         frame.drawLabel(painter, x, WholeNumberText(static_cast<std::int64_t>(tick)));
     }
+}
 
-    painter.setClipRect(r.adjusted(-kPickRadius, -kPickRadius, kPickRadius, 0));
-    const auto [first, last] = visibleRange();
-    const double perRecord = r.width() / (m_end - m_begin);
-
-    // Gaps first, behind the line: each run of undecodable records one hatched band.
+// Behind the line: each run of undecodable records one hatched band.
+void RecordChart::drawGaps(QPainter &painter, const ChartPlot &frame, int first, int last) const
+{
+    const QRectF &r = frame.rect();
     for (int i = first; i < last;) {
         if (m_series.points[static_cast<std::size_t>(i)].decoded()) {
             ++i;
@@ -176,27 +204,27 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
         DrawHatch(painter, band, 7.0);
         i = end;
     }
+}
 
-    painter.setRenderHint(QPainter::Antialiasing, true);
+void RecordChart::drawNominalLine(QPainter &painter, const ChartPlot &frame) const
+{
+    const QRectF &r = frame.rect();
     const double nominal = frame.yOf(100);
     painter.setPen(QPen(kNominal, 1.0, Qt::DashLine));
     painter.drawLine(QPointF(r.left(), nominal), QPointF(r.right(), nominal));
+}
 
-    // The line through the records: per pixel column only its first, lowest, highest and
-    // last value, which draws the same picture as every point.
-    // Separate segments with a cosmetic pen: Qt strokes a dense zigzag of thousands of
-    // points as one wide polyline about fifty times slower. A cosmetic width is in device
-    // pixels, so it follows the pixel ratio.
-    QPen linePen(kLine, 1.3 * painter.device()->devicePixelRatioF());
-    linePen.setCosmetic(true);
-    painter.setPen(linePen);
+// Per pixel column only the first, lowest, highest and last value of the records in it,
+// which draws the same picture as every point.
+RecordChart::LoadLine RecordChart::loadLine(const ChartPlot &frame, int first, int last) const
+{
+    LoadLine shape;
     QPolygonF line;
-    QVector<QLineF> segments;
     const auto flush = [&] {
         if (line.size() == 1)
-            painter.drawPoint(line.front());
+            shape.points << line.front();
         for (qsizetype i = 1; i < line.size(); ++i)
-            segments << QLineF(line[i - 1], line[i]);
+            shape.segments << QLineF(line[i - 1], line[i]);
         line.clear();
     };
     int column = std::numeric_limits<int>::min();
@@ -218,7 +246,7 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
             flush();
             continue;
         }
-        const double x = xOf(r, i + 0.5);
+        const double x = xOf(frame.rect(), i + 0.5);
         const double y = yOfLoad(frame, *point.loadPercent);
         const int c = static_cast<int>(std::floor(x));
         if (c != column) {
@@ -236,55 +264,80 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
     }
     closeColumn();
     flush();
-    painter.drawLines(segments);
+    return shape;
+}
 
-    if (perRecord >= kMarkSpacing) {
-        painter.setBrush(Qt::white);
-        for (int i = first; i < last; ++i) {
-            if (const auto &load = m_series.points[static_cast<std::size_t>(i)].loadPercent)
-                painter.drawEllipse(QPointF(xOf(r, i + 0.5), yOfLoad(frame, *load)), 2.2, 2.2);
-        }
+// Separate segments with a cosmetic pen: Qt strokes a dense zigzag of thousands of points
+// as one wide polyline about fifty times slower. A cosmetic width is in device pixels, so
+// it follows the pixel ratio.
+void RecordChart::drawLoadLine(QPainter &painter, const ChartPlot &frame, int first, int last) const
+{
+    QPen linePen(kLine, 1.3 * painter.device()->devicePixelRatioF());
+    linePen.setCosmetic(true);
+    painter.setPen(linePen);
+    const LoadLine shape = loadLine(frame, first, last);
+    for (const QPointF &point : shape.points)
+        painter.drawPoint(point);
+    painter.drawLines(shape.segments);
+}
+
+void RecordChart::drawPointMarks(QPainter &painter, const ChartPlot &frame, int first,
+                                 int last) const
+{
+    painter.setBrush(Qt::white);
+    for (int i = first; i < last; ++i) {
+        if (const auto &load = m_series.points[static_cast<std::size_t>(i)].loadPercent)
+            painter.drawEllipse(QPointF(xOf(frame.rect(), i + 0.5), yOfLoad(frame, *load)), 2.2,
+                                2.2);
     }
-    // Overloads and sensor faults on top, one mark per few pixels (the highest), so a dense
-    // view stays legible.
-    const auto drawMarks = [&](bool (*marked)(const ostrevik::RecordPoint &), const QColor &fill,
-                               QPolygonF (*shape)(const QPointF &, double)) {
-        painter.setPen(QPen(Qt::black, 0.8));
-        painter.setBrush(fill);
-        std::optional<QPointF> mark;
-        int markColumn = std::numeric_limits<int>::min();
-        for (int i = first; i < last; ++i) {
-            const ostrevik::RecordPoint &point = m_series.points[static_cast<std::size_t>(i)];
-            if (!point.decoded() || !marked(point))
-                continue;
-            const QPointF at(xOf(r, i + 0.5), yOfLoad(frame, *point.loadPercent));
-            const int c = static_cast<int>(std::floor(at.x() / kMarkSpacing));
-            if (mark && c == markColumn) {
-                if (at.y() < mark->y())
-                    mark = at;
-                continue;
-            }
-            if (mark)
-                painter.drawPolygon(shape(*mark, 4.5));
-            mark = at;
-            markColumn = c;
+}
+
+// On top of the line, one mark per few pixels (the highest), so a dense view stays legible.
+void RecordChart::drawMarks(QPainter &painter, const ChartPlot &frame, int first, int last,
+                            bool (*marked)(const ostrevik::RecordPoint &), const QColor &fill,
+                            QPolygonF (*shape)(const QPointF &, double)) const
+{
+    painter.setPen(QPen(Qt::black, 0.8));
+    painter.setBrush(fill);
+    std::optional<QPointF> mark;
+    int markColumn = std::numeric_limits<int>::min();
+    for (int i = first; i < last; ++i) {
+        const ostrevik::RecordPoint &point = m_series.points[static_cast<std::size_t>(i)];
+        if (!point.decoded() || !marked(point))
+            continue;
+        const QPointF at(xOf(frame.rect(), i + 0.5), yOfLoad(frame, *point.loadPercent));
+        const int c = static_cast<int>(std::floor(at.x() / kMarkSpacing));
+        if (mark && c == markColumn) {
+            if (at.y() < mark->y())
+                mark = at;
+            continue;
         }
         if (mark)
             painter.drawPolygon(shape(*mark, 4.5));
-    };
-    drawMarks([](const ostrevik::RecordPoint &p) { return p.overload(); }, kOverload, Triangle);
-    drawMarks([](const ostrevik::RecordPoint &p) { return p.sensorFault; }, kSensorFault, Diamond);
-    painter.setClipping(false);
+        mark = at;
+        markColumn = c;
+    }
+    if (mark)
+        painter.drawPolygon(shape(*mark, 4.5));
+}
 
-    // The nominal line's name above everything, on the left where the value axis is.
+// Above everything, on the left where the value axis is.
+void RecordChart::drawNominalLabel(QPainter &painter, const ChartPlot &frame,
+                                   const QFontMetricsF &metrics) const
+{
+    const double nominal = frame.yOf(100);
     const QString nominalText = QStringLiteral("100 %");
-    const QRectF nominalBox(r.left() + 4, nominal - metrics.height() - 1,
+    const QRectF nominalBox(frame.rect().left() + 4, nominal - metrics.height() - 1,
                             metrics.horizontalAdvance(nominalText) + 6, metrics.height());
     painter.fillRect(nominalBox, QColor(255, 255, 255, 220));
     painter.setPen(kNominal);
     painter.drawText(nominalBox, Qt::AlignCenter, nominalText);
+}
 
-    // The legend on the title's line: the line, the overload and sensor fault marks, the gap.
+// On the title's line: the line, the overload and sensor fault marks, the gap.
+void RecordChart::drawLegend(QPainter &painter, const QRectF &area, const ChartPlot &frame,
+                             const QFontMetricsF &metrics) const
+{
     const double lineHeight = metrics.height();
     const double cy = (area.top() + frame.titleBottom()) / 2;
     double x = area.right() - lineHeight;
@@ -314,12 +367,6 @@ void RecordChart::draw(QPainter &painter, const QRectF &area) const
     legendText(QStringLiteral("загрузка"));
     painter.setPen(QPen(kLine, 1.3));
     painter.drawLine(QPointF(x - lineHeight * 1.4, cy), QPointF(x, cy));
-
-    if (m_series.points.empty()) {
-        painter.setPen(Qt::black);
-        painter.drawText(r, Qt::AlignCenter, QStringLiteral("Записей нет"));
-    }
-    painter.restore();
 }
 
 std::optional<int> RecordChart::recordAt(const QRectF &area, const QFont &font,

@@ -6,6 +6,9 @@
 #include "RecordSeries.h"
 
 #include <QFontMetricsF>
+#include <QLineF>
+#include <QPointF>
+#include <QVector>
 
 // The load of every operational record in recording order against its number: overloads
 // marked with triangles, records that do not decode left as hatched gaps. The view shows
@@ -45,6 +48,28 @@ private:
     // The records that lie in the view, at least partly.
     std::pair<int, int> visibleRange() const;
     bool setView(double begin, double end);
+
+    // The steps of draw, in the order they are painted.
+    void drawPositionAxis(QPainter &painter, const ChartPlot &frame) const;
+    void drawGaps(QPainter &painter, const ChartPlot &frame, int first, int last) const;
+    void drawNominalLine(QPainter &painter, const ChartPlot &frame) const;
+    void drawLoadLine(QPainter &painter, const ChartPlot &frame, int first, int last) const;
+    void drawPointMarks(QPainter &painter, const ChartPlot &frame, int first, int last) const;
+    void drawMarks(QPainter &painter, const ChartPlot &frame, int first, int last,
+                   bool (*marked)(const ostrevik::RecordPoint &), const QColor &fill,
+                   QPolygonF (*shape)(const QPointF &, double)) const;
+    void drawNominalLabel(QPainter &painter, const ChartPlot &frame,
+                          const QFontMetricsF &metrics) const;
+    void drawLegend(QPainter &painter, const QRectF &area, const ChartPlot &frame,
+                    const QFontMetricsF &metrics) const;
+
+    // The load line of the records first to last: lone points where a run of decoded
+    // records is one point long, else segments.
+    struct LoadLine {
+        QVector<QPointF> points;
+        QVector<QLineF> segments;
+    };
+    LoadLine loadLine(const ChartPlot &frame, int first, int last) const;
 
     ostrevik::RecordSeries m_series;
     double m_begin = 0.0;

@@ -61,7 +61,10 @@ through the serial reading device, keeps it as a .512 image file and
 decodes it: work cycles and load times per load band, the load-spectrum
 factors, the duty classification of crane and mechanism, the operational
 event records and the calibration of both winches. It writes the
-long-term report and the block-range report as RTF documents.
+long-term report and the block-range report as RTF or PDF documents and
+prints them, draws the load spectrum and the records as charts, assesses
+the service life of crane and hoists, and keeps every key read or opened
+in a key archive (SQLite or a shared PostgreSQL server).
 
 ostrevik-dump decodes key files on the command line; usi-sim stands in
 for the reading device on a serial port.]])

@@ -24,10 +24,3 @@ target_link_libraries(ostrevik_qt_config INTERFACE ostrevik_config)
 target_compile_definitions(ostrevik_qt_config INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CONTEXTLESS_CONNECT
   QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER)
-
-# Folders land one by one; a folder that is not there yet is skipped.
-function(ostrevik_add_folder name)
-  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/CMakeLists.txt")
-    add_subdirectory(${name})
-  endif()
-endfunction()

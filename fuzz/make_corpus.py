@@ -33,7 +33,11 @@ def further_pages(count):
     return ((12 * count - 21) >> 7) + 1
 
 
-def load_flow(key, name, signature, begin, end, date=(2026, 12, 22)):
+def load_flow(key, first):
+    return struct.pack("<H", first) + key
+
+
+def report(key, name, signature, begin, end, date=(2026, 12, 22)):
     n, s = name.encode(), signature.encode()
     head = struct.pack("<HHhhhBB", len(n), len(s), begin, end, *date)
     return head + n + s + key
@@ -79,11 +83,16 @@ def main():
     new, partial, ring = (sample(f"crane-{k}.512") for k in ("new", "partial", "full-ring"))
     presets = ("Наименование крана, его номер", "Подпись (ФИО)")
 
-    write("load_flow_fuzzer", "new-report2-all", load_flow(new[:needed(new)], *presets, 0, 134))
-    write("load_flow_fuzzer", "partial-report2-range",
-          load_flow(partial[:needed(partial)], "Кран КБ-405 №17 {\\par}", "Иванов\tИ.И.", 100, 180))
-    write("load_flow_fuzzer", "full-ring-refused-range", load_flow(ring, *presets, 5, 5))
-    write("load_flow_fuzzer", "header-only", load_flow(new[:107], "", "", -1, 0))
+    write("load_flow_fuzzer", "new-from-0", load_flow(new[:needed(new)], 0))
+    write("load_flow_fuzzer", "partial-last-blocks", load_flow(partial[:needed(partial)], 2080))
+    write("load_flow_fuzzer", "full-ring-last-blocks", load_flow(ring, 5440))
+    write("load_flow_fuzzer", "header-only", load_flow(new[:107], 0))
+
+    write("report_fuzzer", "new-report2-all", report(new[:needed(new)], *presets, 0, 134))
+    write("report_fuzzer", "partial-report2-range",
+          report(partial[:needed(partial)], "Кран КБ-405 №17 {\\par}", "Иванов\tИ.И.", 100, 180))
+    write("report_fuzzer", "full-ring-refused-range", report(ring, *presets, 5, 5))
+    write("report_fuzzer", "header-only", report(new[:107], "", "", -1, 0))
 
     write("reader_link_fuzzer", "new-read", reader_link(new))
     write("reader_link_fuzzer", "new-read-in-pieces", reader_link(new, pieces=5))

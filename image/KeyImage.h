@@ -19,6 +19,8 @@ inline constexpr int kMaxRecords = 5452;
 // What a byte of the image holds that nothing gave: a read past the end of a short file,
 // a page a key read did not transfer.
 inline constexpr std::uint8_t kMissingByte = 0xFF;
+// The load bands the recorder counts cycles and load times in, Q1 to Q5.
+inline constexpr int kBandCount = 5;
 
 // A duration of the header: hours (16 bits) and a minutes byte.
 struct HoursMinutes {
@@ -57,7 +59,7 @@ public:
     std::uint16_t BlockCount() const { return u16At(49); }
     HoursMinutes MotorHours() const { return hoursMinutesAt(51); }
     HoursMinutes OverloadMotorHour() const { return hoursMinutesAt(54); }
-    // winch 1 or 2, band 1 to 5
+    // winch 1 or 2, band 1 to kBandCount
     std::uint16_t CycleCount(int winch, int band) const;
     HoursMinutes LoadTime(int winch, int band) const;
 

@@ -1,5 +1,6 @@
 #include "LongTermSummary.h"
 
+#include "HeaderText.h"
 #include "NumberText.h"
 #include "WinchCalibration.h"
 
@@ -27,16 +28,6 @@ std::optional<float> Factor(float weightedSum, std::uint32_t total)
         return std::nullopt;
     return static_cast<float>(static_cast<long double>(weightedSum) /
                               static_cast<long double>(total));
-}
-
-std::string DurationText(std::uint32_t hours, std::uint32_t minutes)
-{
-    return PadNumber(hours, 5) + ":" + PadNumber(minutes, 2);
-}
-
-std::string DurationText(const HoursMinutes &time)
-{
-    return DurationText(time.hours, time.minutes);
 }
 
 WinchSummary SummariseWinch(const KeyImage &image, int winch, std::string_view separator)
@@ -82,12 +73,8 @@ LongTermSummary BuildSummary(const KeyImage &image, std::string_view decimalSepa
     for (int w = 0; w < 2; ++w)
         summary.winch[w] = SummariseWinch(image, w + 1, decimalSeparator);
 
-    const std::uint16_t installed = image.InstallDate();
-    summary.installDateText =
-        "20" + PadNumber(installed / 100, 2) + "-" + PadNumber(installed % 100, 2);
-    summary.readingTimeText = PadNumber(image.byteAt(4), 2) + "-" + PadNumber(image.byteAt(3), 2) +
-                              " " + PadNumber(image.byteAt(5), 2) + ":" +
-                              PadNumber(image.byteAt(6), 2);
+    summary.installDateText = InstallDateText(image.InstallDate());
+    summary.readingTimeText = ReadingTimeText(image);
     summary.blockCountText = PadNumber(image.BlockCount(), 4);
     summary.MotorMinutes = image.MotorHours().totalMinutes();
     summary.motorHoursText = DurationText(image.MotorHours());

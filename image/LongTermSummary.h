@@ -11,8 +11,6 @@
 namespace ostrevik
 {
 
-inline constexpr int kBandCount = 5;
-
 struct WinchSummary {
     std::array<std::uint16_t, kBandCount> CycleCount{};
     std::uint32_t TotalCycles = 0;

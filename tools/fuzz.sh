@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-fuzzers=(load_flow_fuzzer reader_link_fuzzer)
+fuzzers=(load_flow_fuzzer report_fuzzer reader_link_fuzzer)
 
 host=build/fuzz-host
 cmake -S . -B "$host" -G Ninja -DOSTREVIK_TESTS=OFF -DOSTREVIK_BENCH=OFF >/dev/null

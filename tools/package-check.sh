@@ -42,13 +42,8 @@ rm -rf "$root"
 dpkg -x "$deb" "$root"
 
 # Every program the build made is installed, linked against the system only.
-targets=$(cmake --build "$build" --target help)
 programs=()
 for program in ostrevik ostrevik-dump usi-sim; do
-  if ! grep -q "^$program:" <<<"$targets"; then
-    echo "($program is not a target on this branch yet)"
-    continue
-  fi
   installed="$root/usr/bin/$program"
   [ -x "$installed" ] || fail "$program is not installed"
   dynamic=$(readelf -d "$installed")

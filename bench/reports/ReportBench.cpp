@@ -8,13 +8,15 @@
 
 #include "DecodedBlock.h"
 #include "KeyImage.h"
-#include "RingOrder.h"
+#include "LoadedKey.h"
 
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <variant>
 
 namespace
 {
@@ -54,17 +56,16 @@ BENCHMARK_CAPTURE(BM_BlockRangeReportFullRing, pdf, "range.pdf")->Unit(benchmark
 // The same report's 89 pages laid out, painted and written as PDF into memory.
 void BM_BlockRangeReportPdfPages(benchmark::State &state)
 {
-    const std::optional<ostrevik::KeyImage> image =
-        ostrevik::ReadImageFile(OSTREVIK_FULL_RING_SAMPLE);
-    if (!image) {
+    const auto loaded = ostrevik::LoadKeyFile(OSTREVIK_FULL_RING_SAMPLE, ",");
+    const ostrevik::LoadedKey *key = std::get_if<ostrevik::LoadedKey>(&loaded);
+    if (!key) {
         state.SkipWithError("the full-ring sample key cannot be read");
         return;
     }
-    const ostrevik::KeyImage records = ostrevik::UnrollRing(*image);
-    const ostrevik::WinchScales scales = ostrevik::DeriveWinchScales(*image);
     ReportDocument document;
-    WriteBlockRangeReport(document, {}, LocalDate(), 0, ostrevik::kMaxRecords - 1,
-                          [&](int i) { return ostrevik::DecodeBlock(records, scales, i).texts; });
+    WriteBlockRangeReport(document, {}, LocalDate(), 0, ostrevik::kMaxRecords - 1, [&](int i) {
+        return ostrevik::DecodeBlock(key->records, key->scales, i).texts;
+    });
     qsizetype bytes = 0;
     for (auto _ : state)
         bytes = PdfReportWriter::toPdf(document).size();

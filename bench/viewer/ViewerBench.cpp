@@ -31,7 +31,7 @@ ostrevik::KeyImage FullRingKey()
     key.cycles(1, {4123, 2210, 987, 312, 17}).cycles(2, {1502, 811, 240, 66, 3});
     key.loadTime(1, 1, 1021, 17).loadTime(2, 4, 12, 55).hoursMinutes(51, 4321, 17);
     for (int i = 0; i < ostrevik::kMaxRecords; ++i)
-        key.record(i, {.date0 = static_cast<std::uint8_t>(1 + i % 28),
+        key.record(i, {.day = static_cast<std::uint8_t>(1 + i % 28),
                        .rawLoad = static_cast<std::uint16_t>(1100 + i % 900),
                        .flags = static_cast<std::uint8_t>(i % 2 ? 0x40 : 0x01)});
     return key.image();

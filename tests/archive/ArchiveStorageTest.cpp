@@ -46,8 +46,7 @@ KeyImage Key(std::uint16_t limiterId, std::uint16_t installDate, std::uint16_t m
     key.u8(3, 12).u8(4, 5).u8(5, 9).u8(6, 41).blockCount(3);
     key.cycles(1, {10, 20, 30, 40, 5}).cycles(2, {1, 2, 3, 4, 0});
     for (int i = 0; i < 3; ++i)
-        key.record(i,
-                   {.date0 = 3, .date1 = 4, .hour = seed, .minute = static_cast<std::uint8_t>(i)});
+        key.record(i, {.day = 3, .month = 4, .hour = seed, .minute = static_cast<std::uint8_t>(i)});
     return key.image();
 }
 

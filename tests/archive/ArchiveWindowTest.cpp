@@ -35,7 +35,7 @@ KeyImage Key(std::uint16_t limiterId, std::uint16_t motorHours, std::uint16_t cy
     ImageBuilder key;
     key.u16(7, limiterId).u16(9, 2104).hoursMinutes(51, motorHours, 0).blockCount(2);
     key.cycles(1, {cycles, 1, 2, 3, 4}).cycles(2, {5, 6, 7, 8, cycles});
-    key.record(0, {.date0 = 1, .rawLoad = 1100}).record(1, {.date0 = 2, .rawLoad = motorHours});
+    key.record(0, {.day = 1, .rawLoad = 1100}).record(1, {.day = 2, .rawLoad = motorHours});
     return key.image();
 }
 

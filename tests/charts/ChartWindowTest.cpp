@@ -37,8 +37,8 @@ ostrevik::KeyImage GapKey()
     b.calibration(2, {.gNom = 0}).blockCount(300).cycles(1, {5, 4, 3, 2, 1});
     for (int i = 0; i < 300; ++i) {
         const bool winch2 = i % 7 == 3;
-        b.record(i, {.date0 = static_cast<std::uint8_t>(1 + i % 28),
-                     .date1 = 5,
+        b.record(i, {.day = static_cast<std::uint8_t>(1 + i % 28),
+                     .month = 5,
                      .hour = static_cast<std::uint8_t>(i % 24),
                      .minute = 7,
                      .second = 30,

@@ -131,8 +131,8 @@ TEST(DecodeBlock, WinchesUseTheirOwnCalibration)
 TEST(DecodeBlock, Texts)
 {
     ImageBuilder b;
-    b.record(12, {.date0 = 21,
-                  .date1 = 5,
+    b.record(12, {.day = 21,
+                  .month = 5,
                   .hour = 8,
                   .minute = 7,
                   .second = 30,
@@ -149,7 +149,7 @@ TEST(DecodeBlock, Texts)
     EXPECT_EQ(block.LoadPercent, 75);
 
     ImageBuilder zeros;
-    zeros.record(0, {.date0 = 0x12, .date1 = 0, .rawLoad = 1000, .flags = 0x30});
+    zeros.record(0, {.day = 0x12, .month = 0, .rawLoad = 1000, .flags = 0x30});
     const DecodedBlock z = DecodeBlock(zeros, DeriveWinchScales(zeros), 0);
     EXPECT_EQ(z.text(DecodedBlock::Date), "18-00 00:00:00");
     EXPECT_EQ(z.text(DecodedBlock::Sensor), "Ошибка");
@@ -181,7 +181,7 @@ TEST(DecodeBlock, InputsAndRelayBits)
 TEST(DecodeBlock, LastRecordAndIndicesOutside)
 {
     ImageBuilder b;
-    b.record(5451, {.date0 = 9, .rawLoad = 3000});
+    b.record(5451, {.day = 9, .rawLoad = 3000});
     for (std::size_t i = 65531; i < kImageSize; ++i)
         b.u8(i, 0xEE); // the tail that completes no record
     const DecodedBlock last = DecodeBlock(b, DeriveWinchScales(b), 5451);

@@ -66,7 +66,7 @@ TEST(Summary, LoadTimeTexts)
 
     ImageBuilder minutes;
     const std::uint8_t m[] = {50, 40, 30, 20, 10};
-    for (int band = 1; band <= 5; ++band)
+    for (int band = 1; band <= kBandCount; ++band)
         minutes.loadTime(2, band, 0, m[band - 1]);
     EXPECT_EQ(BuildSummary(minutes, ".").winch[1].totalTimeText, "00002:30");
 

@@ -41,8 +41,8 @@ inline ImageBuilder sampleImage()
         .calibration(2, {.tTwo = 5000, .gNom = 2000, .krPlspst = 4});
     for (int i = 0; i < 12; ++i) {
         Record r;
-        r.date0 = 21;
-        r.date1 = 5;
+        r.day = 21;
+        r.month = 5;
         r.hour = 8;
         r.minute = static_cast<std::uint8_t>(i);
         r.second = 30;
@@ -54,8 +54,8 @@ inline ImageBuilder sampleImage()
         b.record(i, r);
     }
     // Block 4: winch 2, sensor fault, control occurred, relay 2 protecting, 150 %.
-    b.record(4, {.date0 = 22,
-                 .date1 = 6,
+    b.record(4, {.day = 22,
+                 .month = 6,
                  .hour = 23,
                  .minute = 59,
                  .second = 58,

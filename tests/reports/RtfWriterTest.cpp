@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <iconv.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -112,6 +116,24 @@ TEST(RtfWriter, DocumentIsOneFontOneParagraphPerLineBoldWhereMarked)
         }
     }
     EXPECT_EQ(depth, 0);
+}
+
+// A report file holds exactly the RTF of the document, over whatever was there before.
+TEST(RtfWriter, SaveWritesTheRtfAndReplacesAnExistingFile)
+{
+    namespace fs = std::filesystem;
+    std::string folder = (fs::temp_directory_path() / "ostrevik-rtf-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const fs::path target = fs::path(folder) / "Отчет N.rtf";
+    std::ofstream(target, std::ios::binary) << "an older report that is longer than nothing";
+    ReportDocument document;
+    document.appendLine("Отчет");
+    document.appendLine(std::string(4000, 'x'));
+    RtfWriter::save(document, target);
+    std::ifstream in(target, std::ios::binary);
+    const std::string saved{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(saved, RtfWriter::toRtf(document));
+    fs::remove_all(folder);
 }
 
 } // namespace

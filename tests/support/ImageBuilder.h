@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockRecord.h"
 #include "KeyImage.h"
 
 #include <cstdint>
@@ -8,14 +9,8 @@
 namespace ostrevik::testing
 {
 
-// A block record as the tests write it into an image.
-struct Record {
-    std::uint8_t date0 = 1, date1 = 1, hour = 0, minute = 0, second = 0;
-    std::uint8_t periodHours = 0, periodMinutes = 0, periodSeconds = 0;
-    std::uint16_t rawLoad = 0;
-    std::uint8_t inputs = 0;
-    std::uint8_t flags = 0;
-};
+// A block record as the tests write it into an image: the one the sample keys are made of.
+using Record = ostrevik::samplegen::BlockRecord;
 
 // Calibration values in their stored order, TM_T_NULL first.
 struct Calibration {
@@ -73,7 +68,7 @@ public:
         }
         return *this;
     }
-    // band 1 to 5
+    // band 1 to kBandCount
     ImageBuilder &loadTime(int winch, int band, std::uint16_t hours, std::uint8_t minutes)
     {
         return hoursMinutes((winch == 1 ? 67 : 92) + 3 * static_cast<std::size_t>(band - 1), hours,
@@ -82,10 +77,8 @@ public:
     // Writes the record at the physical slot `index` of the record area.
     ImageBuilder &record(int index, const Record &r)
     {
-        const std::size_t p = kHeaderSize + kRecordSize * static_cast<std::size_t>(index);
-        u8(p, r.date0).u8(p + 1, r.date1).u8(p + 2, r.hour).u8(p + 3, r.minute);
-        u8(p + 4, r.second).u8(p + 5, r.periodHours).u8(p + 6, r.periodMinutes);
-        u8(p + 7, r.periodSeconds).u16(p + 8, r.rawLoad).u8(p + 10, r.inputs).u8(p + 11, r.flags);
+        samplegen::WriteBlockRecord(m_image,
+                                    kHeaderSize + kRecordSize * static_cast<std::size_t>(index), r);
         return *this;
     }
 

@@ -463,7 +463,7 @@ TEST_F(ArchiveCommandTest, CompareTakesFilesOrArchivedReadoutsAlike)
     earlier.cycles(1, {10, 0, 0, 0, 0}).hoursMinutes(51, 100, 0).blockCount(2);
     later.cycles(1, {25, 0, 0, 0, 0}).hoursMinutes(51, 130, 30).blockCount(5);
     for (int i = 0; i < 5; ++i) {
-        const Record r{.date0 = static_cast<std::uint8_t>(10 + i), .date1 = 3, .rawLoad = 1000};
+        const Record r{.day = static_cast<std::uint8_t>(10 + i), .month = 3, .rawLoad = 1000};
         if (i < 2)
             earlier.record(i, r);
         later.record(i, r);

@@ -363,7 +363,7 @@ TEST(DumpBlocksTest, FullRingIsListedInRecordingOrderFromRingStart)
     // the five bytes that complete no record.
     ImageBuilder image = BlocksImage(kMaxRecords);
     image.ringStart(static_cast<std::uint16_t>(kHeaderSize + kRecordSize * 5000));
-    image.record(5000, kReportExample).record(5451, {.date0 = 31, .date1 = 12, .rawLoad = 1000});
+    image.record(5000, kReportExample).record(5451, {.day = 31, .month = 12, .rawLoad = 1000});
     // Recording 452 is made of those five bytes and the first seven of slot 0.
     image.u8(65531, 9).u8(65532, 9);
     const std::filesystem::path file = KeyFile(image, "ring.512");

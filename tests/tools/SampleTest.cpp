@@ -85,8 +85,8 @@ TEST_P(SampleTest, RecordsAreInTimeOrderAndAgreeWithTheHeaderCounters)
 
     const WinchScales scales = DeriveWinchScales(*image);
     const KeyImage records = UnrollRing(*image);
-    std::uint32_t cycles[2][5] = {};
-    std::uint32_t seconds[2][5] = {};
+    std::uint32_t cycles[2][kBandCount] = {};
+    std::uint32_t seconds[2][kBandCount] = {};
     std::optional<std::int64_t> previous;
     for (int i = 0; i <= LastBlockIndex(*image); ++i) {
         const DecodedBlock block = DecodeBlock(records, scales, i);
@@ -112,7 +112,7 @@ TEST_P(SampleTest, RecordsAreInTimeOrderAndAgreeWithTheHeaderCounters)
                                                            std::stoi(period.substr(6, 2)));
     }
     for (int w = 0; w < 2; ++w) {
-        for (int b = 0; b < 5; ++b) {
+        for (int b = 0; b < kBandCount; ++b) {
             const std::uint32_t headerCycles = image->CycleCount(w + 1, b + 1);
             const std::uint32_t headerMinutes = image->LoadTime(w + 1, b + 1).totalMinutes();
             // A full ring has lost its oldest records; the counters keep them.

@@ -281,7 +281,7 @@ void BlockBrowserTest::undecodableBlockKeepsThePreviousOne()
     ImageBuilder image = KeyWithBlocks(20);
     for (int i = 0; i < 20; ++i) {
         ostrevik::testing::Record r;
-        r.date0 = static_cast<std::uint8_t>(i + 1);
+        r.day = static_cast<std::uint8_t>(i + 1);
         r.rawLoad = 1500;
         image.record(i, r);
     }

@@ -13,8 +13,8 @@ inline ostrevik::testing::ImageBuilder KeyWithBlocks(int count, int slots = -1)
     const int filled = slots < 0 ? std::min(count, ostrevik::kMaxRecords) : slots;
     for (int i = 0; i < filled; ++i) {
         ostrevik::testing::Record r;
-        r.date0 = static_cast<std::uint8_t>(1 + i % 28);
-        r.date1 = static_cast<std::uint8_t>(1 + (i / 28) % 12);
+        r.day = static_cast<std::uint8_t>(1 + i % 28);
+        r.month = static_cast<std::uint8_t>(1 + (i / 28) % 12);
         r.hour = static_cast<std::uint8_t>(i / 60 % 24);
         r.minute = static_cast<std::uint8_t>(i % 60);
         r.rawLoad = static_cast<std::uint16_t>(1000 + (i % 50) * 10);

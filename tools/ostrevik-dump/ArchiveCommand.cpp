@@ -8,7 +8,8 @@
 
 #include "ArchiveFiles.h"
 
-#include "NumberText.h"
+#include "HeaderText.h"
+#include "LoadedKey.h"
 
 #include <filesystem>
 #include <iostream>
@@ -25,21 +26,11 @@ std::string Utf8(const QString &text)
     return text.toStdString();
 }
 
-std::string InstallDateText(std::uint16_t installDate)
-{
-    return "20" + PadNumber(installDate / 100, 2) + "-" + PadNumber(installDate % 100, 2);
-}
-
-std::string MotorHoursText(std::uint32_t minutes)
-{
-    return PadNumber(minutes / 60, 5) + ":" + PadNumber(minutes % 60, 2);
-}
-
 void WriteReadoutRow(std::ostream &out, const ArchivedReadout &r)
 {
     WriteTabRow(out, {Utf8(r.hash), std::to_string(r.limiterId), InstallDateText(r.installDate),
                       Utf8(r.readingTime), std::to_string(r.blockCount),
-                      MotorHoursText(r.motorMinutes), Utf8(r.archivedAt.toString(Qt::ISODate)),
+                      MinutesAsHoursText(r.motorMinutes), Utf8(r.archivedAt.toString(Qt::ISODate)),
                       r.origin == ReadoutOrigin::Device ? "device" : "file", Utf8(r.source)});
 }
 
@@ -95,7 +86,7 @@ void List(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
             WriteTabRow(out,
                         {std::to_string(c.limiterId), InstallDateText(c.installDate),
                          Utf8(c.details.name), Utf8(c.details.site), std::to_string(c.readoutCount),
-                         MotorHoursText(c.lastMotorMinutes), Utf8(c.lastReadingTime)});
+                         MinutesAsHoursText(c.lastMotorMinutes), Utf8(c.lastReadingTime)});
         } else if (c.limiterId == *crane) {
             for (const ArchivedReadout &r :
                  ArchiveStep([&] { return archive.readouts(c.limiterId, c.installDate); }))
@@ -119,8 +110,8 @@ void Show(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
     WriteTabRow(out, {"installed", InstallDateText(r.installDate)});
     WriteTabRow(out, {"read out", Utf8(r.readingTime)});
     WriteTabRow(out, {"blocks", std::to_string(r.blockCount)});
-    WriteTabRow(out, {"motor hours", MotorHoursText(r.motorMinutes)});
-    WriteTabRow(out, {"last overload", MotorHoursText(r.overloadMinutes)});
+    WriteTabRow(out, {"motor hours", MinutesAsHoursText(r.motorMinutes)});
+    WriteTabRow(out, {"last overload", MinutesAsHoursText(r.overloadMinutes)});
     WriteTabRow(out, {"cycles", std::to_string(r.cycles[0]), std::to_string(r.cycles[1])});
     WriteTabRow(out, {"archived", Utf8(r.archivedAt.toString(Qt::ISODate))});
     WriteTabRow(out,

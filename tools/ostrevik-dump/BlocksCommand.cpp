@@ -5,7 +5,7 @@
 #include "CsvText.h"
 #include "DecodedBlock.h"
 #include "FloatingPointError.h"
-#include "LoadedKey.h"
+#include "KeyFile.h"
 #include "NumberText.h"
 #include "NumericLocale.h"
 
@@ -33,7 +33,7 @@ void RunBlocks(const std::vector<std::string> &arguments, std::ostream &out)
         throw CommandError::usage("--format is text or csv, not \"" + format + "\"");
     const std::optional<int> from = args.intOption("--from");
     const std::optional<int> to = args.intOption("--to");
-    const LoadedKey key = LoadKey(args.file(), LocaleDecimalSeparator());
+    const LoadedKey key = OpenKeyFile(args.file(), LocaleDecimalSeparator());
 
     const int first = from.value_or(0);
     const int last = to.value_or(key.lastBlockIndex);

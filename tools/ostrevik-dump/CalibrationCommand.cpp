@@ -1,7 +1,7 @@
 #include "CalibrationCommand.h"
 
 #include "CommandArguments.h"
-#include "LoadedKey.h"
+#include "KeyFile.h"
 #include "NumericLocale.h"
 #include "TabRow.h"
 #include "WinchCalibration.h"
@@ -15,7 +15,7 @@ namespace
 void RunCalibration(const std::vector<std::string> &arguments, std::ostream &out)
 {
     const CommandArguments args(arguments, {});
-    const LoadedKey key = LoadKey(args.file(), LocaleDecimalSeparator());
+    const LoadedKey key = OpenKeyFile(args.file(), LocaleDecimalSeparator());
     for (const CalibrationRow &row : CalibrationTable(key.image))
         WriteTabRow(out, {row.name, row.winch1, row.winch2});
 }

@@ -2,7 +2,7 @@
 
 #include "CommandArguments.h"
 #include "CommandError.h"
-#include "LoadedKey.h"
+#include "KeyFile.h"
 #include "QtCommandApplication.h"
 
 #include "BandChart.h"
@@ -37,7 +37,7 @@ void RunChart(const std::vector<std::string> &arguments, std::ostream &)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != u"png" && suffix != u"pdf")
         throw CommandError::usage("--out must end in .png or .pdf, not \"" + *out + "\"");
-    const LoadedKey key = LoadKey(args.file(), ".");
+    const LoadedKey key = OpenKeyFile(args.file(), ".");
 
     const QtCommandApplication app(QtCommandApplication::Use::Drawing);
     std::unique_ptr<Chart> chart;

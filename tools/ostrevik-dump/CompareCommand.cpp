@@ -3,9 +3,11 @@
 #include "ArchiveAccess.h"
 #include "CommandArguments.h"
 #include "CommandError.h"
+#include "KeyFile.h"
 #include "QtCommandApplication.h"
 #include "TabRow.h"
 
+#include "LoadedKey.h"
 #include "ReadoutComparison.h"
 
 #include <filesystem>
@@ -23,21 +25,19 @@ class ReadoutSource
 public:
     explicit ReadoutSource(std::optional<std::string> address) : m_address(std::move(address)) {}
 
-    KeyImage image(const std::string &name)
+    LoadedKey key(const std::string &name)
     {
-        const std::filesystem::path path = CommandArguments::PathOf(name);
-        if (std::filesystem::exists(path)) {
-            std::optional<KeyImage> image = ReadImageFile(path);
-            if (!image)
-                throw CommandError(CommandError::kFileFailure, "Файл не удается открыть !");
-            if (!CheckImage(*image))
-                throw CommandError(CommandError::kFileFailure, "Файл не верный !");
-            return *image;
-        }
+        if (const std::filesystem::path path = CommandArguments::PathOf(name);
+            std::filesystem::exists(path))
+            return OpenKeyFile(path, ".");
         if (!m_archive)
             m_archive = OpenArchive(m_address);
         const ArchivedReadout readout = FindReadout(*m_archive, name);
-        return *ArchiveStep([&] { return m_archive->image(readout.hash); });
+        const KeyImage image = *ArchiveStep([&] { return m_archive->image(readout.hash); });
+        return LoadKey(image,
+                       KeySource::archive(readout.source.toStdString(), readout.hash.toStdString(),
+                                          readout.archivedAt.toString(Qt::ISODate).toStdString()),
+                       ".");
     }
 
 private:
@@ -52,9 +52,9 @@ void RunCompare(const std::vector<std::string> &arguments, std::ostream &out)
         throw CommandError::usage("the earlier and the later readout are needed");
     const QtCommandApplication app(QtCommandApplication::Use::Data);
     ReadoutSource source(args.option("--archive"));
-    const KeyImage earlier = source.image(args.files()[0]);
-    const KeyImage later = source.image(args.files()[1]);
-    for (const ComparisonRow &row : ComparisonRows(CompareReadouts(earlier, later)))
+    const LoadedKey earlier = source.key(args.files()[0]);
+    const LoadedKey later = source.key(args.files()[1]);
+    for (const ComparisonRow &row : ComparisonRows(CompareReadouts(earlier.image, later.image)))
         WriteTabRow(out, {row.label, row.winch1, row.winch2});
 }
 

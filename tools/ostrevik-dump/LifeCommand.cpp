@@ -3,7 +3,7 @@
 #include "CommandArguments.h"
 #include "CommandError.h"
 #include "CsvText.h"
-#include "LoadedKey.h"
+#include "KeyFile.h"
 #include "NumericLocale.h"
 #include "ReportFrame.h"
 #include "ServiceLife.h"
@@ -119,7 +119,7 @@ void RunLife(const std::vector<std::string> &arguments, std::ostream &out)
     const std::optional<std::string> asOf = args.option("--as-of");
     const std::chrono::year_month_day readout = asOf ? DateOf(*asOf) : LocalDate();
     const std::string separator = DecimalSeparatorOf(args);
-    const LoadedKey key = LoadKey(args.file(), separator);
+    const LoadedKey key = OpenKeyFile(args.file(), separator);
 
     std::vector<SummaryRow> rows =
         ServiceLifeInputRows(key.image.LimiterId(), key.image.InstallDate(), readout, design);

@@ -1,6 +1,6 @@
 #include "Report1Command.h"
 
-#include "LoadedKey.h"
+#include "KeyFile.h"
 #include "LongTermReport.h"
 #include "NumericLocale.h"
 #include "ReportOptions.h"
@@ -15,9 +15,9 @@ void RunReport1(const std::vector<std::string> &arguments, std::ostream &)
 {
     const CommandArguments args(arguments, {"--out", "--name", "--signature"});
     const std::filesystem::path out = ReportOutputPath(args);
-    const LoadedKey key = LoadKey(args.file(), LocaleDecimalSeparator());
+    const LoadedKey key = OpenKeyFile(args.file(), LocaleDecimalSeparator());
     ReportDocument document;
-    WriteLongTermReport(document, ReportTextsOf(args), LocalDate(), key.summary, key.image);
+    WriteLongTermReport(document, ReportTextsOf(args), LocalDate(), key.summaryTable, key.image);
     SaveReport(document, out);
 }
 

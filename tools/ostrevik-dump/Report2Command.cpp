@@ -3,7 +3,7 @@
 #include "BlockRangeReport.h"
 #include "CommandError.h"
 #include "DecodedBlock.h"
-#include "LoadedKey.h"
+#include "KeyFile.h"
 #include "NumericLocale.h"
 #include "ReportOptions.h"
 #include "SummaryTable.h"
@@ -20,11 +20,11 @@ void RunReport2(const std::vector<std::string> &arguments, std::ostream &)
     const std::filesystem::path out = ReportOutputPath(args);
     const std::optional<int> from = args.intOption("--from");
     const std::optional<int> to = args.intOption("--to");
-    const LoadedKey key = LoadKey(args.file(), LocaleDecimalSeparator());
+    const LoadedKey key = OpenKeyFile(args.file(), LocaleDecimalSeparator());
     // The report window's range: its presets where none is given, and its check.
     const int begin = from.value_or(0);
     const int end = to.value_or(key.lastBlockIndex);
-    if (!BlockRangeAccepted(begin, end, key.summary[2].winch1))
+    if (!BlockRangeAccepted(begin, end, key.summaryTable[2].winch1))
         throw CommandError(CommandError::kFileFailure, std::string(kRefusedRangeMessage));
     ReportDocument document;
     // A block that cannot be decoded ends the command before anything is written.

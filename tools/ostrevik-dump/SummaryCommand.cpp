@@ -1,7 +1,7 @@
 #include "SummaryCommand.h"
 
 #include "CommandArguments.h"
-#include "LoadedKey.h"
+#include "KeyFile.h"
 #include "NumericLocale.h"
 #include "TabRow.h"
 
@@ -14,8 +14,8 @@ namespace
 void RunSummary(const std::vector<std::string> &arguments, std::ostream &out)
 {
     const CommandArguments args(arguments, {"--decimal-separator"});
-    const LoadedKey key = LoadKey(args.file(), DecimalSeparatorOf(args));
-    for (const SummaryRow &row : key.summary)
+    const LoadedKey key = OpenKeyFile(args.file(), DecimalSeparatorOf(args));
+    for (const SummaryRow &row : key.summaryTable)
         WriteTabRow(out, {row.label, row.winch1, row.winch2});
 }
 

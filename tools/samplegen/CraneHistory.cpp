@@ -94,7 +94,7 @@ public:
 
     int percent(const Lift &lift)
     {
-        WriteRecord(m_image, kHeaderSize, lift);
+        WriteBlockRecord(m_image, kHeaderSize, lift);
         return DecodeBlock(m_image, m_scales, 0).LoadPercent;
     }
 
@@ -125,9 +125,9 @@ CraneHistory::CraneHistory(SampleKind kind, std::uint32_t seed)
                                    static_cast<int>(static_cast<unsigned>(installedDate.month())));
 
     // Cranes differ in how hard they are worked: shares of the lifts in bands 1 to 5.
-    static const int dutyWeights[][5] = {
+    static const int dutyWeights[][kBandCount] = {
         {50, 28, 12, 7, 3}, {38, 28, 18, 12, 4}, {15, 20, 28, 30, 7}};
-    const int(&bandWeights)[5] = dutyWeights[random.between(0, 2)];
+    const int(&bandWeights)[kBandCount] = dutyWeights[random.between(0, 2)];
     static const int bandLow[] = {5, 25, 50, 75, 100};
     static const int bandHigh[] = {24, 49, 74, 99, 115};
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "BlockRecord.h"
+#include "KeyImage.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -9,13 +12,8 @@ namespace ostrevik::samplegen
 
 enum class SampleKind { New, Partial, FullRing };
 
-// One lift as the recorder keeps it, in the fields of its block record.
-struct Lift {
-    std::uint8_t day = 0, month = 0, hour = 0, minute = 0, second = 0;
-    std::uint8_t periodHours = 0, periodMinutes = 0, periodSeconds = 0;
-    std::uint16_t rawLoad = 0;
-    std::uint8_t inputs = 0;
-    std::uint8_t flags = 0;
+// One lift as the recorder keeps it: its block record, and what the history counts of it.
+struct Lift : BlockRecord {
     int winch = 1;
     int band = 0;     // load band 1 to 5 the recorder counts the lift in; 0 for none
     int duration = 0; // the load period in seconds
@@ -51,8 +49,8 @@ private:
     std::array<std::uint8_t, 4> m_readingTime{};
     std::uint32_t m_motorMinutes = 0;
     std::uint32_t m_lastOverloadMotorMinutes = 0;
-    std::array<std::array<std::uint16_t, 5>, 2> m_cycles{};
-    std::array<std::array<std::uint32_t, 5>, 2> m_loadSeconds{};
+    std::array<std::array<std::uint16_t, ostrevik::kBandCount>, 2> m_cycles{};
+    std::array<std::array<std::uint32_t, ostrevik::kBandCount>, 2> m_loadSeconds{};
 };
 
 } // namespace ostrevik::samplegen

@@ -31,27 +31,6 @@ void WriteCalibration(KeyImage &image, int winch, const Calibration &values)
         WriteU16(image, base + 2 * i, values[i]);
 }
 
-void WriteRecord(KeyImage &image, std::size_t offset, const Lift &lift)
-{
-    const std::uint8_t bytes[kRecordSize] = {lift.day,
-                                             lift.month,
-                                             lift.hour,
-                                             lift.minute,
-                                             lift.second,
-                                             lift.periodHours,
-                                             lift.periodMinutes,
-                                             lift.periodSeconds,
-                                             static_cast<std::uint8_t>(lift.rawLoad & 0xFF),
-                                             static_cast<std::uint8_t>(lift.rawLoad >> 8),
-                                             lift.inputs,
-                                             lift.flags};
-    for (std::uint8_t b : bytes) {
-        image.bytes()[offset] = b;
-        if (++offset == kImageSize)
-            offset = kHeaderSize;
-    }
-}
-
 KeyImage BuildSampleImage(const CraneHistory &history)
 {
     KeyImage image;
@@ -73,7 +52,7 @@ KeyImage BuildSampleImage(const CraneHistory &history)
     WriteHoursMinutes(image, 51, history.motorMinutes());
     WriteHoursMinutes(image, 54, history.lastOverloadMotorMinutes());
     for (int winch = 1; winch <= 2; ++winch) {
-        for (int band = 1; band <= 5; ++band) {
+        for (int band = 1; band <= kBandCount; ++band) {
             const std::size_t i = static_cast<std::size_t>(band - 1);
             WriteU16(image, (winch == 1 ? 57 : 82) + 2 * i, history.cycles(winch, band));
             WriteHoursMinutes(image, (winch == 1 ? 67 : 92) + 3 * i,
@@ -85,7 +64,7 @@ KeyImage BuildSampleImage(const CraneHistory &history)
     // overwritten and the newest kMaxRecords remain, the oldest at RingStart.
     const std::vector<Lift> &lifts = history.lifts();
     for (std::size_t n = 0; n < lifts.size(); ++n)
-        WriteRecord(image, kHeaderSize + (kRecordSize * n) % kRingBytes, lifts[n]);
+        WriteBlockRecord(image, kHeaderSize + (kRecordSize * n) % kRingBytes, lifts[n]);
     const std::size_t kept = std::min<std::size_t>(lifts.size(), kMaxRecords);
     const std::size_t oldest = lifts.size() - kept;
     WriteU16(image, 47, kHeaderSize + (kRecordSize * oldest) % kRingBytes);

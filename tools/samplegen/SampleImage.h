@@ -8,10 +8,6 @@ namespace ostrevik::samplegen
 
 void WriteCalibration(KeyImage &image, int winch, const Calibration &values);
 
-// The 12 bytes of a lift's block record from image offset `offset` on, continuing at the
-// first record byte after the last byte of the key, as the recorder's ring does.
-void WriteRecord(KeyImage &image, std::size_t offset, const Lift &lift);
-
 // The key as the recorder leaves it at the reading: the header with the history's
 // counters and, when the lifts outnumber the record area, the newest of them in a full
 // ring whose RingStart points at the oldest.

@@ -17,6 +17,7 @@
 #include "WholeNumberSpinBox.h"
 
 #include "FloatingPointError.h"
+#include "LoadedKey.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,8 +52,8 @@ ostrevik::KeyImage SampleKey()
     key.loadTime(2, 2, 198, 40).loadTime(2, 3, 61, 9).loadTime(2, 4, 12, 55);
     key.hoursMinutes(51, 4321, 17).hoursMinutes(54, 4102, 3).blockCount(345);
     for (int i = 0; i < 345; ++i) {
-        key.record(i, {.date0 = static_cast<std::uint8_t>(1 + i % 28),
-                       .date1 = static_cast<std::uint8_t>(1 + i / 28 % 12),
+        key.record(i, {.day = static_cast<std::uint8_t>(1 + i % 28),
+                       .month = static_cast<std::uint8_t>(1 + i / 28 % 12),
                        .hour = static_cast<std::uint8_t>(i % 24),
                        .minute = static_cast<std::uint8_t>(i * 7 % 60),
                        .second = static_cast<std::uint8_t>(i * 13 % 60),
@@ -211,7 +212,10 @@ int main(int argc, char *argv[])
     ok = Save(*error, folder, QStringLiteral("error.png")) && ok;
     error->hide();
     const auto message = QtMessageService::createBox(
-        ApplicationName(), QStringLiteral("Файл не верный !"), MessageService::Icon::None);
+        ApplicationName(),
+        QString::fromUtf8(ostrevik::kNotAKeyMessage.data(),
+                          static_cast<qsizetype>(ostrevik::kNotAKeyMessage.size())),
+        MessageService::Icon::None);
     ok = Save(*message, folder, QStringLiteral("message.png")) && ok;
     message->hide();
 

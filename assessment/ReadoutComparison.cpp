@@ -1,7 +1,7 @@
 #include "ReadoutComparison.h"
 
 #include "DecodedBlock.h"
-#include "NumberText.h"
+#include "HeaderText.h"
 #include "RingOrder.h"
 
 #include <algorithm>
@@ -48,19 +48,10 @@ int FirstNewRecord(const KeyImage &earlier, int earlierCount, const KeyImage &la
     return 0;
 }
 
-std::string DurationText(std::uint32_t minutes)
-{
-    std::string text;
-    AppendPadNumber(text, minutes / 60, 5);
-    text += ':';
-    AppendPadNumber(text, minutes % 60, 2);
-    return text;
-}
-
 std::string ChangeText(const CounterChange &change, bool duration)
 {
     const auto value = [duration](std::uint32_t v) {
-        return duration ? DurationText(v) : std::to_string(v);
+        return duration ? MinutesAsHoursText(v) : std::to_string(v);
     };
     // Appended, not prefixed: MinGW's GCC 12 warns falsely (-Wrestrict) on a literal + string.
     std::string text = change.wentBack ? "сброс: " : "+";
@@ -75,7 +66,7 @@ ReadoutComparison CompareReadouts(const KeyImage &earlier, const KeyImage &later
 {
     ReadoutComparison result;
     for (int winch = 1; winch <= 2; ++winch) {
-        for (int band = 1; band <= 5; ++band) {
+        for (int band = 1; band <= kBandCount; ++band) {
             auto &cycles = result.cycles[static_cast<std::size_t>(winch - 1)];
             auto &minutes = result.loadMinutes[static_cast<std::size_t>(winch - 1)];
             cycles[static_cast<std::size_t>(band - 1)] =
@@ -107,12 +98,12 @@ ReadoutComparison CompareReadouts(const KeyImage &earlier, const KeyImage &later
 std::vector<ComparisonRow> ComparisonRows(const ReadoutComparison &c)
 {
     std::vector<ComparisonRow> rows;
-    for (int band = 0; band < 5; ++band) {
+    for (int band = 0; band < kBandCount; ++band) {
         const std::string q = std::string("Q") += std::to_string(band + 1);
         rows.push_back({"Добавлено циклов " + q + ":", ChangeText(c.cycles[0][band], false),
                         ChangeText(c.cycles[1][band], false)});
     }
-    for (int band = 0; band < 5; ++band) {
+    for (int band = 0; band < kBandCount; ++band) {
         const std::string q = std::string("Q") += std::to_string(band + 1);
         rows.push_back({"Добавлено время загрузки " + q + ":",
                         ChangeText(c.loadMinutes[0][band], true),

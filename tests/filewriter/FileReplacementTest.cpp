@@ -1,5 +1,4 @@
 #include "FileReplacement.h"
-#include "RtfWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-class RtfSaveTest : public ::testing::Test
+class ReplacingSaveTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -34,8 +33,7 @@ protected:
         fs::permissions(m_dir, fs::perms::owner_all | fs::perms::group_read |
                                    fs::perms::group_exec | fs::perms::others_read |
                                    fs::perms::others_exec);
-        document.appendLine("Отчет");
-        document.appendLine(std::string(4000, 'x'));
+        m_content = "Отчет\n" + std::string(4000, 'x');
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
@@ -59,7 +57,7 @@ protected:
     void expectCannotCreate(const fs::path &target)
     {
         try {
-            RtfWriter::save(document, target);
+            WriteFileReplacing(target, m_content);
             ADD_FAILURE() << "saved to " << target;
         } catch (const std::runtime_error &e) {
             EXPECT_EQ(std::string(e.what()), "Cannot create file " + fs::absolute(target).string());
@@ -67,19 +65,19 @@ protected:
     }
 
     fs::path m_dir;
-    ReportDocument document;
+    std::string m_content;
 };
 
-TEST_F(RtfSaveTest, SaveWritesTheRtfAndReplacesAnExistingFile)
+TEST_F(ReplacingSaveTest, SaveWritesTheContentAndReplacesAnExistingFile)
 {
     const fs::path target = m_dir / "Отчет N.rtf";
     write(target, "an older report that is longer than nothing");
-    RtfWriter::save(document, target);
-    EXPECT_EQ(read(target), RtfWriter::toRtf(document));
+    WriteFileReplacing(target, m_content);
+    EXPECT_EQ(read(target), m_content);
     EXPECT_EQ(entries(), std::vector<fs::path>{"Отчет N.rtf"}) << "no temporary file left";
 }
 
-TEST_F(RtfSaveTest, UncreatableTargetsFailWithTheirFullPath)
+TEST_F(ReplacingSaveTest, UncreatableTargetsFailWithTheirFullPath)
 {
     write(m_dir / "plain", "a file, not a folder");
     fs::create_directories(m_dir / "folder" / "inner");
@@ -95,7 +93,7 @@ TEST_F(RtfSaveTest, UncreatableTargetsFailWithTheirFullPath)
     EXPECT_EQ(entries().size(), 2u) << "no temporary file left";
 }
 
-TEST_F(RtfSaveTest, RelativeTargetIsNamedWithItsFullPath)
+TEST_F(ReplacingSaveTest, RelativeTargetIsNamedWithItsFullPath)
 {
     const fs::path previous = fs::current_path();
     fs::current_path(m_dir);
@@ -105,7 +103,7 @@ TEST_F(RtfSaveTest, RelativeTargetIsNamedWithItsFullPath)
 
 // Writing stops part-way (a full disk behaves the same): the report that was there stays
 // whole instead of being emptied or cut.
-TEST_F(RtfSaveTest, WriteFailureKeepsTheExistingFileIntact)
+TEST_F(ReplacingSaveTest, WriteFailureKeepsTheExistingFileIntact)
 {
     const fs::path target = m_dir / "report.rtf";
     const std::string old(3000, 'o');
@@ -117,7 +115,7 @@ TEST_F(RtfSaveTest, WriteFailureKeepsTheExistingFileIntact)
     rlimit small = saved;
     small.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_THROW(RtfWriter::save(document, target), std::runtime_error);
+    EXPECT_THROW(WriteFileReplacing(target, m_content), std::runtime_error);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -127,7 +125,7 @@ TEST_F(RtfSaveTest, WriteFailureKeepsTheExistingFileIntact)
 
 // A named pipe (or a device) of the chosen name was renamed over with a regular file, which
 // destroys a device node such as /dev/full for whoever may write its folder.
-TEST_F(RtfSaveTest, PipeOfThatNameIsRefusedAndKept)
+TEST_F(ReplacingSaveTest, PipeOfThatNameIsRefusedAndKept)
 {
     const fs::path pipe = m_dir / "report.rtf";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -138,16 +136,16 @@ TEST_F(RtfSaveTest, PipeOfThatNameIsRefusedAndKept)
 
 // A link to a report was replaced by a file of its own, so the report it named kept the old
 // text. The save goes through the link now and the link stays.
-TEST_F(RtfSaveTest, SaveThroughALinkWritesTheFileItNames)
+TEST_F(ReplacingSaveTest, SaveThroughALinkWritesTheFileItNames)
 {
     fs::create_directories(m_dir / "reports");
     const fs::path named = m_dir / "reports" / "crane.rtf";
     write(named, "an older report");
     const fs::path link = m_dir / "latest.rtf";
     fs::create_symlink(named, link);
-    RtfWriter::save(document, link);
+    WriteFileReplacing(link, m_content);
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(read(named), RtfWriter::toRtf(document));
+    EXPECT_EQ(read(named), m_content);
     EXPECT_EQ(fs::directory_iterator(m_dir / "reports")->path().filename(), "crane.rtf");
 }
 
@@ -172,7 +170,8 @@ void PrintTo(const ReplacementCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class ReplacementTest : public RtfSaveTest, public ::testing::WithParamInterface<ReplacementCase>
+class ReplacementTest : public ReplacingSaveTest,
+                        public ::testing::WithParamInterface<ReplacementCase>
 {
 };
 

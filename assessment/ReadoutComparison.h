@@ -24,8 +24,8 @@ struct CounterChange {
 // the records of both.
 struct ReadoutComparison {
     // [winch − 1][band − 1]
-    std::array<std::array<CounterChange, 5>, 2> cycles{};
-    std::array<std::array<CounterChange, 5>, 2> loadMinutes{};
+    std::array<std::array<CounterChange, kBandCount>, 2> cycles{};
+    std::array<std::array<CounterChange, kBandCount>, 2> loadMinutes{};
     CounterChange motorMinutes;
     // The motor hour of the last overload changed: an overload was recorded in between.
     bool overloadBetween = false;

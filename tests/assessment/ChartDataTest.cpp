@@ -119,7 +119,7 @@ TEST(RecordSeries, RecordsThatDoNotDecodeAreGapsWithTheirErrorWhileTheOtherWinch
         {{.rawLoad = Raw(50)},
          {.rawLoad = 1000, .flags = kWinch2},
          {.rawLoad = 2000, .flags = kWinch2 | kRelay2Protect},
-         {.date0 = 21, .date1 = 5, .hour = 8, .minute = 7, .second = 30, .rawLoad = Raw(120)}},
+         {.day = 21, .month = 5, .hour = 8, .minute = 7, .second = 30, .rawLoad = Raw(120)}},
         {.gNom = 0});
     ASSERT_EQ(series.points.size(), 4u);
     EXPECT_EQ(series.gaps, 2);

@@ -1,12 +1,8 @@
 #include "FileReplacement.h"
 
+#include "FileSystemCalls.h"
+
 #include <fcntl.h>
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +16,7 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using namespace ostrevik::filesystemcalls;
 
 std::string utf8Path(const fs::path &path)
 {
@@ -31,73 +28,6 @@ std::string utf8Path(const fs::path &path)
 {
     throw std::runtime_error("Cannot create file " + utf8Path(target));
 }
-
-// The few calls of the operating system's file interface that the standard library lacks:
-// opening without truncation, creating exclusively, flushing to the disk, keeping the owner.
-#ifdef _WIN32
-int openFile(const fs::path &path, int flags, int mode = 0)
-{
-    return ::_wopen(path.c_str(), flags | _O_BINARY, mode);
-}
-int writeSome(int fd, const char *data, std::size_t size)
-{
-    return ::_write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
-}
-bool syncFile(int fd)
-{
-    return ::_commit(fd) == 0;
-}
-int closeFile(int fd)
-{
-    return ::_close(fd);
-}
-// The owner of a new file is the user who saves it; Windows keeps no owner to carry over.
-bool keepOwner(int, const fs::path &)
-{
-    return true;
-}
-void syncFolder(const fs::path &) {}
-#else
-int openFile(const fs::path &path, int flags, int mode = 0)
-{
-    return ::open(path.c_str(), flags | O_CLOEXEC, mode);
-}
-int writeSome(int fd, const char *data, std::size_t size)
-{
-    return static_cast<int>(::write(fd, data, size));
-}
-bool syncFile(int fd)
-{
-    return ::fsync(fd) == 0;
-}
-int closeFile(int fd)
-{
-    return ::close(fd);
-}
-// Gives the new file the owner and group of the one it replaces; false when the user may
-// not, since a replacement owned by someone else would shut the owner out.
-bool keepOwner(int fd, const fs::path &replaced)
-{
-    struct stat old {
-    };
-    struct stat made {
-    };
-    if (::stat(replaced.c_str(), &old) != 0 || ::fstat(fd, &made) != 0)
-        return false;
-    if (made.st_uid == old.st_uid && made.st_gid == old.st_gid)
-        return true;
-    return ::fchown(fd, old.st_uid, old.st_gid) == 0;
-}
-// The rename is kept when the power fails right after it.
-void syncFolder(const fs::path &folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-#endif
 
 // Writes all of `content` to `fd`, flushes it to the disk and closes it.
 bool writeAllAndClose(int fd, std::string_view content)

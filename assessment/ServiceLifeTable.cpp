@@ -1,5 +1,6 @@
 #include "ServiceLifeTable.h"
 
+#include "HeaderText.h"
 #include "NumberText.h"
 
 #include <array>
@@ -165,9 +166,7 @@ std::vector<SummaryRow> ServiceLifeInputRows(std::uint16_t limiterId, std::uint1
     const std::optional<std::chrono::year_month_day> start = InstallMonthStart(installDate);
     return {
         {"Идентификационный номер ограничителя:", std::to_string(limiterId), {}},
-        {"Дата установки ограничителя:",
-         "20" + PadNumber(installDate / 100, 2) + "-" + PadNumber(installDate % 100, 2),
-         {}},
+        {"Дата установки ограничителя:", InstallDateText(installDate), {}},
         {"Расход ресурса считается с:",
          start ? IsoDateText(start->year() / start->month() / std::chrono::last) +
                      ", конца месяца установки"

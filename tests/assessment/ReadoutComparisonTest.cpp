@@ -18,8 +18,8 @@ using ostrevik::testing::ImageBuilder;
 // The k-th record a crane ever made: every one differs from every other.
 ostrevik::testing::Record Lift(int k)
 {
-    return {.date0 = static_cast<std::uint8_t>(1 + k % 28),
-            .date1 = static_cast<std::uint8_t>(1 + k / 28 % 12),
+    return {.day = static_cast<std::uint8_t>(1 + k % 28),
+            .month = static_cast<std::uint8_t>(1 + k / 28 % 12),
             .hour = static_cast<std::uint8_t>(k / 336 % 24),
             .minute = static_cast<std::uint8_t>(k % 60),
             .rawLoad = static_cast<std::uint16_t>(k)};
@@ -94,7 +94,7 @@ TEST_P(NewRecordsTest, AreTheRecordsTheEarlierKeyDidNotHold)
     EXPECT_EQ(records.u16At(107 + 12 * static_cast<std::size_t>(r.firstNewRecord) + 8), c.firstNew);
     const ostrevik::testing::Record f = Lift(c.firstNew);
     char dayMonth[8];
-    std::snprintf(dayMonth, sizeof dayMonth, "%02d-%02d", f.date0, f.date1);
+    std::snprintf(dayMonth, sizeof dayMonth, "%02d-%02d", f.day, f.month);
     EXPECT_EQ(r.firstNewDate.substr(0, 5), dayMonth);
     EXPECT_EQ(r.lastNewDate,
               ostrevik::BlockDateText(records, ostrevik::BrowsableBlockCount(later) - 1));
