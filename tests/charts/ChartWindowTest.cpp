@@ -304,8 +304,8 @@ void ChartWindowTest::sensorFaultsAreMarkedAndTold()
     b.blockCount(12);
     for (int i = 0; i < 12; ++i) {
         const bool fault = i == 3 || i == 8;
-        b.record(i, {.date0 = 3,
-                     .date1 = 4,
+        b.record(i, {.day = 3,
+                     .month = 4,
                      .hour = 10,
                      .minute = 5,
                      .second = static_cast<std::uint8_t>(i),

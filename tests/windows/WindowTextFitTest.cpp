@@ -173,8 +173,8 @@ ostrevik::KeyImage Key()
     b.u16(7, 17).u16(9, 2104).hoursMinutes(51, 9386, 59).blockCount(30);
     b.cycles(1, {9386, 4000, 300, 20, 1}).cycles(2, {65535, 0, 7, 0, 1});
     for (int i = 0; i < 30; ++i)
-        b.record(i, {.date0 = 28,
-                     .date1 = 12,
+        b.record(i, {.day = 28,
+                     .month = 12,
                      .hour = 23,
                      .minute = 59,
                      .second = 59,
