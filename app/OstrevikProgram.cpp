@@ -29,7 +29,7 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
 
     GuardedConnect(&Form_Charts, &ChartWindow::recordChosen, &Form_Main, errors,
                    [this](int index) { Form_Main.TrackBar_Sel->moveAsUser(index); });
-    GuardedConnect(&Form_Archive, &TForm_Archive::readoutChosen, &Form_Main, errors,
+    GuardedConnect(&Form_Archive, &ArchiveWindow::readoutChosen, &Form_Main, errors,
                    [this](const ostrevik::KeyImage &image, const ostrevik::KeySource &source) {
                        Form_Main.openImage(image, source);
                    });

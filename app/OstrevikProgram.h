@@ -2,6 +2,7 @@
 
 #include "ArchiveDesignStore.h"
 #include "ArchiveRecorder.h"
+#include "ArchiveWindow.h"
 #include "ChartWindow.h"
 #include "CurrentKey.h"
 #include "ErrorDisplay.h"
@@ -9,9 +10,8 @@
 #include "MessageService.h"
 #include "PrintDialogService.h"
 #include "SerialPortDevice.h"
-#include "TForm_Archive.h"
+#include "ServiceLifeWindow.h"
 #include "TForm_Key.h"
-#include "TForm_Life.h"
 #include "TForm_Main.h"
 #include "TForm_Report.h"
 #include "TForm_SInfo.h"
@@ -48,9 +48,9 @@ public:
     ArchiveRecorder recorder;
     // The designs of the cranes are kept with them in the archive.
     ArchiveDesignStore designs;
-    TForm_Life Form_Life;
+    ServiceLifeWindow Form_Life;
     ChartWindow Form_Charts;
-    TForm_Archive Form_Archive;
+    ArchiveWindow Form_Archive;
     // The main window's context-menu items of the windows beyond the recorder's own.
     QAction *N_Life;
     QAction *N_Charts;

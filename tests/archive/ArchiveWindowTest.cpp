@@ -6,8 +6,8 @@
 
 #include "ArchiveRecorder.h"
 #include "ArchiveSettings.h"
+#include "ArchiveWindow.h"
 #include "KeyArchive.h"
-#include "TForm_Archive.h"
 
 #include "ReadoutComparison.h"
 
@@ -62,7 +62,7 @@ class ArchiveWindowTest : public QObject
     FakeFileDialogService *dialogs = nullptr;
     TForm_Main *main = nullptr;
     ArchiveRecorder *recorder = nullptr;
-    TForm_Archive *window = nullptr;
+    ArchiveWindow *window = nullptr;
     int m_archives = 0;
 
     QString archivePath() const

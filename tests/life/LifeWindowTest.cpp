@@ -3,7 +3,7 @@
 
 #include "DesignEditor.h"
 #include "ServiceLifeTable.h"
-#include "TForm_Life.h"
+#include "ServiceLifeWindow.h"
 
 #include "ImageBuilder.h"
 
@@ -40,7 +40,7 @@ ImageBuilder CraneKey(std::uint16_t limiter, std::uint16_t installed, std::uint1
 // The main window with the window "Ресурс" as start-up wires them.
 struct LifeFixture : MainWindowFixture {
     const ReportTexts typed{"КБ-403 № 17", "Иванов И. И."};
-    TForm_Life &life = program.Form_Life;
+    ServiceLifeWindow &life = program.Form_Life;
     QAction *const action = program.N_Life;
 
     LifeFixture()
@@ -217,15 +217,15 @@ void LifeWindowTest::barsFillToTheShareInTheColourOfItsMark()
     QCOMPARE(bar.alignment(), Qt::AlignCenter);
     QVERIFY2(bar.styleSheet().contains(u"text-align: center"_qs), qPrintable(bar.styleSheet()));
     QVERIFY2(bar.styleSheet().contains(
-                 TForm_Life::barColor(static_cast<ostrevik::LifeMark>(mark)).name()),
+                 ServiceLifeWindow::barColor(static_cast<ostrevik::LifeMark>(mark)).name()),
              qPrintable(bar.styleSheet()));
     QCOMPARE(f.figure(u"Состояние крана:"_qs, 1), state);
     QCOMPARE(f.life.StaticText_Exhausted->text().isEmpty(),
              mark != int(ostrevik::LifeMark::Exhausted));
-    QVERIFY(TForm_Life::barColor(ostrevik::LifeMark::Normal) !=
-            TForm_Life::barColor(ostrevik::LifeMark::Warning));
-    QVERIFY(TForm_Life::barColor(ostrevik::LifeMark::Warning) !=
-            TForm_Life::barColor(ostrevik::LifeMark::Exhausted));
+    QVERIFY(ServiceLifeWindow::barColor(ostrevik::LifeMark::Normal) !=
+            ServiceLifeWindow::barColor(ostrevik::LifeMark::Warning));
+    QVERIFY(ServiceLifeWindow::barColor(ostrevik::LifeMark::Warning) !=
+            ServiceLifeWindow::barColor(ostrevik::LifeMark::Exhausted));
 }
 
 void LifeWindowTest::withoutDesignTheWindowSaysWhatIsMissing()

@@ -270,7 +270,7 @@ void WindowTextFitTest::measureWindows(const std::optional<QFont> &font, QString
         window->hide();
     }
     // The archive window with the crane and the readout the open kept, as the user opens it.
-    TForm_Archive &archive = program.Form_Archive;
+    ArchiveWindow &archive = program.Form_Archive;
     if (font)
         archive.setFont(*font);
     archive.showArchive();

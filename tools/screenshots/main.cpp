@@ -127,7 +127,7 @@ int main(int argc, char *argv[])
     TForm_Key &keyWindow = program.Form_Key;
     TForm_Report &reportWindow = program.Form_Report;
     TForm_SInfo &calibration = program.Form_SInfo;
-    TForm_Life &life = program.Form_Life;
+    ServiceLifeWindow &life = program.Form_Life;
 
     bool ok = Save(main, folder, QStringLiteral("main-empty.png"));
     dialogs.openAnswers.push_back(key);

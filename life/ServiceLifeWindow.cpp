@@ -1,4 +1,4 @@
-#include "TForm_Life.h"
+#include "ServiceLifeWindow.h"
 
 #include "DesignEditor.h"
 #include "DialogButton.h"
@@ -53,7 +53,7 @@ void ShowShare(QProgressBar &bar, const ostrevik::LifeFigure &figure, const QStr
                                      : QStringLiteral("нет проектного значения"));
     bar.setStyleSheet(QStringLiteral("QProgressBar { text-align: center; } "
                                      "QProgressBar::chunk { background-color: %1; }")
-                          .arg(TForm_Life::barColor(figure.mark).name()));
+                          .arg(ServiceLifeWindow::barColor(figure.mark).name()));
 }
 
 // A note takes room only while it has something to say.
@@ -65,9 +65,10 @@ void ShowNote(QLabel &label, const QString &text)
 
 } // namespace
 
-TForm_Life::TForm_Life(const CurrentKey &current, const QWidget &mainWindow, DesignStore &store,
-                       FileDialogService &dialogs, const ErrorDisplay &errors,
-                       std::function<ReportTexts()> reportTexts, QWidget *parent)
+ServiceLifeWindow::ServiceLifeWindow(const CurrentKey &current, const QWidget &mainWindow,
+                                     DesignStore &store, FileDialogService &dialogs,
+                                     const ErrorDisplay &errors,
+                                     std::function<ReportTexts()> reportTexts, QWidget *parent)
     : QDialog(parent), m_current(current), m_mainWindow(mainWindow), m_store(store),
       m_dialogs(dialogs), m_errors(errors), m_reportTexts(std::move(reportTexts))
 {
@@ -82,7 +83,7 @@ TForm_Life::TForm_Life(const CurrentKey &current, const QWidget &mainWindow, Des
     GuardedConnect(&m_current, &CurrentKey::cleared, this, m_errors, [this] { keyLoaded(); });
 }
 
-QColor TForm_Life::barColor(ostrevik::LifeMark mark)
+QColor ServiceLifeWindow::barColor(ostrevik::LifeMark mark)
 {
     switch (mark) {
     case ostrevik::LifeMark::Normal:
@@ -95,7 +96,7 @@ QColor TForm_Life::barColor(ostrevik::LifeMark mark)
     return {};
 }
 
-void TForm_Life::createControls()
+void ServiceLifeWindow::createControls()
 {
     auto *grid = new QGridLayout;
     int row = 0;
@@ -214,7 +215,7 @@ void TForm_Life::createControls()
     DateEdit_Readout->setFocus();
 }
 
-void TForm_Life::keyLoaded()
+void ServiceLifeWindow::keyLoaded()
 {
     // The readout is taken to be the day the key was loaded, until the user says otherwise.
     const QSignalBlocker blocker(DateEdit_Readout);
@@ -224,7 +225,7 @@ void TForm_Life::keyLoaded()
     takeCrane();
 }
 
-void TForm_Life::takeCrane()
+void ServiceLifeWindow::takeCrane()
 {
     const ostrevik::KeyImage &image = m_current.image();
     const CraneIdentity crane{image.LimiterId(), image.InstallDate()};
@@ -242,7 +243,7 @@ void TForm_Life::takeCrane()
     refresh();
 }
 
-void TForm_Life::showDesign()
+void ServiceLifeWindow::showDesign()
 {
     Design_Crane->setChoice(m_design.crane);
     {
@@ -253,7 +254,7 @@ void TForm_Life::showDesign()
         Design_Mech[w]->setChoice(m_design.mechanism[w]);
 }
 
-void TForm_Life::designEdited()
+void ServiceLifeWindow::designEdited()
 {
     m_design.crane = Design_Crane->choice();
     m_design.craneCapacity = static_cast<std::uint32_t>(SpinEdit_CraneCapacity->value());
@@ -266,7 +267,7 @@ void TForm_Life::designEdited()
     refresh();
 }
 
-void TForm_Life::refresh()
+void ServiceLifeWindow::refresh()
 {
     const ostrevik::KeyImage &image = m_current.image();
     m_assessment = ostrevik::AssessServiceLife(image, DayOf(DateEdit_Readout->date()), m_design);
@@ -307,7 +308,7 @@ void TForm_Life::refresh()
                        : QString());
 }
 
-void TForm_Life::N_LifeClick()
+void ServiceLifeWindow::N_LifeClick()
 {
     takeCrane();
     // Where the user moved it stays its place while it is open.
@@ -321,7 +322,7 @@ void TForm_Life::N_LifeClick()
     activateWindow();
 }
 
-void TForm_Life::Button_Go3Click()
+void ServiceLifeWindow::Button_Go3Click()
 {
     const ServiceLifeReportInput input{m_current.image(), m_design, m_designOrigin, m_assessment,
                                        m_numberLocale.decimalPoint().toStdString()};
@@ -329,12 +330,12 @@ void TForm_Life::Button_Go3Click()
     SaveReportAs(m_dialogs, RichEdit_Rprt, m_lastPath, QStringLiteral("Оценка ресурса"));
 }
 
-QString TForm_Life::figureLabel(int row) const
+QString ServiceLifeWindow::figureLabel(int row) const
 {
     return m_labels[static_cast<std::size_t>(row)]->text();
 }
 
-QString TForm_Life::figureCell(int row, int winch) const
+QString ServiceLifeWindow::figureCell(int row, int winch) const
 {
     return m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(winch - 1)]->text();
 }

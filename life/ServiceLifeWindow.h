@@ -28,14 +28,14 @@ class QSpinBox;
 // hoist have used, for the current key, the design entered for its crane and the date of
 // the readout. The design is kept per crane in the store, so that it is entered once. It
 // stays open beside the main window and follows every change of the key.
-class TForm_Life : public QDialog
+class ServiceLifeWindow : public QDialog
 {
     Q_OBJECT
 public:
     // It opens over the middle of `mainWindow`.
-    TForm_Life(const CurrentKey &current, const QWidget &mainWindow, DesignStore &store,
-               FileDialogService &dialogs, const ErrorDisplay &errors,
-               std::function<ReportTexts()> reportTexts, QWidget *parent = nullptr);
+    ServiceLifeWindow(const CurrentKey &current, const QWidget &mainWindow, DesignStore &store,
+                      FileDialogService &dialogs, const ErrorDisplay &errors,
+                      std::function<ReportTexts()> reportTexts, QWidget *parent = nullptr);
 
     QLabel *StaticText_Key;
     // From which day the rates count.

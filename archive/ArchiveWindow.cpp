@@ -1,4 +1,4 @@
-#include "TForm_Archive.h"
+#include "ArchiveWindow.h"
 
 #include "AppMessages.h"
 #include "ArchiveError.h"
@@ -61,7 +61,7 @@ void FillRow(QTableWidget &grid, int row, const QStringList &texts)
 
 } // namespace
 
-TForm_Archive::TForm_Archive(const QWidget &mainWindow, ArchiveRecorder &recorder,
+ArchiveWindow::ArchiveWindow(const QWidget &mainWindow, ArchiveRecorder &recorder,
                              MessageService &messages, FileDialogService &dialogs,
                              const ErrorDisplay &errors, QWidget *parent)
     : QDialog(parent), m_mainWindow(mainWindow), m_recorder(recorder), m_messages(messages),
@@ -75,7 +75,7 @@ TForm_Archive::TForm_Archive(const QWidget &mainWindow, ArchiveRecorder &recorde
     createControls();
 }
 
-void TForm_Archive::createControls()
+void ArchiveWindow::createControls()
 {
     Edit_Address = new QLineEdit(this);
     Edit_Address->setPlaceholderText(u"свой файл архива на этом компьютере"_s);
@@ -148,26 +148,26 @@ void TForm_Archive::createControls()
     layout->addWidget(Grid_Comparison, 3);
 
     const auto connectGuarded = [this](const auto *sender, auto signal,
-                                       void (TForm_Archive::*handler)()) {
+                                       void (ArchiveWindow::*handler)()) {
         GuardedConnect(sender, signal, this, m_errors, [this, handler] { (this->*handler)(); });
     };
-    connectGuarded(Button_Connect, &QPushButton::clicked, &TForm_Archive::Button_ConnectClick);
-    connectGuarded(Edit_Address, &QLineEdit::returnPressed, &TForm_Archive::Button_ConnectClick);
-    connectGuarded(Button_Open, &QPushButton::clicked, &TForm_Archive::Button_OpenClick);
-    connectGuarded(Grid_Readouts, &QTableWidget::activated, &TForm_Archive::Button_OpenClick);
-    connectGuarded(Button_Import, &QPushButton::clicked, &TForm_Archive::Button_ImportClick);
-    connectGuarded(Button_Export, &QPushButton::clicked, &TForm_Archive::Button_ExportClick);
-    connectGuarded(Button_Remove, &QPushButton::clicked, &TForm_Archive::Button_RemoveClick);
+    connectGuarded(Button_Connect, &QPushButton::clicked, &ArchiveWindow::Button_ConnectClick);
+    connectGuarded(Edit_Address, &QLineEdit::returnPressed, &ArchiveWindow::Button_ConnectClick);
+    connectGuarded(Button_Open, &QPushButton::clicked, &ArchiveWindow::Button_OpenClick);
+    connectGuarded(Grid_Readouts, &QTableWidget::activated, &ArchiveWindow::Button_OpenClick);
+    connectGuarded(Button_Import, &QPushButton::clicked, &ArchiveWindow::Button_ImportClick);
+    connectGuarded(Button_Export, &QPushButton::clicked, &ArchiveWindow::Button_ExportClick);
+    connectGuarded(Button_Remove, &QPushButton::clicked, &ArchiveWindow::Button_RemoveClick);
     Grid_Readouts->installEventFilter(this);
-    connectGuarded(Button_Compare, &QPushButton::clicked, &TForm_Archive::Button_CompareClick);
-    connectGuarded(Button_SaveCrane, &QPushButton::clicked, &TForm_Archive::Button_SaveCraneClick);
+    connectGuarded(Button_Compare, &QPushButton::clicked, &ArchiveWindow::Button_CompareClick);
+    connectGuarded(Button_SaveCrane, &QPushButton::clicked, &ArchiveWindow::Button_SaveCraneClick);
     GuardedConnect(Grid_Cranes, &QTableWidget::itemSelectionChanged, this, m_errors, [this] {
         showCraneDetails();
         showReadouts();
     });
 }
 
-bool TForm_Archive::eventFilter(QObject *watched, QEvent *event)
+bool ArchiveWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Del on the readouts removes the selected one, after the question.
     if (watched == Grid_Readouts && event->type() == QEvent::KeyPress &&
@@ -178,7 +178,7 @@ bool TForm_Archive::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool TForm_Archive::archiveStep(const std::function<void()> &step)
+bool ArchiveWindow::archiveStep(const std::function<void()> &step)
 {
     try {
         step();
@@ -191,7 +191,7 @@ bool TForm_Archive::archiveStep(const std::function<void()> &step)
     }
 }
 
-void TForm_Archive::showArchive()
+void ArchiveWindow::showArchive()
 {
     Edit_Address->setText(m_recorder.addressText());
     refresh();
@@ -209,13 +209,13 @@ void TForm_Archive::showArchive()
     activateWindow();
 }
 
-void TForm_Archive::readoutKept()
+void ArchiveWindow::readoutKept()
 {
     if (isVisible())
         refresh();
 }
 
-void TForm_Archive::refresh()
+void ArchiveWindow::refresh()
 {
     // The crane on show stays selected when it is still there.
     const ArchivedCrane *selected = currentCrane();
@@ -237,7 +237,7 @@ void TForm_Archive::refresh()
     showCranes(keep);
 }
 
-void TForm_Archive::showCranes(std::pair<int, int> keep)
+void ArchiveWindow::showCranes(std::pair<int, int> keep)
 {
     const QSignalBlocker quiet(Grid_Cranes);
     Grid_Cranes->setRowCount(static_cast<int>(m_cranes.size()));
@@ -257,7 +257,7 @@ void TForm_Archive::showCranes(std::pair<int, int> keep)
     showReadouts();
 }
 
-const ArchivedCrane *TForm_Archive::currentCrane() const
+const ArchivedCrane *ArchiveWindow::currentCrane() const
 {
     const QList<QTableWidgetSelectionRange> ranges = Grid_Cranes->selectedRanges();
     if (ranges.isEmpty())
@@ -266,7 +266,7 @@ const ArchivedCrane *TForm_Archive::currentCrane() const
     return row < m_cranes.size() ? &m_cranes[row] : nullptr;
 }
 
-void TForm_Archive::showCraneDetails()
+void ArchiveWindow::showCraneDetails()
 {
     const ArchivedCrane *crane = currentCrane();
     Edit_Name->setText(crane ? crane->details.name : QString());
@@ -277,7 +277,7 @@ void TForm_Archive::showCraneDetails()
         w->setEnabled(crane != nullptr);
 }
 
-void TForm_Archive::showReadouts()
+void ArchiveWindow::showReadouts()
 {
     m_readouts.clear();
     if (const ArchivedCrane *crane = currentCrane()) {
@@ -299,7 +299,7 @@ void TForm_Archive::showReadouts()
     Grid_Comparison->setRowCount(0);
 }
 
-std::vector<int> TForm_Archive::selectedReadoutRows() const
+std::vector<int> ArchiveWindow::selectedReadoutRows() const
 {
     std::vector<int> rows;
     for (const QTableWidgetSelectionRange &range : Grid_Readouts->selectedRanges()) {
@@ -310,7 +310,7 @@ std::vector<int> TForm_Archive::selectedReadoutRows() const
     return rows;
 }
 
-const ArchivedReadout *TForm_Archive::currentReadout()
+const ArchivedReadout *ArchiveWindow::currentReadout()
 {
     const std::vector<int> rows = selectedReadoutRows();
     if (rows.size() != 1 || static_cast<std::size_t>(rows.front()) >= m_readouts.size()) {
@@ -320,14 +320,14 @@ const ArchivedReadout *TForm_Archive::currentReadout()
     return &m_readouts[static_cast<std::size_t>(rows.front())];
 }
 
-void TForm_Archive::Button_ConnectClick()
+void ArchiveWindow::Button_ConnectClick()
 {
     const QString text = Edit_Address->text().trimmed();
     if (archiveStep([&] { m_recorder.useAddress(text); }))
         refresh();
 }
 
-void TForm_Archive::Button_OpenClick()
+void ArchiveWindow::Button_OpenClick()
 {
     const ArchivedReadout *readout = currentReadout();
     if (!readout)
@@ -348,7 +348,7 @@ void TForm_Archive::Button_OpenClick()
                            readout->archivedAt.toUTC().toString(Qt::ISODate).toStdString()));
 }
 
-void TForm_Archive::Button_ImportClick()
+void ArchiveWindow::Button_ImportClick()
 {
     const std::optional<QString> folder = m_dialogs.chooseFolder(u"Папка с файлами ключей"_s);
     if (!folder)
@@ -380,7 +380,7 @@ void TForm_Archive::Button_ImportClick()
     ShowMessage(m_messages, text);
 }
 
-void TForm_Archive::Button_ExportClick()
+void ArchiveWindow::Button_ExportClick()
 {
     const ArchivedReadout *readout = currentReadout();
     if (!readout)
@@ -398,7 +398,7 @@ void TForm_Archive::Button_ExportClick()
     }
 }
 
-void TForm_Archive::Button_RemoveClick()
+void ArchiveWindow::Button_RemoveClick()
 {
     const ArchivedReadout *readout = currentReadout();
     if (!readout)
@@ -412,7 +412,7 @@ void TForm_Archive::Button_RemoveClick()
     refresh();
 }
 
-void TForm_Archive::Button_CompareClick()
+void ArchiveWindow::Button_CompareClick()
 {
     const std::vector<int> rows = selectedReadoutRows();
     if (rows.size() != 2) {
@@ -443,7 +443,7 @@ void TForm_Archive::Button_CompareClick()
     }
 }
 
-void TForm_Archive::Button_SaveCraneClick()
+void ArchiveWindow::Button_SaveCraneClick()
 {
     const ArchivedCrane *crane = currentCrane();
     if (!crane)

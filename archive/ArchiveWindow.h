@@ -23,12 +23,12 @@ class QTableWidget;
 // "Архив ключей": the cranes of the archive and their readouts; opens a readout in the main
 // window, imports a folder, exports and removes readouts, keeps a crane's name, site and
 // notes, and compares two readouts of one crane. It stays open beside the main window.
-class TForm_Archive : public QDialog
+class ArchiveWindow : public QDialog
 {
     Q_OBJECT
 public:
     // It opens on the screen of `mainWindow`.
-    TForm_Archive(const QWidget &mainWindow, ArchiveRecorder &recorder, MessageService &messages,
+    ArchiveWindow(const QWidget &mainWindow, ArchiveRecorder &recorder, MessageService &messages,
                   FileDialogService &dialogs, const ErrorDisplay &errors,
                   QWidget *parent = nullptr);
 
