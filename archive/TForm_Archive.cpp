@@ -380,15 +380,28 @@ void TForm_Archive::showCraneDetails()
     const std::optional<std::pair<int, int>> key =
         crane ? std::optional(std::pair<int, int>{crane->limiterId, crane->installDate})
               : std::nullopt;
-    // What the user is typing stays while the lists are brought up to date.
-    if (!(key && key == m_detailsCrane && editedDetails() != m_shownDetails)) {
-        m_detailsCrane = key;
-        m_shownDetails = crane ? crane->details : CraneDetails{};
-        Edit_Name->setText(m_shownDetails.name);
-        Edit_Site->setText(m_shownDetails.site);
-        Memo_Notes->setPlainText(m_shownDetails.notes);
-        m_filledDetails = {Edit_Name->text(), Edit_Site->text(), Memo_Notes->toPlainText()};
-    }
+    const bool sameCrane = key && key == m_detailsCrane;
+    m_detailsCrane = key;
+    const CraneDetails fresh = crane ? crane->details : CraneDetails{};
+    // What the user is typing stays while the lists are brought up to date; the other fields
+    // show what other users saved meanwhile.
+    const auto field = [&](QString CraneDetails::*text, const std::function<QString()> &get,
+                           const std::function<void(const QString &)> &set) {
+        if (sameCrane && get() != m_filledDetails.*text)
+            return;
+        set(fresh.*text);
+        m_shownDetails.*text = fresh.*text;
+        m_filledDetails.*text = get();
+    };
+    field(
+        &CraneDetails::name, [this] { return Edit_Name->text(); },
+        [this](const QString &t) { Edit_Name->setText(t); });
+    field(
+        &CraneDetails::site, [this] { return Edit_Site->text(); },
+        [this](const QString &t) { Edit_Site->setText(t); });
+    field(
+        &CraneDetails::notes, [this] { return Memo_Notes->toPlainText(); },
+        [this](const QString &t) { Memo_Notes->setPlainText(t); });
     for (QWidget *w :
          std::initializer_list<QWidget *>{Edit_Name, Edit_Site, Memo_Notes, Button_SaveCrane})
         w->setEnabled(crane != nullptr);
