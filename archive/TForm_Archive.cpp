@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -249,8 +250,12 @@ bool TForm_Archive::eventFilter(QObject *watched, QEvent *event)
 void TForm_Archive::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) {
+        // A box here would take the focus and bring the window back to the front, again and
+        // again while the archive is away: the state line says why the lists are empty.
+        const QScopedValueRollback quiet(m_quiet, true);
         m_errors.run([this] { refresh(); });
+    }
 }
 
 void TForm_Archive::done(int result)
@@ -267,7 +272,8 @@ bool TForm_Archive::archiveStep(const std::function<void()> &step)
     } catch (const ArchiveError &e) {
         m_recorder.reconnect();
         Label_State->setText(e.message());
-        ShowMessage(m_messages, e.message());
+        if (!m_quiet)
+            ShowMessage(m_messages, e.message());
         return false;
     }
 }

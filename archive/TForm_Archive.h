@@ -116,4 +116,5 @@ private:
     std::optional<std::pair<int, int>> m_detailsCrane;
     CraneDetails m_shownDetails;
     CraneDetails m_filledDetails;
+    bool m_quiet = false;
 };

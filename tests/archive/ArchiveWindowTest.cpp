@@ -427,6 +427,27 @@ private slots:
         QCOMPARE(stored(8).notes, QStringLiteral("не дописано"));
     }
 
+    void archiveAwayWhenTheWindowComesToTheFrontIsToldWithoutABox()
+    {
+        recorder->keep(Key(8, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        const QString blocker = m_folder.filePath(QStringLiteral("blocker"));
+        QFile(blocker).open(QIODevice::WriteOnly);
+        whileShown([&] {
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            qputenv("OSTREVIK_ARCHIVE",
+                    (QStringLiteral("sqlite:") + blocker + QStringLiteral("/a.sqlite")).toUtf8());
+            recorder->reconnect();
+            QWidget elsewhere;
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+            window->activateWindow();
+            QTRY_VERIFY(window->Label_State->text().contains(blocker));
+            QCOMPARE(window->Grid_Cranes->rowCount(), 0);
+        });
+        QVERIFY(messages->messages.empty());
+    }
+
     void typedDetailsAreKeptWhenTheCraneIsLeft_data()
     {
         QTest::addColumn<bool>("close"); // else another crane is clicked
