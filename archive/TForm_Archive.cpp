@@ -37,7 +37,7 @@ QString InstallDateText(std::uint16_t date)
     return u"20%1-%2"_s.arg(date / 100, 2, 10, QChar(u'0')).arg(date % 100, 2, 10, QChar(u'0'));
 }
 
-// Paths as the operating system writes them (Z:\\keys\\a.512 on Windows).
+// Paths as the operating system writes them (Z:\keys\a.512 on Windows).
 QString NativeAddressText(const QString &text)
 {
     return text.startsWith(u"postgres"_s) ? text : QDir::toNativeSeparators(text);
