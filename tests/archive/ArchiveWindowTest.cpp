@@ -71,6 +71,8 @@ class ArchiveWindowTest : public QObject
     int m_archives = 0;
     ArchiveEngine m_engine;
 
+    // As the window shows it: with the separators of the operating system.
+    QString shownArchivePath() const { return QDir::toNativeSeparators(archivePath()); }
     QString archivePath() const
     {
         return m_folder.filePath(QStringLiteral("a%1.sqlite").arg(m_archives));
@@ -154,10 +156,12 @@ private slots:
             window->Grid_Cranes->selectRow(1);
             QCOMPARE(window->Grid_Readouts->rowCount(), 2);
             QCOMPARE(Cell(*window->Grid_Readouts, 0, 1), QStringLiteral("00100:00"));
-            QCOMPARE(Cell(*window->Grid_Readouts, 0, 6), QStringLiteral("файл: /k/b.512"));
+            QCOMPARE(Cell(*window->Grid_Readouts, 0, 6),
+                     QStringLiteral("файл: ") +
+                         QDir::toNativeSeparators(QStringLiteral("/k/b.512")));
             QCOMPARE(Cell(*window->Grid_Readouts, 1, 6),
                      QStringLiteral("считан: COM1 (/dev/ttyUSB0)"));
-            QVERIFY(window->Label_State->text().contains(archivePath()));
+            QVERIFY(window->Label_State->text().contains(shownArchivePath()));
             // Wherever the main window is, the archive window is whole on its screen.
             QVERIFY(main->screen()->availableGeometry().contains(window->geometry()));
         });
@@ -235,7 +239,7 @@ private slots:
         QCOMPARE(messages->messages.size(), 1u);
         QCOMPARE(messages->messages[0].text,
                  QStringLiteral("Новых ключей: 1\nУже были в архиве: 1\nНе приняты: 1\n  ") +
-                     dir.filePath(QStringLiteral("bad.512")));
+                     QDir::toNativeSeparators(dir.filePath(QStringLiteral("bad.512"))));
     }
 
     void exportWritesTheArchivedBytes()
@@ -597,8 +601,8 @@ private slots:
         whileShown([&] {
             window->Edit_Address->setText(QStringLiteral("postgresql://u:secret@h/k"));
             window->Button_Connect->click();
-            QCOMPARE(window->Edit_Address->text(), QStringLiteral("sqlite:") + archivePath());
-            QVERIFY(window->Label_State->text().contains(archivePath()));
+            QCOMPARE(window->Edit_Address->text(), QStringLiteral("sqlite:") + shownArchivePath());
+            QVERIFY(window->Label_State->text().contains(shownArchivePath()));
             QVERIFY(window->Label_State->text().contains(QStringLiteral("пароль")));
             QCOMPARE(window->Grid_Cranes->rowCount(), 1);
         });
