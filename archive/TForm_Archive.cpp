@@ -11,6 +11,7 @@
 #include "ReadoutComparison.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
 #include <QFormLayout>
@@ -250,7 +251,9 @@ bool TForm_Archive::eventFilter(QObject *watched, QEvent *event)
 void TForm_Archive::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) {
+    // Not under a progress or a question of the window's own: the step in hand finishes first.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() &&
+        !QApplication::activeModalWidget()) {
         // A box here would take the focus and bring the window back to the front, again and
         // again while the archive is away: the state line says why the lists are empty.
         const QScopedValueRollback quiet(m_quiet, true);
