@@ -24,7 +24,8 @@ class QTableWidget;
 
 // "Архив ключей": the cranes of the archive and their readouts; opens a readout in the main
 // window, imports a folder, exports and removes readouts, keeps a crane's name, site and
-// notes, and compares two readouts of one crane. It stays open beside the main window.
+// notes, and compares two readouts of one crane. It stays open beside the main window; its
+// context menu checks the archive and shows its audit log.
 class TForm_Archive : public QDialog
 {
     Q_OBJECT
@@ -93,7 +94,7 @@ private:
     // What the user changed in the crane's fields, over the details as they were shown.
     CraneDetails editedDetails() const;
     // Saves the crane's details the user changed before the crane leaves the fields; true
-    // when the archive was written.
+    // when there were changes (then the lists are to be read again).
     bool keepEditedDetails();
     std::optional<CraneDetails> storeCraneChanges(std::pair<int, int> crane,
                                                   const CraneDetails &shown,
@@ -116,5 +117,6 @@ private:
     std::optional<std::pair<int, int>> m_detailsCrane;
     CraneDetails m_shownDetails;
     CraneDetails m_filledDetails;
+    // A failing step says so in the state line only, not in a box.
     bool m_quiet = false;
 };
