@@ -3,6 +3,7 @@
 #include "GuardedConnect.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -33,6 +34,11 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
                    [this](const ostrevik::KeyImage &image, const ostrevik::KeySource &source) {
                        Form_Main.openImage(image, source);
                    });
+    // The report names the crane as the archive knows it, unless the user already typed a name.
+    GuardedConnect(&currentKey, &CurrentKey::loaded, &Form_Report, errors, [this] {
+        if (Form_Report.Edit_name->text().isEmpty())
+            Form_Report.Edit_name->setText(recorder.craneName(currentKey.image()));
+    });
     GuardedConnect(&Form_Key, &TForm_Key::keyRead, &recorder, errors,
                    [this](const ostrevik::KeyImage &image, const QString &port) {
                        recorder.keep(image, ReadoutOrigin::Device, port);

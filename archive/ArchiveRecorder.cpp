@@ -39,6 +39,18 @@ void ArchiveRecorder::keep(const ostrevik::KeyImage &image, ReadoutOrigin origin
     }
 }
 
+QString ArchiveRecorder::craneName(const ostrevik::KeyImage &image)
+{
+    try {
+        const std::optional<CraneDetails> details =
+            archive().craneDetails(image.LimiterId(), image.InstallDate());
+        return details ? details->name : QString();
+    } catch (const ArchiveError &) {
+        reconnect();
+        return QString();
+    }
+}
+
 QString ArchiveRecorder::addressText() const
 {
     return addressFromEnvironment() ? ArchiveSettings::environmentAddress()

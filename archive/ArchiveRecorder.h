@@ -22,6 +22,10 @@ public:
 
     void keep(const ostrevik::KeyImage &image, ReadoutOrigin origin, const QString &source);
 
+    // The name the archive keeps for the crane of this key; empty when it has none or the
+    // archive cannot be reached (a report is never held up by the archive).
+    QString craneName(const ostrevik::KeyImage &image);
+
     // The archive in use, opened at the first need; throws ArchiveError.
     KeyArchive &archive();
     // After a failure: the next use opens the archive afresh (a server that restarted, a

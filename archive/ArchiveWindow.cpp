@@ -10,7 +10,10 @@
 #include "HeaderText.h"
 #include "ReadoutComparison.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
+#include <QDir>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,7 +22,9 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 
@@ -31,6 +36,25 @@ namespace
 QString InstallDateText(std::uint16_t date)
 {
     return QString::fromStdString(ostrevik::InstallDateText(date));
+}
+
+// Paths as the operating system writes them (Z:\keys\a.512 on Windows).
+QString NativeAddressText(const QString &text)
+{
+    return text.startsWith(u"postgres"_s) ? text : QDir::toNativeSeparators(text);
+}
+
+QString AddressText(const ArchiveAddress &address)
+{
+    return address.engine() == ArchiveAddress::Engine::SQLite
+               ? u"sqlite:"_s + QDir::toNativeSeparators(address.sqlitePath())
+               : address.text();
+}
+
+QString DetailsText(const CraneDetails &details)
+{
+    return u"название «%1», объект «%2», заметки «%3»"_s.arg(details.name, details.site,
+                                                             details.notes);
 }
 
 QString HoursText(std::uint32_t minutes)
@@ -47,17 +71,25 @@ QTableWidget *CreateGrid(QWidget *parent, const QStringList &headers,
     grid->setSelectionMode(selection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setTabKeyNavigation(false);
+    // Which table has the keys is seen at a glance.
+    grid->setStyleSheet(u"QTableWidget:focus { border: 2px solid palette(highlight); }"_s);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return grid;
 }
 
-void FillRow(QTableWidget &grid, int row, const QStringList &texts)
+// Numbers go in as numbers, so that a click on the header sorts them by value.
+void FillRow(QTableWidget &grid, int row, const QVariantList &values)
 {
-    for (int c = 0; c < texts.size(); ++c)
-        grid.setItem(row, c, new QTableWidgetItem(texts[c]));
+    for (int c = 0; c < values.size(); ++c) {
+        auto *item = new QTableWidgetItem;
+        item->setData(Qt::DisplayRole, values[c]);
+        grid.setItem(row, c, item);
+    }
 }
+
+constexpr int kCraneIndexRole = Qt::UserRole;
 
 } // namespace
 
@@ -82,6 +114,10 @@ void ArchiveWindow::createControls()
     Edit_Address->setToolTip(u"postgresql://пользователь@сервер:порт/база — общий архив; "
                              "пусто — свой файл. Пароль берётся из ~/.pgpass."_s);
     Button_Connect = DialogButton(u"Под&ключить"_s, this);
+    Edit_Filter = new QLineEdit(this);
+    Edit_Filter->setObjectName(u"Edit_Filter"_s);
+    Edit_Filter->setPlaceholderText(u"найти кран: ограничитель, название, объект"_s);
+    Edit_Filter->setClearButtonEnabled(true);
     Label_State = new QLabel(this);
     Label_State->setWordWrap(true);
     auto *addressLabel = new QLabel(u"&Адрес архива:"_s, this);
@@ -92,6 +128,13 @@ void ArchiveWindow::createControls()
                               u"Считываний"_s, u"Моточасы"_s, u"Последнее считывание"_s},
                              QAbstractItemView::SingleSelection);
     Grid_Cranes->setObjectName(u"Grid_Cranes"_s);
+    Grid_Cranes->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    Grid_Cranes->setSortingEnabled(true);
+    // Ten cranes in view with the header whole.
+    Grid_Cranes->setMinimumHeight(Grid_Cranes->horizontalHeader()->sizeHint().height() +
+                                  10 * Grid_Cranes->verticalHeader()->defaultSectionSize() +
+                                  2 * Grid_Cranes->frameWidth() +
+                                  Grid_Cranes->horizontalScrollBar()->sizeHint().height());
     Grid_Readouts = CreateGrid(this,
                                {u"Считан"_s, u"Моточасы"_s, u"Блоков"_s, u"Циклов 1"_s,
                                 u"Циклов 2"_s, u"В архиве с"_s, u"Откуда"_s},
@@ -130,7 +173,10 @@ void ArchiveWindow::createControls()
     auto *cranes = new QHBoxLayout;
     // The cranes' seven columns take most of the width, so that "Последнее считывание" and
     // "Моточасы" stay whole beside the crane's details.
-    cranes->addWidget(Grid_Cranes, 3);
+    auto *list = new QVBoxLayout;
+    list->addWidget(Edit_Filter);
+    list->addWidget(Grid_Cranes, 1);
+    cranes->addLayout(list, 5);
     cranes->addLayout(crane, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -147,6 +193,21 @@ void ArchiveWindow::createControls()
     layout->addLayout(buttons);
     layout->addWidget(Grid_Comparison, 3);
 
+    QWidget *previous = Edit_Address;
+    for (QWidget *next : std::initializer_list<QWidget *>{
+             Button_Connect, Edit_Filter, Grid_Cranes, Edit_Name, Edit_Site, Memo_Notes,
+             Button_SaveCrane, Grid_Readouts, Button_Open, Button_Export, Button_Remove,
+             Button_Compare, Button_Import, Grid_Comparison}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+
+    N_Verify = new QAction(u"Проверить архив"_s, this);
+    N_Log = new QAction(u"Журнал"_s, this);
+    addAction(N_Verify);
+    addAction(N_Log);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
     const auto connectGuarded = [this](const auto *sender, auto signal,
                                        void (ArchiveWindow::*handler)()) {
         GuardedConnect(sender, signal, this, m_errors, [this, handler] { (this->*handler)(); });
@@ -161,7 +222,15 @@ void ArchiveWindow::createControls()
     Grid_Readouts->installEventFilter(this);
     connectGuarded(Button_Compare, &QPushButton::clicked, &ArchiveWindow::Button_CompareClick);
     connectGuarded(Button_SaveCrane, &QPushButton::clicked, &ArchiveWindow::Button_SaveCraneClick);
+    connectGuarded(N_Verify, &QAction::triggered, &ArchiveWindow::N_VerifyClick);
+    connectGuarded(N_Log, &QAction::triggered, &ArchiveWindow::N_LogClick);
+    connectGuarded(Edit_Filter, &QLineEdit::textChanged, &ArchiveWindow::applyFilter);
     GuardedConnect(Grid_Cranes, &QTableWidget::itemSelectionChanged, this, m_errors, [this] {
+        // The details typed for the crane left behind are not lost.
+        if (keepEditedDetails()) {
+            refresh();
+            return;
+        }
         showCraneDetails();
         showReadouts();
     });
@@ -178,6 +247,25 @@ bool ArchiveWindow::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void ArchiveWindow::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // Not under a progress or a question of the window's own: the step in hand finishes first.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() &&
+        !QApplication::activeModalWidget()) {
+        // A box here would take the focus and bring the window back to the front, again and
+        // again while the archive is away: the state line says why the lists are empty.
+        const QScopedValueRollback quiet(m_quiet, true);
+        m_errors.run([this] { refresh(); });
+    }
+}
+
+void ArchiveWindow::done(int result)
+{
+    m_errors.run([this] { keepEditedDetails(); });
+    QDialog::done(result);
+}
+
 bool ArchiveWindow::archiveStep(const std::function<void()> &step)
 {
     try {
@@ -186,14 +274,15 @@ bool ArchiveWindow::archiveStep(const std::function<void()> &step)
     } catch (const ArchiveError &e) {
         m_recorder.reconnect();
         Label_State->setText(e.message());
-        ShowMessage(m_messages, e.message());
+        if (!m_quiet)
+            ShowMessage(m_messages, e.message());
         return false;
     }
 }
 
 void ArchiveWindow::showArchive()
 {
-    Edit_Address->setText(m_recorder.addressText());
+    Edit_Address->setText(NativeAddressText(m_recorder.addressText()));
     refresh();
     // Too large to sit below the main window like the recorder's small dialogs: it is
     // centred on the main window's screen and kept within it; once open, where the user
@@ -227,7 +316,7 @@ void ArchiveWindow::refresh()
     const bool reached = archiveStep([this] {
         KeyArchive &archive = m_recorder.archive();
         m_cranes = archive.cranes();
-        QString state = u"Архив: %1"_s.arg(archive.address().text());
+        QString state = u"Архив: %1"_s.arg(AddressText(archive.address()));
         if (m_recorder.addressFromEnvironment())
             state += u" (задан переменной OSTREVIK_ARCHIVE)"_s;
         Label_State->setText(state);
@@ -240,15 +329,24 @@ void ArchiveWindow::refresh()
 void ArchiveWindow::showCranes(std::pair<int, int> keep)
 {
     const QSignalBlocker quiet(Grid_Cranes);
+    // Rows move while sorting is on: they are filled in the archive's order, then sorted.
+    Grid_Cranes->setSortingEnabled(false);
     Grid_Cranes->setRowCount(static_cast<int>(m_cranes.size()));
-    int current = m_cranes.empty() ? -1 : 0;
     for (int r = 0; r < static_cast<int>(m_cranes.size()); ++r) {
         const ArchivedCrane &c = m_cranes[static_cast<std::size_t>(r)];
         FillRow(*Grid_Cranes, r,
-                {QString::number(c.limiterId), InstallDateText(c.installDate), c.details.name,
-                 c.details.site, QString::number(c.readoutCount), HoursText(c.lastMotorMinutes),
-                 c.lastReadingTime});
-        if (keep == std::pair<int, int>{c.limiterId, c.installDate})
+                {int{c.limiterId}, InstallDateText(c.installDate), c.details.name, c.details.site,
+                 c.readoutCount, HoursText(c.lastMotorMinutes), c.lastReadingTime});
+        Grid_Cranes->item(r, 0)->setData(kCraneIndexRole, r);
+    }
+    Grid_Cranes->setSortingEnabled(true);
+    applyFilter();
+    int current = -1;
+    for (int r = 0; r < Grid_Cranes->rowCount(); ++r) {
+        const ArchivedCrane &c = m_cranes[Grid_Cranes->item(r, 0)->data(kCraneIndexRole).toUInt()];
+        if (current < 0 && !Grid_Cranes->isRowHidden(r))
+            current = r;
+        if (keep == std::pair<int, int>{c.limiterId, c.installDate} && !Grid_Cranes->isRowHidden(r))
             current = r;
     }
     if (current >= 0)
@@ -262,16 +360,56 @@ const ArchivedCrane *ArchiveWindow::currentCrane() const
     const QList<QTableWidgetSelectionRange> ranges = Grid_Cranes->selectedRanges();
     if (ranges.isEmpty())
         return nullptr;
-    const auto row = static_cast<std::size_t>(ranges.front().topRow());
-    return row < m_cranes.size() ? &m_cranes[row] : nullptr;
+    const QTableWidgetItem *item = Grid_Cranes->item(ranges.front().topRow(), 0);
+    const auto index = item ? item->data(kCraneIndexRole).toUInt() : m_cranes.size();
+    return index < m_cranes.size() ? &m_cranes[index] : nullptr;
+}
+
+void ArchiveWindow::applyFilter()
+{
+    const QString wanted = Edit_Filter->text().trimmed();
+    for (int r = 0; r < Grid_Cranes->rowCount(); ++r) {
+        bool shown = wanted.isEmpty();
+        for (int c : {0, 2, 3}) {
+            const QTableWidgetItem *item = Grid_Cranes->item(r, c);
+            shown = shown || (item && item->text().contains(wanted, Qt::CaseInsensitive));
+        }
+        Grid_Cranes->setRowHidden(r, !shown);
+    }
+    // A crane that is filtered away leaves the fields and the readouts.
+    const QList<QTableWidgetSelectionRange> ranges = Grid_Cranes->selectedRanges();
+    if (!ranges.isEmpty() && Grid_Cranes->isRowHidden(ranges.front().topRow()))
+        Grid_Cranes->clearSelection();
 }
 
 void ArchiveWindow::showCraneDetails()
 {
     const ArchivedCrane *crane = currentCrane();
-    Edit_Name->setText(crane ? crane->details.name : QString());
-    Edit_Site->setText(crane ? crane->details.site : QString());
-    Memo_Notes->setPlainText(crane ? crane->details.notes : QString());
+    const std::optional<std::pair<int, int>> key =
+        crane ? std::optional(std::pair<int, int>{crane->limiterId, crane->installDate})
+              : std::nullopt;
+    const bool sameCrane = key && key == m_detailsCrane;
+    m_detailsCrane = key;
+    const CraneDetails fresh = crane ? crane->details : CraneDetails{};
+    // What the user is typing stays while the lists are brought up to date; the other fields
+    // show what other users saved meanwhile.
+    const auto field = [&](QString CraneDetails::*text, const std::function<QString()> &get,
+                           const std::function<void(const QString &)> &set) {
+        if (sameCrane && get() != m_filledDetails.*text)
+            return;
+        set(fresh.*text);
+        m_shownDetails.*text = fresh.*text;
+        m_filledDetails.*text = get();
+    };
+    field(
+        &CraneDetails::name, [this] { return Edit_Name->text(); },
+        [this](const QString &t) { Edit_Name->setText(t); });
+    field(
+        &CraneDetails::site, [this] { return Edit_Site->text(); },
+        [this](const QString &t) { Edit_Site->setText(t); });
+    field(
+        &CraneDetails::notes, [this] { return Memo_Notes->toPlainText(); },
+        [this](const QString &t) { Memo_Notes->setPlainText(t); });
     for (QWidget *w :
          std::initializer_list<QWidget *>{Edit_Name, Edit_Site, Memo_Notes, Button_SaveCrane})
         w->setEnabled(crane != nullptr);
@@ -288,11 +426,16 @@ void ArchiveWindow::showReadouts()
     Grid_Readouts->setRowCount(static_cast<int>(m_readouts.size()));
     for (int r = 0; r < static_cast<int>(m_readouts.size()); ++r) {
         const ArchivedReadout &x = m_readouts[static_cast<std::size_t>(r)];
-        FillRow(*Grid_Readouts, r,
-                {x.readingTime, HoursText(x.motorMinutes), QString::number(x.blockCount),
-                 QString::number(x.cycles[0]), QString::number(x.cycles[1]),
-                 x.archivedAt.toLocalTime().toString(u"dd.MM.yyyy hh:mm"_s),
-                 (x.origin == ReadoutOrigin::Device ? u"считан: "_s : u"файл: "_s) + x.source});
+        // The limiter's clock gives no year: the day the readout came in gives it.
+        FillRow(
+            *Grid_Readouts, r,
+            {u"%1 (%2)"_s.arg(x.readingTime, x.archivedAt.toLocalTime().toString(u"dd.MM.yyyy"_s)),
+             HoursText(x.motorMinutes), QString::number(x.blockCount), QString::number(x.cycles[0]),
+             QString::number(x.cycles[1]),
+             x.archivedAt.toLocalTime().toString(u"dd.MM.yyyy hh:mm"_s),
+             x.origin == ReadoutOrigin::Device
+                 ? QString(u"считан: "_s + x.source)
+                 : QString(u"файл: "_s + QDir::toNativeSeparators(x.source))});
     }
     if (!m_readouts.empty())
         Grid_Readouts->selectRow(static_cast<int>(m_readouts.size()) - 1);
@@ -323,8 +466,14 @@ const ArchivedReadout *ArchiveWindow::currentReadout()
 void ArchiveWindow::Button_ConnectClick()
 {
     const QString text = Edit_Address->text().trimmed();
-    if (archiveStep([&] { m_recorder.useAddress(text); }))
-        refresh();
+    const bool taken = archiveStep([&] { m_recorder.useAddress(text); });
+    const QString refusal = Label_State->text();
+    refresh();
+    if (taken)
+        return;
+    // The archive in use stays, and the field says which it is.
+    Edit_Address->setText(NativeAddressText(m_recorder.addressText()));
+    Label_State->setText(Label_State->text() + u"\n"_s + refusal);
 }
 
 void ArchiveWindow::Button_OpenClick()
@@ -374,7 +523,7 @@ void ArchiveWindow::Button_ImportClick()
                        .arg(counts.known)
                        .arg(counts.refused.size());
     for (const QString &file : counts.refused.mid(0, 10))
-        text += u"\n  "_s + file;
+        text += u"\n  "_s + QDir::toNativeSeparators(file);
     if (counts.refused.size() > 10)
         text += u"\n  …"_s;
     ShowMessage(m_messages, text);
@@ -445,11 +594,114 @@ void ArchiveWindow::Button_CompareClick()
 
 void ArchiveWindow::Button_SaveCraneClick()
 {
-    const ArchivedCrane *crane = currentCrane();
-    if (!crane)
-        return;
-    const ArchivedCrane c = *crane;
-    const CraneDetails details{Edit_Name->text(), Edit_Site->text(), Memo_Notes->toPlainText()};
-    archiveStep([&] { m_recorder.archive().setCraneDetails(c.limiterId, c.installDate, details); });
+    keepEditedDetails();
     refresh();
+}
+
+CraneDetails ArchiveWindow::editedDetails() const
+{
+    const auto field = [](const QString &now, const QString &filled, const QString &shown) {
+        return now == filled ? shown : now;
+    };
+    return {field(Edit_Name->text(), m_filledDetails.name, m_shownDetails.name),
+            field(Edit_Site->text(), m_filledDetails.site, m_shownDetails.site),
+            field(Memo_Notes->toPlainText(), m_filledDetails.notes, m_shownDetails.notes)};
+}
+
+bool ArchiveWindow::keepEditedDetails()
+{
+    const CraneDetails edited = editedDetails();
+    if (!m_detailsCrane || edited == m_shownDetails)
+        return false;
+    const std::pair<int, int> crane = *m_detailsCrane;
+    // Asked once: the fields show what the archive holds afterwards, whatever the answer.
+    m_detailsCrane.reset();
+    std::optional<CraneDetails> stored = storeCraneChanges(crane, m_shownDetails, edited, false);
+    if (stored) {
+        const QString question =
+            u"Сведения о кране %1 (%2) изменил другой пользователь, пока они были открыты "
+            "здесь.\n\nВ архиве: %3\n\nЗдесь: %4\n\nЗаписать сведения, изменённые здесь?"_s
+                .arg(crane.first)
+                .arg(InstallDateText(static_cast<std::uint16_t>(crane.second)),
+                     DetailsText(*stored), DetailsText(edited));
+        if (m_messages.ask(ApplicationName(), question))
+            storeCraneChanges(crane, m_shownDetails, edited, true);
+    }
+    return true;
+}
+
+std::optional<CraneDetails> ArchiveWindow::storeCraneChanges(std::pair<int, int> crane,
+                                                             const CraneDetails &shown,
+                                                             const CraneDetails &edited,
+                                                             bool overwrite)
+{
+    std::optional<CraneDetails> stored;
+    archiveStep([&] {
+        stored = m_recorder.archive().saveCraneChanges(static_cast<std::uint16_t>(crane.first),
+                                                       static_cast<std::uint16_t>(crane.second),
+                                                       shown, edited, overwrite);
+    });
+    return stored;
+}
+
+void ArchiveWindow::N_VerifyClick()
+{
+    QProgressDialog progress(u"Проверка архива…"_s, u"Прервать"_s, 0, 0, this);
+    progress.setWindowTitle(u"Архив ключей"_s);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    std::vector<DamagedReadout> damaged;
+    bool stopped = false;
+    const bool done = archiveStep([&] {
+        damaged = m_recorder.archive().verify([&](int n, int total) {
+            progress.setMaximum(total);
+            progress.setValue(n);
+            stopped = progress.wasCanceled();
+            return !stopped;
+        });
+    });
+    progress.reset();
+    if (!done)
+        return;
+    QString text = stopped ? u"Проверка прервана."_s : u"Архив проверен."_s;
+    text += damaged.empty() ? u"\nПовреждённых считываний нет."_s
+                            : u"\nПовреждённых считываний: %1"_s.arg(damaged.size());
+    for (const DamagedReadout &d : damaged)
+        text += u"\n  %1 (%2), %3, %4: %5"_s.arg(d.readout.limiterId)
+                    .arg(InstallDateText(d.readout.installDate), d.readout.readingTime,
+                         d.readout.hash.left(12), d.why);
+    ShowMessage(m_messages, text);
+}
+
+void ArchiveWindow::N_LogClick()
+{
+    std::vector<AuditEntry> log;
+    if (!archiveStep([&] { log = m_recorder.archive().auditLog(); }))
+        return;
+    if (!Form_Log) {
+        Form_Log = new QDialog(this);
+        Form_Log->setObjectName(u"Form_ArchiveLog"_s);
+        Form_Log->setWindowTitle(u"Журнал архива ключей"_s);
+        Form_Log->setAttribute(Qt::WA_QuitOnClose, false);
+        Form_Log->resize(900, 500);
+        Grid_Log = CreateGrid(Form_Log,
+                              {u"Когда"_s, u"Что"_s, u"Пользователь"_s, u"Компьютер"_s, u"Кран"_s,
+                               u"Считывание"_s, u"Подробности"_s},
+                              QAbstractItemView::ExtendedSelection);
+        Grid_Log->setObjectName(u"Grid_Log"_s);
+        (new QVBoxLayout(Form_Log))->addWidget(Grid_Log);
+    }
+    Grid_Log->setRowCount(static_cast<int>(log.size()));
+    // The newest first: that is what one looks for.
+    for (int r = 0; r < static_cast<int>(log.size()); ++r) {
+        const AuditEntry &e = log[log.size() - 1 - static_cast<std::size_t>(r)];
+        FillRow(*Grid_Log, r,
+                {e.at.toLocalTime().toString(u"dd.MM.yyyy hh:mm:ss"_s), e.action, e.user, e.host,
+                 e.limiterId ? u"%1 (%2)"_s.arg(e.limiterId).arg(InstallDateText(e.installDate))
+                             : QString(),
+                 e.hash.left(12), e.details});
+    }
+    Form_Log->show();
+    Form_Log->raise();
+    Form_Log->activateWindow();
 }

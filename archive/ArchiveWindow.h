@@ -10,10 +10,12 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 class ArchiveRecorder;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,7 +24,8 @@ class QTableWidget;
 
 // "Архив ключей": the cranes of the archive and their readouts; opens a readout in the main
 // window, imports a folder, exports and removes readouts, keeps a crane's name, site and
-// notes, and compares two readouts of one crane. It stays open beside the main window.
+// notes, and compares two readouts of one crane. It stays open beside the main window; its
+// context menu checks the archive and shows its audit log.
 class ArchiveWindow : public QDialog
 {
     Q_OBJECT
@@ -33,6 +36,8 @@ public:
                   QWidget *parent = nullptr);
 
     QLineEdit *Edit_Address;
+    // Shows only the cranes whose limiter number, name or site contain its text.
+    QLineEdit *Edit_Filter;
     QPushButton *Button_Connect;
     QLabel *Label_State;
     QTableWidget *Grid_Cranes;
@@ -47,6 +52,12 @@ public:
     QPushButton *Button_Remove;
     QPushButton *Button_Compare;
     QTableWidget *Grid_Comparison;
+    // The window's context menu: the check of every stored image, and the audit log.
+    QAction *N_Verify;
+    QAction *N_Log;
+    // Built at the first look at the log.
+    QDialog *Form_Log = nullptr;
+    QTableWidget *Grid_Log = nullptr;
 
     // The context-menu item: shows the archive in use, in front.
     void showArchive();
@@ -60,6 +71,8 @@ public:
     void Button_RemoveClick();
     void Button_CompareClick();
     void Button_SaveCraneClick();
+    void N_VerifyClick();
+    void N_LogClick();
 
 signals:
     // The user opens a readout: its bytes as archived, and where they came from.
@@ -67,6 +80,9 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Coming to the front, the window shows what other users changed meanwhile.
+    void changeEvent(QEvent *event) override;
+    void done(int result) override;
 
 private:
     void createControls();
@@ -74,6 +90,15 @@ private:
     void showCranes(std::pair<int, int> keep);
     void showReadouts();
     void showCraneDetails();
+    void applyFilter();
+    // What the user changed in the crane's fields, over the details as they were shown.
+    CraneDetails editedDetails() const;
+    // Saves the crane's details the user changed before the crane leaves the fields; true
+    // when there were changes (then the lists are to be read again).
+    bool keepEditedDetails();
+    std::optional<CraneDetails> storeCraneChanges(std::pair<int, int> crane,
+                                                  const CraneDetails &shown,
+                                                  const CraneDetails &edited, bool overwrite);
     std::vector<int> selectedReadoutRows() const;
     const ArchivedReadout *currentReadout();
     const ArchivedCrane *currentCrane() const;
@@ -87,4 +112,11 @@ private:
     const ErrorDisplay &m_errors;
     std::vector<ArchivedCrane> m_cranes;
     std::vector<ArchivedReadout> m_readouts;
+    // The crane whose details the fields hold, the details as the archive gave them, and
+    // the fields' texts as first filled (the widgets may normalise a text).
+    std::optional<std::pair<int, int>> m_detailsCrane;
+    CraneDetails m_shownDetails;
+    CraneDetails m_filledDetails;
+    // A failing step says so in the state line only, not in a box.
+    bool m_quiet = false;
 };

@@ -29,6 +29,8 @@ struct CraneDetails {
     QString name; // usually the registration number
     QString site;
     QString notes;
+
+    bool operator==(const CraneDetails &) const = default;
 };
 
 // A crane: one limiter at one installation date.

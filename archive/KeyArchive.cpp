@@ -14,6 +14,7 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <array>
 #include <atomic>
 
 #ifdef Q_OS_UNIX
@@ -721,6 +722,61 @@ void KeyArchive::setCraneDetails(std::uint16_t limiterId, std::uint16_t installD
         u"имя: %1; место: %2; заметки: %3"_s.arg(details.name, details.site, details.notes));
 }
 
+std::optional<CraneDetails> KeyArchive::saveCraneChanges(std::uint16_t limiterId,
+                                                         std::uint16_t installDate,
+                                                         const CraneDetails &shown,
+                                                         const CraneDetails &edited, bool overwrite)
+{
+    struct Field {
+        const char *column;
+        QString CraneDetails::*text;
+        QString label;
+    };
+    static const std::array<Field, 3> fields{{{"name", &CraneDetails::name, u"имя"_s},
+                                              {"site", &CraneDetails::site, u"место"_s},
+                                              {"notes", &CraneDetails::notes, u"заметки"_s}}};
+    std::optional<CraneDetails> conflict;
+    inTransaction([&] {
+        const qint64 crane = craneId(limiterId, installDate);
+        // The row stays locked until the end, so that no other save slips in between.
+        QSqlQuery select = prepared(u"SELECT name, site, notes FROM crane WHERE id = ?"_s +
+                                    (isPostgres() ? u" FOR UPDATE"_s : QString()));
+        select.addBindValue(crane);
+        execute(select);
+        if (!select.next())
+            fail(u"запись крана"_s, u"кран не найден после записи"_s);
+        const CraneDetails stored{select.value(0).toString(), select.value(1).toString(),
+                                  select.value(2).toString()};
+        QStringList assignments, changes;
+        QVariantList values;
+        bool clash = false;
+        for (const Field &f : fields) {
+            const QString &now = edited.*f.text;
+            if (now == shown.*f.text)
+                continue;
+            const QString &there = stored.*f.text;
+            clash = clash || (there != shown.*f.text && there != now);
+            assignments << QString::fromLatin1(f.column) + u" = ?"_s;
+            values << Text(now);
+            changes << u"%1: %2"_s.arg(f.label, now);
+        }
+        if (clash && !overwrite) {
+            conflict = stored;
+            return;
+        }
+        if (assignments.isEmpty())
+            return;
+        QSqlQuery update =
+            prepared(u"UPDATE crane SET "_s + assignments.join(u", "_s) + u" WHERE id = ?"_s);
+        for (const QVariant &value : values)
+            update.addBindValue(value);
+        update.addBindValue(crane);
+        execute(update);
+        audit(u"crane"_s, limiterId, installDate, QString(), changes.join(u"; "_s));
+    });
+    return conflict;
+}
+
 void KeyArchive::updateCrane(std::uint16_t limiterId, std::uint16_t installDate,
                              const QString &assignments, const QVariantList &values,
                              const QString &action, const QString &details)
@@ -734,6 +790,20 @@ void KeyArchive::updateCrane(std::uint16_t limiterId, std::uint16_t installDate,
         execute(update);
         audit(action, limiterId, installDate, QString(), details);
     });
+}
+
+std::optional<CraneDetails> KeyArchive::craneDetails(std::uint16_t limiterId,
+                                                     std::uint16_t installDate) const
+{
+    QSqlQuery query = prepared(
+        u"SELECT name, site, notes FROM crane WHERE limiter_id = ? AND install_date = ?"_s);
+    query.addBindValue(int{limiterId});
+    query.addBindValue(int{installDate});
+    execute(query);
+    if (!query.next())
+        return std::nullopt;
+    return CraneDetails{query.value(0).toString(), query.value(1).toString(),
+                        query.value(2).toString()};
 }
 
 std::optional<QString> KeyArchive::craneDesign(std::uint16_t limiterId,

@@ -74,6 +74,16 @@ public:
     // A crane that has no readout yet is created by these.
     void setCraneDetails(std::uint16_t limiterId, std::uint16_t installDate,
                          const CraneDetails &details);
+    // Writes only the fields the user changed from `shown`. Another user may have saved the
+    // crane since it was shown: when a field changed here was also changed there to another
+    // text, nothing is written (unless `overwrite`) and the stored details come back, so that
+    // the user can see both; fields only the other user changed stay as they saved them.
+    std::optional<CraneDetails> saveCraneChanges(std::uint16_t limiterId, std::uint16_t installDate,
+                                                 const CraneDetails &shown,
+                                                 const CraneDetails &edited, bool overwrite);
+    // The details of a crane, or nothing when the archive has no such crane.
+    std::optional<CraneDetails> craneDetails(std::uint16_t limiterId,
+                                             std::uint16_t installDate) const;
     // The design classification of the crane, a text the archive does not interpret.
     std::optional<QString> craneDesign(std::uint16_t limiterId, std::uint16_t installDate) const;
     void setCraneDesign(std::uint16_t limiterId, std::uint16_t installDate, const QString &text);

@@ -129,6 +129,8 @@ private slots:
     void textsComeBackVerbatim_data();
     void textsComeBackVerbatim();
     void craneDesignIsAbsentUntilSet();
+    void craneChangesKeepWhatAnotherUserSaved_data();
+    void craneChangesKeepWhatAnotherUserSaved();
     void removeTakesOnlyThatReadout();
     void hashPrefixFindsReadouts();
     void reopeningKeepsEverything();
@@ -403,6 +405,67 @@ void ArchiveStorageTest::craneDesignIsAbsentUntilSet()
     QVERIFY_THROWS_EXCEPTION(ArchiveError,
                              archive.setCraneDesign(3, 1801, QStringLiteral("a") + QChar(u'\0')));
     QCOMPARE(archive.craneDesign(3, 1801).value(), QStringLiteral("A6"));
+}
+
+void ArchiveStorageTest::craneChangesKeepWhatAnotherUserSaved_data()
+{
+    QTest::addColumn<QStringList>("shown");  // name, site, notes as the first user saw them
+    QTest::addColumn<QStringList>("other");  // what the second user saved meanwhile
+    QTest::addColumn<QStringList>("edited"); // what the first user then saves
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<bool>("conflict");
+    QTest::addColumn<QStringList>("stored");
+    const QStringList blank{u""_s, u""_s, u""_s};
+    QTest::newRow("a note beside another user's name")
+        << blank << QStringList{u"КБ-403"_s, u"Порт"_s, u""_s}
+        << QStringList{u""_s, u""_s, u"осмотр"_s} << false << false
+        << QStringList{u"КБ-403"_s, u"Порт"_s, u"осмотр"_s};
+    QTest::newRow("one name over another is asked")
+        << QStringList{u"A"_s, u"S"_s, u""_s} << QStringList{u"B"_s, u"S"_s, u""_s}
+        << QStringList{u"C"_s, u"S"_s, u"n"_s} << false << true
+        << QStringList{u"B"_s, u"S"_s, u""_s};
+    QTest::newRow("one name over another when answered")
+        << QStringList{u"A"_s, u"S"_s, u""_s} << QStringList{u"B"_s, u"T"_s, u""_s}
+        << QStringList{u"C"_s, u"S"_s, u"n"_s} << true << false
+        << QStringList{u"C"_s, u"T"_s, u"n"_s};
+    QTest::newRow("both gave the same name")
+        << QStringList{u"A"_s, u""_s, u""_s} << QStringList{u"C"_s, u"x"_s, u""_s}
+        << QStringList{u"C"_s, u""_s, u""_s} << false << false
+        << QStringList{u"C"_s, u"x"_s, u""_s};
+    QTest::newRow("nothing changed writes nothing")
+        << QStringList{u"A"_s, u""_s, u""_s} << QStringList{u"B"_s, u"y"_s, u"z"_s}
+        << QStringList{u"A"_s, u""_s, u""_s} << false << false
+        << QStringList{u"B"_s, u"y"_s, u"z"_s};
+}
+
+void ArchiveStorageTest::craneChangesKeepWhatAnotherUserSaved()
+{
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, other);
+    QFETCH(QStringList, edited);
+    QFETCH(bool, overwrite);
+    QFETCH(bool, conflict);
+    QFETCH(QStringList, stored);
+    const auto details = [](const QStringList &t) { return CraneDetails{t[0], t[1], t[2]}; };
+    const ArchiveAddress address = m_engine.freshAddress();
+    KeyArchive first(address);
+    first.add(Key(9, 2101, 1), ReadoutOrigin::File, u"f"_s);
+    first.setCraneDetails(9, 2101, details(shown));
+    {
+        KeyArchive second(address);
+        second.setCraneDetails(9, 2101, details(other));
+    }
+    const std::size_t logged = first.auditLog().size();
+    const std::optional<CraneDetails> clash =
+        first.saveCraneChanges(9, 2101, details(shown), details(edited), overwrite);
+    QCOMPARE(clash.has_value(), conflict);
+    if (clash)
+        QCOMPARE(QStringList({clash->name, clash->site, clash->notes}), other);
+    const CraneDetails now = KeyArchive(address).craneDetails(9, 2101).value();
+    QCOMPARE(QStringList({now.name, now.site, now.notes}), stored);
+    QCOMPARE(first.craneDetails(9, 2102), std::nullopt);
+    const bool wrote = !conflict && edited != shown;
+    QCOMPARE(first.auditLog().size(), logged + (wrote ? 1u : 0u));
 }
 
 void ArchiveStorageTest::removeTakesOnlyThatReadout()

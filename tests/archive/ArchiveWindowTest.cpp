@@ -1,5 +1,7 @@
 // The archive window and the keeping of readouts, offscreen, every box and dialog answered
-// by the doubles, on a SQLite archive in a temporary folder.
+// by the doubles, on a SQLite archive in a temporary folder; where two programs share one
+// archive, on the engine ArchiveEngine names (a real PostgreSQL server in the second run).
+#include "ArchiveEngine.h"
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
 #include "ProgramFixture.h"
@@ -11,6 +13,8 @@
 
 #include "ReadoutComparison.h"
 
+#include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +28,7 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
 using ostrevik::KeyImage;
 using ostrevik::testing::ImageBuilder;
 
@@ -64,7 +69,10 @@ class ArchiveWindowTest : public QObject
     ArchiveRecorder *recorder = nullptr;
     ArchiveWindow *window = nullptr;
     int m_archives = 0;
+    ArchiveEngine m_engine;
 
+    // As the window shows it: with the separators of the operating system.
+    QString shownArchivePath() const { return QDir::toNativeSeparators(archivePath()); }
     QString archivePath() const
     {
         return m_folder.filePath(QStringLiteral("a%1.sqlite").arg(m_archives));
@@ -74,6 +82,30 @@ class ArchiveWindowTest : public QObject
         qputenv("OSTREVIK_ARCHIVE", (QStringLiteral("sqlite:") + archivePath()).toUtf8());
     }
     // Shows the window as the menu item does, runs `step` while it is up and closes it.
+    // A second program beside the first, both on one new archive of the engine under test,
+    // the crane of limiter 8 in it, as two engineers' computers share a server.
+    std::unique_ptr<ProgramFixture> sharedArchiveWithOtherProgram()
+    {
+        const QString shared = m_engine.freshAddress().text();
+        auto other = std::make_unique<ProgramFixture>();
+        qputenv("OSTREVIK_ARCHIVE", shared.toUtf8());
+        recorder->reconnect();
+        recorder->keep(Key(8, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        return other;
+    }
+    static void saveInWindow(ArchiveWindow &form, const CraneDetails &details)
+    {
+        form.showArchive();
+        form.Edit_Name->setText(details.name);
+        form.Edit_Site->setText(details.site);
+        form.Memo_Notes->setPlainText(details.notes);
+        form.Button_SaveCrane->click();
+        form.reject();
+    }
+    CraneDetails stored(std::uint16_t limiterId) const
+    {
+        return recorder->archive().craneDetails(limiterId, 2104).value_or(CraneDetails{});
+    }
     void whileShown(const std::function<void()> &step)
     {
         program->program.N_Archive->trigger();
@@ -124,10 +156,12 @@ private slots:
             window->Grid_Cranes->selectRow(1);
             QCOMPARE(window->Grid_Readouts->rowCount(), 2);
             QCOMPARE(Cell(*window->Grid_Readouts, 0, 1), QStringLiteral("00100:00"));
-            QCOMPARE(Cell(*window->Grid_Readouts, 0, 6), QStringLiteral("файл: /k/b.512"));
+            QCOMPARE(Cell(*window->Grid_Readouts, 0, 6),
+                     QStringLiteral("файл: ") +
+                         QDir::toNativeSeparators(QStringLiteral("/k/b.512")));
             QCOMPARE(Cell(*window->Grid_Readouts, 1, 6),
                      QStringLiteral("считан: COM1 (/dev/ttyUSB0)"));
-            QVERIFY(window->Label_State->text().contains(archivePath()));
+            QVERIFY(window->Label_State->text().contains(shownArchivePath()));
             // Wherever the main window is, the archive window is whole on its screen.
             QVERIFY(main->screen()->availableGeometry().contains(window->geometry()));
         });
@@ -205,7 +239,7 @@ private slots:
         QCOMPARE(messages->messages.size(), 1u);
         QCOMPARE(messages->messages[0].text,
                  QStringLiteral("Новых ключей: 1\nУже были в архиве: 1\nНе приняты: 1\n  ") +
-                     dir.filePath(QStringLiteral("bad.512")));
+                     QDir::toNativeSeparators(dir.filePath(QStringLiteral("bad.512"))));
     }
 
     void exportWritesTheArchivedBytes()
@@ -325,6 +359,275 @@ private slots:
         recorder->keep(Key(11, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         QCOMPARE(KeyArchive(ArchiveSettings::addressInUse()).cranes().size(), 1u);
         ArchiveSettings::saveAddress(QString());
+    }
+
+    void anotherUsersSaveIsNeitherLostNorWipedSilently_data()
+    {
+        QTest::addColumn<bool>("typeName"); // else only a note
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("a note beside their name")
+            << false << false << 0 << u"КБ-403"_s << u"Порт"_s << u"осмотр"_s;
+        QTest::newRow("a name over theirs, kept theirs")
+            << true << false << 1 << u"КБ-403"_s << u"Порт"_s << u""_s;
+        QTest::newRow("a name over theirs, wrote ours")
+            << true << true << 1 << u"КБ-100"_s << u"Порт"_s << u"осмотр"_s;
+    }
+    void anotherUsersSaveIsNeitherLostNorWipedSilently()
+    {
+        QFETCH(bool, typeName);
+        QFETCH(bool, answer);
+        QFETCH(int, questions);
+        QFETCH(QString, name);
+        QFETCH(QString, site);
+        QFETCH(QString, notes);
+        const std::unique_ptr<ProgramFixture> other = sharedArchiveWithOtherProgram();
+        messages->answers = {answer};
+        whileShown([&] {
+            // Opened before the other user saved: the fields are blank.
+            QCOMPARE(window->Edit_Name->text(), QString());
+            saveInWindow(other->program.Form_Archive,
+                         {QStringLiteral("КБ-403"), QStringLiteral("Порт"), {}});
+            if (typeName)
+                window->Edit_Name->setText(QStringLiteral("КБ-100"));
+            window->Memo_Notes->setPlainText(QStringLiteral("осмотр"));
+            window->Button_SaveCrane->click();
+            // The fields show what the archive now holds.
+            QCOMPARE(window->Edit_Name->text(), name);
+            QCOMPARE(window->Edit_Site->text(), site);
+        });
+        QCOMPARE(int(messages->questions.size()), questions);
+        if (questions) {
+            QVERIFY(messages->questions[0].text.contains(QStringLiteral("«КБ-403»")));
+            QVERIFY(messages->questions[0].text.contains(QStringLiteral("«КБ-100»")));
+        }
+        QVERIFY(messages->messages.empty());
+        const CraneDetails now = stored(8);
+        QCOMPARE(QStringList({now.name, now.site, now.notes}), QStringList({name, site, notes}));
+    }
+
+    void openWindowShowsOtherUsersChangesWhenItComesToTheFront()
+    {
+        const std::unique_ptr<ProgramFixture> other = sharedArchiveWithOtherProgram();
+        whileShown([&] {
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            window->Memo_Notes->setPlainText(QStringLiteral("не дописано"));
+            other->program.Form_Archive.showArchive();
+            QVERIFY(QTest::qWaitForWindowActive(&other->program.Form_Archive));
+            other->program.Form_Archive.Edit_Site->setText(QStringLiteral("Порт"));
+            other->program.Form_Archive.Button_SaveCrane->click();
+            other->program.Form_Archive.hide();
+            window->activateWindow();
+            QTRY_COMPARE(Cell(*window->Grid_Cranes, 0, 3), QStringLiteral("Порт"));
+            // What the user was typing is still there.
+            QCOMPARE(window->Memo_Notes->toPlainText(), QStringLiteral("не дописано"));
+            QCOMPARE(window->Edit_Site->text(), QStringLiteral("Порт"));
+        });
+        // Closing kept the note beside the other user's site.
+        QCOMPARE(stored(8).site, QStringLiteral("Порт"));
+        QCOMPARE(stored(8).notes, QStringLiteral("не дописано"));
+    }
+
+    void archiveAwayWhenTheWindowComesToTheFrontIsToldWithoutABox()
+    {
+        recorder->keep(Key(8, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        const QString blocker = m_folder.filePath(QStringLiteral("blocker"));
+        QFile(blocker).open(QIODevice::WriteOnly);
+        whileShown([&] {
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            qputenv("OSTREVIK_ARCHIVE",
+                    (QStringLiteral("sqlite:") + blocker + QStringLiteral("/a.sqlite")).toUtf8());
+            recorder->reconnect();
+            QWidget elsewhere;
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+            window->activateWindow();
+            QTRY_VERIFY(window->Label_State->text().contains(blocker));
+            QCOMPARE(window->Grid_Cranes->rowCount(), 0);
+        });
+        QVERIFY(messages->messages.empty());
+    }
+
+    void typedDetailsAreKeptWhenTheCraneIsLeft_data()
+    {
+        QTest::addColumn<bool>("close"); // else another crane is clicked
+        QTest::newRow("another crane") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void typedDetailsAreKeptWhenTheCraneIsLeft()
+    {
+        QFETCH(bool, close);
+        recorder->keep(Key(3, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        recorder->keep(Key(4, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        whileShown([&] {
+            window->Grid_Cranes->selectRow(0);
+            window->Edit_Name->setText(QStringLiteral("Кран 3"));
+            if (!close) {
+                window->Grid_Cranes->selectRow(1);
+                QCOMPARE(window->Edit_Name->text(), QString());
+                QCOMPARE(Cell(*window->Grid_Cranes, 0, 2), QStringLiteral("Кран 3"));
+                QCOMPARE(Cell(*window->Grid_Cranes, window->Grid_Cranes->currentRow(), 0),
+                         QStringLiteral("4"));
+            }
+        });
+        QCOMPARE(stored(3).name, QStringLiteral("Кран 3"));
+        QCOMPARE(stored(4).name, QString());
+        QVERIFY(messages->messages.empty());
+    }
+
+    void cranesSortByClickAndFilterByText()
+    {
+        for (std::uint16_t limiter : {9, 10, 200})
+            recorder->keep(Key(limiter, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        recorder->archive().setCraneDetails(9, 2104, {QStringLiteral("КБ-9"), {}, {}});
+        recorder->archive().setCraneDetails(200, 2104, {{}, QStringLiteral("Порт, причал 9"), {}});
+        whileShown([&] {
+            // Ten cranes fit with the header.
+            const QTableWidget &grid = *window->Grid_Cranes;
+            QVERIFY2(grid.viewport()->height() >= 10 * grid.verticalHeader()->defaultSectionSize(),
+                     qPrintable(QString::number(grid.viewport()->height())));
+            QTest::mouseClick(
+                window->Grid_Cranes->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                QPoint(window->Grid_Cranes->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
+            // By value, not by text: 200, 10, 9.
+            QStringList order;
+            for (int r = 0; r < grid.rowCount(); ++r)
+                order << Cell(grid, r, 0);
+            QCOMPARE(order, QStringList({u"200"_s, u"10"_s, u"9"_s}));
+            // A row shows its own crane's details and readouts.
+            window->Grid_Cranes->selectRow(2);
+            QCOMPARE(window->Edit_Name->text(), QStringLiteral("КБ-9"));
+            QCOMPARE(window->Grid_Readouts->rowCount(), 1);
+            const auto shown = [&] {
+                QStringList rows;
+                for (int r = 0; r < grid.rowCount(); ++r) {
+                    if (!grid.isRowHidden(r))
+                        rows << Cell(grid, r, 0);
+                }
+                return rows;
+            };
+            const std::pair<QString, QStringList> filters[] = {
+                {QStringLiteral("9"), {u"200"_s, u"9"_s}}, // a limiter, a site
+                {QStringLiteral("кб-"), {u"9"_s}},         // a name, any case
+                {QStringLiteral("причал"), {u"200"_s}},    // a site
+                {QStringLiteral("нет такого"), {}},
+                {QString(), {u"200"_s, u"10"_s, u"9"_s}}};
+            for (const auto &[text, rows] : filters) {
+                window->Edit_Filter->setText(text);
+                QCOMPARE(shown(), rows);
+            }
+        });
+    }
+
+    void readingTimeHasTheYearTheReadoutCameIn()
+    {
+        recorder->keep(Key(12, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        const ArchivedReadout readout = recorder->archive().readouts(12, 2104).at(0);
+        whileShown([&] {
+            const QString cell = Cell(*window->Grid_Readouts, 0, 0);
+            QVERIFY2(cell.startsWith(readout.readingTime), qPrintable(cell));
+            QVERIFY2(cell.contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
+                     qPrintable(cell));
+        });
+    }
+
+    void tabOrderFollowsTheLayout()
+    {
+        recorder->keep(Key(12, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        whileShown([&] {
+            const std::vector<QWidget *> order{
+                window->Edit_Address,   window->Button_Connect,   window->Edit_Filter,
+                window->Grid_Cranes,    window->Edit_Name,        window->Edit_Site,
+                window->Memo_Notes,     window->Button_SaveCrane, window->Grid_Readouts,
+                window->Button_Open,    window->Button_Export,    window->Button_Remove,
+                window->Button_Compare, window->Button_Import,    window->Grid_Comparison};
+            for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+                QWidget *next = order[i]->nextInFocusChain();
+                while (next->focusPolicy() == Qt::NoFocus || !next->isVisible())
+                    next = next->nextInFocusChain();
+                QCOMPARE(next, order[i + 1]);
+            }
+        });
+    }
+
+    void checkListsDamagedReadoutsAndTheLogShowsWhoDidWhat()
+    {
+        recorder->keep(Key(13, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        recorder->keep(Key(14, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        whileShown([&] {
+            window->N_Verify->trigger();
+            const ArchiveAddress address = recorder->archive().address();
+            const QString hash = recorder->archive().readouts(14, 2104).at(0).hash;
+            ArchiveEngine::rawQuery(address,
+                                    QStringLiteral("UPDATE readout_image SET image = ? WHERE "
+                                                   "readout_id = (SELECT id FROM readout WHERE "
+                                                   "sha256 = ?)"),
+                                    {QByteArray(65536, 'x'), hash});
+            window->N_Verify->trigger();
+            QCOMPARE(messages->messages.size(), 2u);
+            QVERIFY(messages->messages[0].text.contains(QStringLiteral("нет")));
+            QVERIFY2(messages->messages[1].text.contains(QStringLiteral("считываний: 1")),
+                     qPrintable(messages->messages[1].text));
+            QVERIFY(messages->messages[1].text.contains(hash.left(12)));
+            QVERIFY(!messages->messages[1].text.contains(QStringLiteral("  13 ")));
+
+            recorder->archive().setCraneDetails(13, 2104, {QStringLiteral("Кран 13"), {}, {}});
+            window->N_Log->trigger();
+            QVERIFY(window->Form_Log && window->Form_Log->isVisible());
+            const std::vector<AuditEntry> log = recorder->archive().auditLog();
+            QCOMPARE(window->Grid_Log->rowCount(), static_cast<int>(log.size()));
+            // The newest first, with who and where.
+            QCOMPARE(Cell(*window->Grid_Log, 0, 1), QStringLiteral("crane"));
+            QCOMPARE(Cell(*window->Grid_Log, 0, 2), log.back().user);
+            QCOMPARE(Cell(*window->Grid_Log, 0, 3), log.back().host);
+            QVERIFY(Cell(*window->Grid_Log, 0, 4).startsWith(QStringLiteral("13 ")));
+            QVERIFY(Cell(*window->Grid_Log, 0, 6).contains(QStringLiteral("Кран 13")));
+            QCOMPARE(Cell(*window->Grid_Log, window->Grid_Log->rowCount() - 1, 1),
+                     QStringLiteral("add"));
+            window->Form_Log->close();
+        });
+        // Both are in the window's context menu.
+        QVERIFY(window->actions().contains(window->N_Verify));
+        QVERIFY(window->actions().contains(window->N_Log));
+    }
+
+    void refusedAddressLeavesTheFieldOnTheArchiveInUse()
+    {
+        recorder->keep(Key(15, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        whileShown([&] {
+            window->Edit_Address->setText(QStringLiteral("postgresql://u:secret@h/k"));
+            window->Button_Connect->click();
+            QCOMPARE(window->Edit_Address->text(), QStringLiteral("sqlite:") + shownArchivePath());
+            QVERIFY(window->Label_State->text().contains(shownArchivePath()));
+            QVERIFY(window->Label_State->text().contains(QStringLiteral("пароль")));
+            QCOMPARE(window->Grid_Cranes->rowCount(), 1);
+        });
+        QCOMPARE(messages->messages.size(), 1u);
+    }
+
+    void reportTakesTheCraneNameFromTheArchive_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << QString() << QStringLiteral("КБ-403 № 17");
+        QTest::newRow("typed stays") << QStringLiteral("свой") << QStringLiteral("свой");
+    }
+    void reportTakesTheCraneNameFromTheArchive()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        recorder->keep(Key(16, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        recorder->archive().setCraneDetails(16, 2104, {QStringLiteral("КБ-403 № 17"), {}, {}});
+        program->program.Form_Report.Edit_name->setText(typed);
+        whileShown([&] {
+            window->Grid_Readouts->selectRow(0);
+            window->Button_Open->click();
+        });
+        QCOMPARE(program->program.Form_Report.Edit_name->text(), expected);
     }
 };
 
