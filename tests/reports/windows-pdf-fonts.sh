@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build's PDF report, read on the Linux host by poppler: ostrevik-dump.exe writes
-# report 1 under wine on Windows' own platform, as on a service laptop, and the regular face
-# of the report font must be embedded for the body, whatever face the title has.
+# report 1 under wine as from the Windows folder, and the regular face of the report font
+# must be embedded for the body, whatever face the title has.
 # Usage: windows-pdf-fonts.sh DUMP.exe KEY.512 FOLDER WINE-COMMAND...
 set -euo pipefail
 dump=$1 key=$2 folder=$3
