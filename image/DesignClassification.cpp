@@ -219,8 +219,9 @@ std::optional<std::uint32_t> WholeNumber(std::string_view text, std::uint32_t to
     return value;
 }
 
-// "E/S1/S2", each a whole number in the range of its design values.
-std::optional<PriorDuty> ParsePrior(std::string_view text)
+} // namespace
+
+std::optional<PriorDuty> ParsePriorDuty(std::string_view text)
 {
     PriorDuty prior;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -234,11 +235,12 @@ std::optional<PriorDuty> ParsePrior(std::string_view text)
         (i == 0 ? prior.craneCycles : prior.mechanismHours[i - 1]) = *value;
         text.remove_prefix(i < 2 ? end + 1 : end);
     }
+    if (!prior.given())
+        return std::nullopt;
     return prior;
 }
 
-// "1.25": one digit, a point, two digits, within 1.00..1.50.
-std::optional<int> ParseFactor(std::string_view text)
+std::optional<int> ParsePriorFactor(std::string_view text)
 {
     if (text.size() != 4 || text[1] != '.')
         return std::nullopt;
@@ -252,7 +254,7 @@ std::optional<int> ParseFactor(std::string_view text)
     return value;
 }
 
-std::optional<std::chrono::year_month_day> ParseDay(std::string_view text)
+std::optional<std::chrono::year_month_day> ParseIsoDay(std::string_view text)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return std::nullopt;
@@ -268,7 +270,7 @@ std::optional<std::chrono::year_month_day> ParseDay(std::string_view text)
     return day;
 }
 
-std::optional<CraneKind> ParseKind(std::string_view text)
+std::optional<CraneKind> ParseCraneKind(std::string_view text)
 {
     for (const auto &[kind, name] : kKindNames) {
         if (name == text)
@@ -276,8 +278,6 @@ std::optional<CraneKind> ParseKind(std::string_view text)
     }
     return std::nullopt;
 }
-
-} // namespace
 
 std::string FormatDesignClassification(const DesignClassification &design)
 {
@@ -353,23 +353,23 @@ std::optional<DesignClassification> ParseDesignClassification(std::string_view t
             }
             break;
         case Prior:
-            if (const std::optional<PriorDuty> prior = ParsePrior(value)) {
+            if (const std::optional<PriorDuty> prior = ParsePriorDuty(value)) {
                 design.prior = *prior;
-                good = design.prior.given();
+                good = true;
             }
             break;
         case Factor:
-            if (const std::optional<int> factor = ParseFactor(value)) {
+            if (const std::optional<int> factor = ParsePriorFactor(value)) {
                 design.prior.factorHundredths = *factor;
                 good = true;
             }
             break;
         case Made:
-            design.manufactured = ParseDay(value);
+            design.manufactured = ParseIsoDay(value);
             good = design.manufactured.has_value();
             break;
         case Kind:
-            if (const std::optional<CraneKind> kind = ParseKind(value)) {
+            if (const std::optional<CraneKind> kind = ParseCraneKind(value)) {
                 design.kind = *kind;
                 good = true;
             }

@@ -115,6 +115,13 @@ std::optional<DesignChoice> ParseDesignChoice(std::string_view text, DesignSubje
 // kept by earlier versions read as they were written.
 std::string FormatDesignClassification(const DesignClassification &design);
 std::optional<DesignClassification> ParseDesignClassification(std::string_view text);
+// The parts of the line, as typed too: "E/S1/S2" (whole cycles and hours within the
+// largest design values, not all 0); f1 "1.25" (1.00 to 1.50, two decimals); a day
+// "2008-06-15"; a kind "tower", "loader", "mobile" or "other". Empty for any other text.
+std::optional<PriorDuty> ParsePriorDuty(std::string_view text);
+std::optional<int> ParsePriorFactor(std::string_view text);
+std::optional<std::chrono::year_month_day> ParseIsoDay(std::string_view text);
+std::optional<CraneKind> ParseCraneKind(std::string_view text);
 // A crane's capacity as typed: a whole number 1 to kMaxCraneCapacity; empty for any other.
 std::optional<std::uint32_t> ParseCraneCapacity(std::string_view text);
 

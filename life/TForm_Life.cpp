@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,7 +111,9 @@ void TForm_Life::createControls()
     auto *dateLabel = new QLabel(QStringLiteral("&Дата считывания:"), this);
     dateLabel->setBuddy(DateEdit_Readout);
     grid->addWidget(dateLabel, row, 0);
-    grid->addWidget(DateEdit_Readout, row++, 1, Qt::AlignLeft);
+    grid->addWidget(DateEdit_Readout, row, 1, Qt::AlignLeft);
+    StaticText_ReadoutOrigin = new QLabel(this);
+    grid->addWidget(StaticText_ReadoutOrigin, row++, 2);
 
     Design_Crane = new DesignEditor(ostrevik::DesignSubject::Crane, this);
     auto *craneLabel = new QLabel(QStringLiteral("Проектная группа &крана:"), this);
@@ -127,6 +130,27 @@ void TForm_Life::createControls()
     grid->addWidget(capacityLabel, row, 0);
     grid->addWidget(SpinEdit_CraneCapacity, row++, 1, 1, 2, Qt::AlignLeft);
 
+    auto *kindLabel = new QLabel(QStringLiteral("&Вид крана:"), this);
+    ComboBox_Kind = new QComboBox(this);
+    for (const auto kind :
+         {ostrevik::CraneKind::Unknown, ostrevik::CraneKind::Tower, ostrevik::CraneKind::Loader,
+          ostrevik::CraneKind::Mobile, ostrevik::CraneKind::Other})
+        ComboBox_Kind->addItem(Text(ostrevik::CraneKindText(kind)), static_cast<int>(kind));
+    kindLabel->setBuddy(ComboBox_Kind);
+    grid->addWidget(kindLabel, row, 0);
+    grid->addWidget(ComboBox_Kind, row++, 1, 1, 2, Qt::AlignLeft);
+    auto *madeLabel = new QLabel(QStringLiteral("Дата &изготовления:"), this);
+    DateEdit_Made = new QDateEdit(this);
+    DateEdit_Made->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateEdit_Made->setMinimumDate(QDate(1900, 1, 1));
+    DateEdit_Made->setSpecialValueText(QStringLiteral("не задана"));
+    DateEdit_Made->setDate(DateEdit_Made->minimumDate());
+    madeLabel->setBuddy(DateEdit_Made);
+    grid->addWidget(madeLabel, row, 0);
+    grid->addWidget(DateEdit_Made, row, 1, Qt::AlignLeft);
+    StaticText_Calendar = new QLabel(this);
+    grid->addWidget(StaticText_Calendar, row++, 2);
+
     grid->addWidget(Heading(QStringLiteral("Лебёдка 1"), this), row, 1);
     grid->addWidget(Heading(QStringLiteral("Лебёдка 2"), this), row++, 2);
     auto *mechLabel = new QLabel(QStringLiteral("Проектная группа &механизма:"), this);
@@ -136,6 +160,34 @@ void TForm_Life::createControls()
     }
     mechLabel->setBuddy(Design_Mech[0]->ComboBox_Group);
     grid->addWidget(mechLabel, row++, 0);
+
+    const auto newCount = [this](int top) {
+        auto *spin = new QSpinBox(this);
+        spin->setRange(0, top);
+        spin->setAccelerated(true);
+        return spin;
+    };
+    SpinEdit_PriorCycles = newCount(static_cast<int>(ostrevik::kMaxDesignCycles));
+    auto *priorLabel = new QLabel(QStringLiteral("До ограничителя: E, &циклов:"), this);
+    priorLabel->setBuddy(SpinEdit_PriorCycles);
+    grid->addWidget(priorLabel, row, 0);
+    grid->addWidget(SpinEdit_PriorCycles, row++, 1, Qt::AlignLeft);
+    auto *hoursLabel = new QLabel(QStringLiteral("До ограничителя: S, ч&асов:"), this);
+    for (int w = 0; w < 2; ++w) {
+        SpinEdit_PriorHours[w] = newCount(static_cast<int>(ostrevik::kMaxDesignHours));
+        grid->addWidget(SpinEdit_PriorHours[w], row, 1 + w, Qt::AlignLeft);
+    }
+    hoursLabel->setBuddy(SpinEdit_PriorHours[0]);
+    grid->addWidget(hoursLabel, row++, 0);
+    SpinEdit_PriorFactor = new QDoubleSpinBox(this);
+    SpinEdit_PriorFactor->setDecimals(2);
+    SpinEdit_PriorFactor->setRange(ostrevik::kMinPriorFactor / 100.0,
+                                   ostrevik::kMaxPriorFactor / 100.0);
+    SpinEdit_PriorFactor->setSingleStep(0.05);
+    auto *factorLabel = new QLabel(QStringLiteral("Коэффициент &f1 (1,0 - 1,5):"), this);
+    factorLabel->setBuddy(SpinEdit_PriorFactor);
+    grid->addWidget(factorLabel, row, 0);
+    grid->addWidget(SpinEdit_PriorFactor, row++, 1, Qt::AlignLeft);
 
     // The row labels are the same whatever the figures.
     const std::vector<ostrevik::SummaryRow> rows =
@@ -202,7 +254,15 @@ void TForm_Life::createControls()
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     GuardedConnect(DateEdit_Readout, &QDateEdit::dateChanged, this, m_errors,
-                   [this] { refresh(); });
+                   [this] { readoutDateEdited(); });
+    for (QSpinBox *spin : {SpinEdit_PriorCycles, SpinEdit_PriorHours[0], SpinEdit_PriorHours[1]})
+        GuardedConnect(spin, &QSpinBox::valueChanged, this, m_errors, [this] { designEdited(); });
+    GuardedConnect(SpinEdit_PriorFactor, &QDoubleSpinBox::valueChanged, this, m_errors,
+                   [this] { designEdited(); });
+    GuardedConnect(ComboBox_Kind, &QComboBox::currentIndexChanged, this, m_errors,
+                   [this] { designEdited(); });
+    GuardedConnect(DateEdit_Made, &QDateEdit::dateChanged, this, m_errors,
+                   [this] { designEdited(); });
     for (DesignEditor *editor : {Design_Crane, Design_Mech[0], Design_Mech[1]})
         GuardedConnect(editor, &DesignEditor::choiceChanged, this, m_errors,
                        [this] { designEdited(); });
@@ -216,21 +276,66 @@ void TForm_Life::createControls()
 
 void TForm_Life::keyLoaded()
 {
-    // The readout is taken to be the day the key was loaded, until the user says otherwise.
-    const QSignalBlocker blocker(DateEdit_Readout);
-    DateEdit_Readout->setDate(QDate::currentDate());
+    // A key just read from the device was read today; the day is taken now, not when shown.
+    m_loadDay = QDate::currentDate();
     // A new readout of the same crane takes its design from the store again, as kept.
     m_crane.reset();
-    takeCrane();
+    m_stale = true;
+    if (isVisible())
+        takeCrane();
+}
+
+void TForm_Life::takeReadoutDate()
+{
+    const ostrevik::KeySource &source = m_current.key().source;
+    QDate day = QDate::currentDate();
+    m_readoutOrigin = "сегодня";
+    if (source.kind == ostrevik::KeySource::Kind::Device) {
+        day = m_loadDay;
+        m_readoutOrigin = "по дню считывания ключа";
+    } else if (source.kind == ostrevik::KeySource::Kind::Archive) {
+        const QDateTime at =
+            QDateTime::fromString(QString::fromStdString(source.archivedAt), Qt::ISODateWithMs);
+        if (at.isValid()) {
+            day = at.toLocalTime().date();
+            m_readoutOrigin = "по дате в архиве";
+        }
+    } else if (m_current.key().valid) {
+        // The same bytes kept before were read no later than they first came in.
+        if (const auto kept = m_store.firstKept(m_current.image())) {
+            day = QDate(static_cast<int>(kept->year()), static_cast<int>(unsigned{kept->month()}),
+                        static_cast<int>(unsigned{kept->day()}));
+            m_readoutOrigin = "по дате в архиве";
+        }
+    }
+    const QSignalBlocker blocker(DateEdit_Readout);
+    DateEdit_Readout->setDate(day);
+    StaticText_ReadoutOrigin->setText(Text(m_readoutOrigin));
+}
+
+void TForm_Life::readoutDateEdited()
+{
+    m_readoutOrigin = "задана вручную";
+    StaticText_ReadoutOrigin->setText(Text(m_readoutOrigin));
+    refresh();
 }
 
 void TForm_Life::takeCrane()
 {
+    m_stale = false;
     const ostrevik::KeyImage &image = m_current.image();
     const CraneIdentity crane{image.LimiterId(), image.InstallDate()};
     if (m_crane == crane)
         return refresh();
     m_crane = crane;
+    takeReadoutDate();
+    m_earlier.reset();
+    if (m_current.key().valid) {
+        if (const std::optional<KeptReadout> kept =
+                m_store.earlierReadout(crane, m_current.key().summary.MotorMinutes))
+            m_earlier =
+                ostrevik::EarlierReadout{ostrevik::BuildSummary(kept->image, "."), kept->day};
+    }
     const std::optional<std::string> stored = m_store.load(crane);
     const std::optional<ostrevik::DesignClassification> design =
         stored ? ostrevik::ParseDesignClassification(*stored) : std::nullopt;
@@ -251,14 +356,40 @@ void TForm_Life::showDesign()
     }
     for (int w = 0; w < 2; ++w)
         Design_Mech[w]->setChoice(m_design.mechanism[w]);
+    const QSignalBlocker cycles(SpinEdit_PriorCycles);
+    const QSignalBlocker hours1(SpinEdit_PriorHours[0]);
+    const QSignalBlocker hours2(SpinEdit_PriorHours[1]);
+    const QSignalBlocker factor(SpinEdit_PriorFactor);
+    const QSignalBlocker kind(ComboBox_Kind);
+    const QSignalBlocker made(DateEdit_Made);
+    SpinEdit_PriorCycles->setValue(static_cast<int>(m_design.prior.craneCycles));
+    for (int w = 0; w < 2; ++w)
+        SpinEdit_PriorHours[w]->setValue(static_cast<int>(m_design.prior.mechanismHours[w]));
+    SpinEdit_PriorFactor->setValue(m_design.prior.factorHundredths / 100.0);
+    ComboBox_Kind->setCurrentIndex(ComboBox_Kind->findData(static_cast<int>(m_design.kind)));
+    const auto &day = m_design.manufactured;
+    DateEdit_Made->setDate(day ? QDate(static_cast<int>(day->year()),
+                                       static_cast<int>(unsigned{day->month()}),
+                                       static_cast<int>(unsigned{day->day()}))
+                               : DateEdit_Made->minimumDate());
 }
 
 void TForm_Life::designEdited()
 {
     m_design.crane = Design_Crane->choice();
     m_design.craneCapacity = static_cast<std::uint32_t>(SpinEdit_CraneCapacity->value());
-    for (int w = 0; w < 2; ++w)
+    for (int w = 0; w < 2; ++w) {
         m_design.mechanism[w] = Design_Mech[w]->choice();
+        m_design.prior.mechanismHours[w] =
+            static_cast<std::uint32_t>(SpinEdit_PriorHours[w]->value());
+    }
+    m_design.prior.craneCycles = static_cast<std::uint32_t>(SpinEdit_PriorCycles->value());
+    m_design.prior.factorHundredths =
+        static_cast<int>(std::lround(SpinEdit_PriorFactor->value() * 100));
+    m_design.kind = static_cast<ostrevik::CraneKind>(ComboBox_Kind->currentData().toInt());
+    m_design.manufactured = DateEdit_Made->date() == DateEdit_Made->minimumDate()
+                                ? std::nullopt
+                                : std::optional(DayOf(DateEdit_Made->date()));
     if (m_crane) {
         m_store.save(*m_crane, ostrevik::FormatDesignClassification(m_design));
         m_designOrigin = "введены при этой оценке, сохранены " + m_store.placeName();
@@ -269,7 +400,8 @@ void TForm_Life::designEdited()
 void TForm_Life::refresh()
 {
     const ostrevik::KeyImage &image = m_current.image();
-    m_assessment = ostrevik::AssessServiceLife(image, DayOf(DateEdit_Readout->date()), m_design);
+    m_assessment =
+        ostrevik::AssessServiceLife(image, DayOf(DateEdit_Readout->date()), m_design, m_earlier);
     const QString separator = m_numberLocale.decimalPoint();
     const std::vector<ostrevik::SummaryRow> rows =
         ostrevik::ServiceLifeRows(m_assessment, separator.toStdString());
@@ -278,7 +410,7 @@ void TForm_Life::refresh()
         m_cells[r][1]->setText(Text(rows[r].winch2));
     }
     const std::vector<ostrevik::SummaryRow> inputs = ostrevik::ServiceLifeInputRows(
-        image.LimiterId(), image.InstallDate(), m_assessment.readout, m_design);
+        image.LimiterId(), image.InstallDate(), m_assessment.readout, m_readoutOrigin, m_design);
     StaticText_Key->setText(QStringLiteral("Ограничитель № ") + Text(inputs[0].winch1) +
                             QStringLiteral(", установлен ") + Text(inputs[1].winch1));
     StaticText_RateFrom->setText(
@@ -288,6 +420,7 @@ void TForm_Life::refresh()
                   "Месяц установки взят по последнему дню: расход ресурса считается с ") +
                   Text(inputs[2].winch1).section(u',', 0, 0) + u'.');
 
+    StaticText_Calendar->setText(Text(ostrevik::CalendarText(m_assessment.calendar)));
     ShowShare(*ProgressBar_Crane, m_assessment.crane.figure, separator);
     bool exhausted = m_assessment.crane.figure.mark == ostrevik::LifeMark::Exhausted;
     for (int w = 0; w < 2; ++w) {
@@ -309,7 +442,8 @@ void TForm_Life::refresh()
 
 void TForm_Life::N_LifeClick()
 {
-    takeCrane();
+    if (m_stale)
+        takeCrane();
     // Where the user moved it stays its place while it is open.
     if (!isVisible()) {
         const QRect main = m_mainWindow.frameGeometry();
@@ -323,8 +457,12 @@ void TForm_Life::N_LifeClick()
 
 void TForm_Life::Button_Go3Click()
 {
-    const ServiceLifeReportInput input{m_current.image(), m_design, m_designOrigin, m_assessment,
-                                       m_numberLocale.decimalPoint().toStdString()};
+    const ServiceLifeReportInput input{m_current.image(),
+                                       m_design,
+                                       m_designOrigin,
+                                       m_assessment,
+                                       m_numberLocale.decimalPoint().toStdString(),
+                                       m_readoutOrigin};
     WriteServiceLifeReport(RichEdit_Rprt, m_reportTexts(), LocalDate(), input);
     SaveReportAs(m_dialogs, RichEdit_Rprt, m_lastPath, QStringLiteral("Оценка ресурса"));
 }

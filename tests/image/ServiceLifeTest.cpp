@@ -280,9 +280,9 @@ TEST(ServiceLife, ExhaustedShownAt100PercentLeavesNothing)
     EXPECT_EQ(f.remainingTenths, 0);
     EXPECT_EQ(f.remainingAtSpectrumTenths, 0);
     const std::vector<SummaryRow> rows = ServiceLifeRows(a, ",");
-    EXPECT_EQ(rows[7].winch1, "0");
     EXPECT_EQ(rows[8].winch1, "0");
-    EXPECT_EQ(rows[11].winch1, "ресурс исчерпан");
+    EXPECT_EQ(rows[9].winch1, "0");
+    EXPECT_EQ(rows[13].winch1, "ресурс исчерпан");
     // 7995.9375 is 99.949 %, 99.9 %: 4.0625 cycles left, 16.25 work cycles over the
     // 31,984 that made 7995.9375.
     const LifeFigure below =
@@ -361,20 +361,24 @@ TEST(ServiceLife, BothWinchesDifferingWithTheirForecasts)
         {"Kp x C лебёдки:", "25000,0", "118750,0"},
         {"Вклад в E крана, (G/G_кр)^3 x Kp x C:", "25000,0", "14843,8"},
         {"Использовано эквивалентных циклов E:", "39843,8", ""},
+        {"Из них до ограничителя, x f1:", "0,0", ""},
         {"E_d, экв. циклов при полной нагрузке:", "125000", ""},
         {"Использовано ресурса крана, %:", "31,9", ""},
         {"Остаток эквивалентных циклов:", "85156", ""},
         {"Остаток рабочих циклов при Kp:", "1228921", ""},
         {"Расход ресурса крана, % в год:", "3,2", ""},
+        {"Расход с прошлого считывания, % в год:", "", ""},
         {"Прогноз исчерпания ресурса крана:", "2035-02", ""},
         {"Состояние крана:", "в пределах ресурса", ""},
         {"Примечания:", "", ""},
         {"Использовано эквивалентных часов S:", "500,0", "833,3"},
+        {"Из них до ограничителя, x f1:", "0,0", "0,0"},
         {"D, часов при полной нагрузке:", "1600", "787,5"},
         {"Использовано ресурса механизма, %:", "31,3", "105,8"},
         {"Остаток эквивалентных часов:", "1100,0", "0,0"},
         {"Остаток часов под нагрузкой при Km:", "2200,0", "0,0"},
         {"Расход ресурса механизма, % в год:", "3,2", "10,7"},
+        {"Расход с прошлого считывания, % в год:", "", ""},
         {"Прогноз исчерпания ресурса механизма:", "2035-09", "2013-05 (уже прошёл)"},
         {"Состояние механизма:", "в пределах ресурса", "ресурс исчерпан"},
         {"Примечания:", "", ""},
@@ -508,11 +512,11 @@ TEST(ServiceLife, RatesCountFromTheInstallationMonthsLastDay)
         EXPECT_EQ(a.crane.figure.rateTenths, c.rate);
         EXPECT_EQ(a.crane.figure.shortRecord, c.shortRecord);
         const std::vector<SummaryRow> rows = ServiceLifeRows(a, ",");
-        EXPECT_EQ(rows[9].winch1, c.rateText);
-        EXPECT_EQ(rows[10].winch1, c.forecast);
+        EXPECT_EQ(rows[10].winch1, c.rateText);
+        EXPECT_EQ(rows[12].winch1, c.forecast);
     }
     const std::vector<SummaryRow> inputs =
-        ServiceLifeInputRows(1, 402, 2005y / 3 / 1, DesignClassification{});
+        ServiceLifeInputRows(1, 402, 2005y / 3 / 1, "", DesignClassification{});
     EXPECT_EQ(inputs[2].label, "Расход ресурса считается с:");
     EXPECT_EQ(inputs[2].winch1, "2004-02-29, конца месяца установки");
 }
@@ -635,13 +639,13 @@ TEST(ServiceLife, UndefinedInputsGiveStatedResults)
         EXPECT_EQ(a.crane.figure.rateTenths.has_value(),
                   std::string_view(c.name).starts_with("forecast"));
         const std::vector<SummaryRow> rows = ServiceLifeRows(a, ",");
-        EXPECT_EQ(rows[10].winch1, c.craneForecast);
-        EXPECT_EQ(rows[kLifeCraneRows + 6].winch1, c.mechanismForecast);
-        EXPECT_EQ(rows[8].winch1, c.craneAtSpectrum);
-        EXPECT_EQ(rows[kLifeCraneRows + 4].winch1, c.mechanismAtSpectrum);
+        EXPECT_EQ(rows[12].winch1, c.craneForecast);
+        EXPECT_EQ(rows[kLifeCraneRows + 8].winch1, c.mechanismForecast);
+        EXPECT_EQ(rows[9].winch1, c.craneAtSpectrum);
+        EXPECT_EQ(rows[kLifeCraneRows + 5].winch1, c.mechanismAtSpectrum);
         if (!c.craneShare) {
-            EXPECT_EQ(rows[6].winch1, "");
-            EXPECT_EQ(rows[11].winch1, "");
+            EXPECT_EQ(rows[7].winch1, "");
+            EXPECT_EQ(rows[13].winch1, "");
         }
     }
 }
@@ -688,7 +692,7 @@ TEST(ServiceLife, TakesTheKeysCountsThroughTheSummary)
         Design(DesignChoice::ofValue(125000), DesignChoice::ofClasses(5, 2));
     rated.craneCapacity = 1250;
     const std::vector<SummaryRow> inputs =
-        ServiceLifeInputRows(image.LimiterId(), image.InstallDate(), 2012y / 5 / 1, rated);
+        ServiceLifeInputRows(image.LimiterId(), image.InstallDate(), 2012y / 5 / 1, "", rated);
     EXPECT_EQ(inputs[1].winch1, "2011-05");
     EXPECT_EQ(inputs[2].winch1, "2011-05-31, конца месяца установки");
     EXPECT_EQ(inputs[3].winch1, "2012-05-01");

@@ -23,7 +23,7 @@ Q_DECLARE_METATYPE(ostrevik::DesignChoice)
 namespace
 {
 
-constexpr std::size_t kInputRows = 7;
+constexpr std::size_t kInputRows = 12;
 
 // A key of one crane: its limiter and installation date, and winch 1's band-4 cycles
 // (Kp 1, so E is the count) and band-4 hours (Km 1); winch 1 of capacity 1000 carries the
@@ -51,6 +51,12 @@ struct LifeFixture : MainWindowFixture {
         program.Form_Report.Edit_fio->setText(QString::fromStdString(typed.signature));
     }
 
+    // Loaded, then the window opened from the main window: a hidden window waits.
+    void loadShown(const ostrevik::KeyImage &image)
+    {
+        load(image);
+        life.N_LifeClick();
+    }
     void choose(DesignEditor &editor, int group) { editor.ComboBox_Group->setCurrentIndex(group); }
     QString figure(const QString &label, int winch) const
     {
@@ -106,6 +112,7 @@ void LifeWindowTest::figuresEqualTheDumpsForEverySampleKey()
     QFETCH(QString, sample);
     LifeFixture f;
     f.openPath(sample);
+    f.life.N_LifeClick();
     QVERIFY(f.messages.messages.empty());
     f.life.DateEdit_Readout->setDate(QDate(2026, 12, 22));
     f.choose(*f.life.Design_Crane, 5);
@@ -133,7 +140,7 @@ void LifeWindowTest::figuresEqualTheDumpsForEverySampleKey()
 void LifeWindowTest::designIsRememberedForItsCraneOnly()
 {
     LifeFixture f;
-    f.load(CraneKey(101, 312));
+    f.loadShown(CraneKey(101, 312));
     f.choose(*f.life.Design_Crane, 4);
     f.choose(*f.life.Design_Mech[0], 9); // by classes
     f.life.Design_Mech[0]->ComboBox_Use->setCurrentIndex(6);
@@ -148,7 +155,7 @@ void LifeWindowTest::designIsRememberedForItsCraneOnly()
     // Another crane: another limiter, or the same limiter installed anew. Its disabled
     // parts show their first entries, not the classes and value of the crane before.
     for (const ImageBuilder &other : {CraneKey(102, 312), CraneKey(101, 2105)}) {
-        f.load(other);
+        f.loadShown(other);
         QCOMPARE(f.life.design(), ostrevik::DesignClassification{});
         QCOMPARE(f.life.Design_Crane->ComboBox_Group->currentIndex(), 0);
         QCOMPARE(f.life.Design_Mech[1]->ComboBox_Group->currentIndex(), 0);
@@ -159,7 +166,7 @@ void LifeWindowTest::designIsRememberedForItsCraneOnly()
         QCOMPARE(f.life.SpinEdit_CraneCapacity->text(), u"наибольшая из лебёдок"_qs);
     }
     // The next readout of the first crane, with more work on it.
-    f.load(CraneKey(101, 312, 4000, 40));
+    f.loadShown(CraneKey(101, 312, 4000, 40));
     QCOMPARE(f.life.design(), entered);
     QCOMPARE(f.life.Design_Crane->ComboBox_Group->currentText(), u"A4"_qs);
     QCOMPARE(f.life.Design_Mech[1]->SpinEdit_Value->value(), 900);
@@ -208,7 +215,7 @@ void LifeWindowTest::barsFillToTheShareInTheColourOfItsMark()
     QFETCH(int, mark);
     QFETCH(QString, state);
     LifeFixture f;
-    f.load(CraneKey(7, 312, static_cast<std::uint16_t>(cycles)));
+    f.loadShown(CraneKey(7, 312, static_cast<std::uint16_t>(cycles)));
     f.choose(*f.life.Design_Crane, 1);
     const QProgressBar &bar = *f.life.ProgressBar_Crane;
     QCOMPARE(bar.value(), value);
@@ -231,7 +238,7 @@ void LifeWindowTest::barsFillToTheShareInTheColourOfItsMark()
 void LifeWindowTest::withoutDesignTheWindowSaysWhatIsMissing()
 {
     LifeFixture f;
-    f.load(CraneKey(7, 312));
+    f.loadShown(CraneKey(7, 312));
     for (QProgressBar *bar : {f.life.ProgressBar_Crane, f.life.ProgressBar_Mech[1]}) {
         QCOMPARE(bar->value(), 0);
         QCOMPARE(bar->text(), u"нет проектного значения"_qs);
@@ -268,8 +275,8 @@ void LifeWindowTest::countersTheKeyCannotProveAreSaidBesideTheFiguresAndInReport
     QFETCH(QString, crane);
     QFETCH(QString, mechanism);
     LifeFixture f;
-    f.load(CraneKey(7, 312, static_cast<std::uint16_t>(cycles))
-               .u16(51, static_cast<std::uint16_t>(motorHours)));
+    f.loadShown(CraneKey(7, 312, static_cast<std::uint16_t>(cycles))
+                    .u16(51, static_cast<std::uint16_t>(motorHours)));
     f.choose(*f.life.Design_Crane, 7);
     f.life.DateEdit_Readout->setDate(QDate(2013, 12, 1));
     // The crane's notes come first, the mechanism's last.
@@ -288,7 +295,7 @@ void LifeWindowTest::readoutDateStartsAtTheLoadDayAndDrivesTheForecast()
 {
     LifeFixture f;
     f.life.DateEdit_Readout->setDate(QDate(2001, 1, 1));
-    f.load(CraneKey(7, 312, 1000)); // installed 2003-12
+    f.loadShown(CraneKey(7, 312, 1000)); // installed 2003-12
     QCOMPARE(f.life.DateEdit_Readout->date(), QDate::currentDate());
     f.choose(*f.life.Design_Crane, 1);
     // Counted from 2003-12-31: 1000 of 8000 cycles in 3623 days, 8 x 3623 = 28984 days on
@@ -345,7 +352,7 @@ void LifeWindowTest::openWindowFollowsTheKey()
 void LifeWindowTest::designsAreChosenWithTheKeyboard()
 {
     LifeFixture f;
-    f.load(CraneKey(7, 312));
+    f.loadShown(CraneKey(7, 312));
     f.life.show();
     QVERIFY(QTest::qWaitForWindowActive(&f.life));
     QCOMPARE(QApplication::focusWidget(), f.life.DateEdit_Readout);
@@ -370,7 +377,7 @@ void LifeWindowTest::designsAreChosenWithTheKeyboard()
 void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
 {
     LifeFixture f;
-    f.load(CraneKey(7, 312));
+    f.loadShown(CraneKey(7, 312));
     f.choose(*f.life.Design_Crane, 5);
     const QString path = QDir(f.folder.path()).filePath(u"оценка.rtf"_qs);
     f.dialogs.saveAnswers = {std::nullopt, path, path};
@@ -406,7 +413,7 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
 void LifeWindowTest::report3IsWrittenAsPdfWhenTheNameAsks()
 {
     LifeFixture f;
-    f.load(CraneKey(7, 312));
+    f.loadShown(CraneKey(7, 312));
     f.choose(*f.life.Design_Crane, 5);
     const QString path = QDir(f.folder.path()).filePath(u"оценка.PDF"_qs);
     f.dialogs.saveAnswers = {path};
@@ -423,7 +430,7 @@ void LifeWindowTest::report3IsWrittenAsPdfWhenTheNameAsks()
 void LifeWindowTest::report3ThatCannotBeWrittenShowsTheError()
 {
     LifeFixture f;
-    f.load(CraneKey(7, 312));
+    f.loadShown(CraneKey(7, 312));
     const QString target = QDir(f.folder.path()).filePath(u"нет такой папки/оценка.rtf"_qs);
     f.dialogs.saveAnswers = {target};
     f.life.Button_Go3->click();
