@@ -35,8 +35,8 @@ std::variant<LoadedKey, LoadFailure> LoadKeyFile(const std::filesystem::path &pa
     if (!image)
         return LoadFailure::CannotOpen;
     const std::u8string name = path.u8string();
-    LoadedKey key =
-        LoadKey(*image, KeySource::file(std::string(name.begin(), name.end())), decimalSeparator);
+    LoadedKey key = LoadKey(*image, KeySource::file(std::string(name.begin(), name.end())),
+                            decimalSeparator);
     if (!key.valid)
         return LoadFailure::NotAKey;
     return key;
