@@ -210,10 +210,12 @@ std::string IsoDateText(const std::chrono::year_month_day &date)
 std::vector<SummaryRow> ServiceLifeInputRows(std::uint16_t limiterId, std::uint16_t installDate,
                                              const std::chrono::year_month_day &readout,
                                              std::string_view readoutOrigin,
-                                             const DesignClassification &design)
+                                             const DesignClassification &design,
+                                             std::string_view decimalSeparator)
 {
     const PriorDuty &prior = design.prior;
-    const std::string factor = std::to_string(prior.factorHundredths / 100) + "," +
+    const std::string factor = std::to_string(prior.factorHundredths / 100) +
+                               std::string(decimalSeparator) +
                                PadNumber(prior.factorHundredths % 100, 2);
     const int years = CalendarYears(design.kind);
     const std::optional<std::chrono::year_month_day> start = InstallMonthStart(installDate);

@@ -30,7 +30,8 @@ std::string DesignCellsText(const DesignChoice &choice, DesignSubject subject);
 std::vector<SummaryRow> ServiceLifeInputRows(std::uint16_t limiterId, std::uint16_t installDate,
                                              const std::chrono::year_month_day &readout,
                                              std::string_view readoutOrigin,
-                                             const DesignClassification &design);
+                                             const DesignClassification &design,
+                                             std::string_view decimalSeparator);
 
 // The kind of crane in words: "башенный кран", ...; "не задан".
 std::string CraneKindText(CraneKind kind);

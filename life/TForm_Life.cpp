@@ -409,8 +409,9 @@ void TForm_Life::refresh()
         m_cells[r][0]->setText(Text(rows[r].winch1));
         m_cells[r][1]->setText(Text(rows[r].winch2));
     }
-    const std::vector<ostrevik::SummaryRow> inputs = ostrevik::ServiceLifeInputRows(
-        image.LimiterId(), image.InstallDate(), m_assessment.readout, m_readoutOrigin, m_design);
+    const std::vector<ostrevik::SummaryRow> inputs =
+        ostrevik::ServiceLifeInputRows(image.LimiterId(), image.InstallDate(), m_assessment.readout,
+                                       m_readoutOrigin, m_design, separator.toStdString());
     StaticText_Key->setText(QStringLiteral("Ограничитель № ") + Text(inputs[0].winch1) +
                             QStringLiteral(", установлен ") + Text(inputs[1].winch1));
     StaticText_RateFrom->setText(

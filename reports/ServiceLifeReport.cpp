@@ -99,7 +99,7 @@ void AppendInputs(ReportDocument &document, const ServiceLifeReportInput &input,
 {
     for (const ostrevik::SummaryRow &row : ostrevik::ServiceLifeInputRows(
              input.image.LimiterId(), input.image.InstallDate(), input.assessment.readout,
-             input.readoutOrigin, input.design)) {
+             input.readoutOrigin, input.design, input.decimalSeparator)) {
         if (row.winch2.empty())
             AppendLabelled(document, row.label, row.winch1);
         else

@@ -516,7 +516,7 @@ TEST(ServiceLife, RatesCountFromTheInstallationMonthsLastDay)
         EXPECT_EQ(rows[12].winch1, c.forecast);
     }
     const std::vector<SummaryRow> inputs =
-        ServiceLifeInputRows(1, 402, 2005y / 3 / 1, "", DesignClassification{});
+        ServiceLifeInputRows(1, 402, 2005y / 3 / 1, "", DesignClassification{}, ",");
     EXPECT_EQ(inputs[2].label, "Расход ресурса считается с:");
     EXPECT_EQ(inputs[2].winch1, "2004-02-29, конца месяца установки");
 }
@@ -692,7 +692,7 @@ TEST(ServiceLife, TakesTheKeysCountsThroughTheSummary)
         Design(DesignChoice::ofValue(125000), DesignChoice::ofClasses(5, 2));
     rated.craneCapacity = 1250;
     const std::vector<SummaryRow> inputs =
-        ServiceLifeInputRows(image.LimiterId(), image.InstallDate(), 2012y / 5 / 1, "", rated);
+        ServiceLifeInputRows(image.LimiterId(), image.InstallDate(), 2012y / 5 / 1, "", rated, ",");
     EXPECT_EQ(inputs[1].winch1, "2011-05");
     EXPECT_EQ(inputs[2].winch1, "2011-05-31, конца месяца установки");
     EXPECT_EQ(inputs[3].winch1, "2012-05-01");

@@ -520,3 +520,56 @@ TEST(ServiceLifeReport, EveryDecimalTakesTheOneSeparatorAndEveryLineFitsTheA4Lin
         EXPECT_TRUE(factor);
     }
 }
+
+// The crane of LifeImage (E 28,375 on 2013-12-01, A5: 125,000) with 10,000 cycles before
+// the limiter at f1 1.25, a tower crane made 2004-03-10, and an earlier readout on
+// 2012-12-01 with winch 1 at 20,000: 5000 cycles in 365 days, 4.0 % a year against 2.3 %
+// since installation. The rest, 125,000 - 40,875 = 84,125, at 5000 in 365 days is 6141
+// days on: 2030-09-24.
+TEST(ServiceLifeReport, PriorDutyCalendarRatesAndTheReadoutDateOriginFitTheA4Line)
+{
+    using ostrevik::DesignChoice;
+    const ostrevik::KeyImage image = LifeImage();
+    ostrevik::DesignClassification design{DesignChoice::ofGroup(5), {}};
+    design.prior = {10000, {200, 0}, 125};
+    design.kind = ostrevik::CraneKind::Tower;
+    design.manufactured = std::chrono::year{2004} / 3 / 10;
+    const ostrevik::LongTermSummary now = ostrevik::BuildSummary(image, ".");
+    ostrevik::EarlierReadout earlier{now, std::chrono::year{2012} / 12 / 1};
+    earlier.summary.winch[0].CharacteristicNumber = 20000;
+    const ostrevik::ServiceLifeAssessment assessment = ostrevik::AssessServiceLife(
+        now, image.InstallDate(), std::chrono::year{2013} / 12 / 1, design, earlier);
+    for (const char *separator : {",", "."}) {
+        SCOPED_TRACE(separator);
+        const std::string sep = separator;
+        ReportDocument document;
+        WriteServiceLifeReport(
+            document, {"КБ-403 № 17", "Иванов И. И."}, reportsample::kReportDate,
+            {image, design, "введены при этой оценке", assessment, separator, "по дате в архиве"});
+        std::string joined;
+        for (const std::string &line : texts(document)) {
+            SCOPED_TRACE(line);
+            EXPECT_LE(column(line), 80u);
+            joined += line + ' ';
+        }
+        // Wrapped values go on after the tabs of the value column.
+        joined = std::regex_replace(joined, std::regex(" ?\t+"), " ");
+        for (const std::string &expected : {
+                 std::string("Дата считывания: 2013-12-01, по дате в архиве"),
+                 "Наработка до ограничителя, E: 10000 циклов, f1 = 1" + sep + "25",
+                 std::string("Наработка до ограничителя, S, ч: лебёдка 1: 200"),
+                 std::string("Вид крана: башенный кран, 10 лет"),
+                 std::string("Дата изготовления крана: 2004-03-10"),
+                 std::string("Специальная оценка по сроку службы: до 2014-03-10, меньше года"),
+                 "Использовано эквивалентных циклов E: 40875" + sep + "0",
+                 "Из них до ограничителя, x f1: 12500" + sep + "0",
+                 "Расход ресурса крана, % в год: 2" + sep + "3",
+                 "Расход с прошлого считывания, % в год: 4" + sep + "0",
+                 std::string("Прогноз исчерпания ресурса крана: 2030-09, по расходу с прошлого "
+                             "считывания"),
+                 std::string("По сроку службы специальная оценка нужна до 2014-03-10, меньше чем "
+                             "через год."),
+             })
+            EXPECT_NE(joined.find(expected), std::string::npos) << expected;
+    }
+}

@@ -150,7 +150,7 @@ TEST(DumpLifeTest, PriorDutyAndCalendarRule)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> lines = SplitLines(r.out);
     ASSERT_EQ(lines.size(), 38u);
-    EXPECT_EQ(lines[7], "Наработка до ограничителя, E:\t10000 циклов, f1 = 1,25\t");
+    EXPECT_EQ(lines[7], "Наработка до ограничителя, E:\t10000 циклов, f1 = 1.25\t");
     EXPECT_EQ(lines[8], "Наработка до ограничителя, S, ч:\t200\t100");
     EXPECT_EQ(lines[9], "Вид крана:\tбашенный кран, 10 лет\t");
     EXPECT_EQ(lines[10], "Дата изготовления крана:\t2004-03-10\t");

@@ -148,8 +148,9 @@ void RunLife(const std::vector<std::string> &arguments, std::ostream &out)
     const std::string separator = DecimalSeparatorOf(args);
     const LoadedKey key = LoadKey(args.file(), separator);
 
-    std::vector<SummaryRow> rows = ServiceLifeInputRows(
-        key.image.LimiterId(), key.image.InstallDate(), readout, asOf ? "" : "сегодня", design);
+    std::vector<SummaryRow> rows =
+        ServiceLifeInputRows(key.image.LimiterId(), key.image.InstallDate(), readout,
+                             asOf ? "" : "сегодня", design, separator);
     const std::vector<SummaryRow> figures =
         ServiceLifeRows(AssessServiceLife(key.image, readout, design), separator);
     rows.insert(rows.end(), figures.begin(), figures.end());
