@@ -57,6 +57,16 @@ void ShowShare(QProgressBar &bar, const ostrevik::LifeFigure &figure, const QStr
                           .arg(TForm_Life::barColor(figure.mark).name()));
 }
 
+// A field with what it is taken from, or what follows from it, said right after it.
+QHBoxLayout *Beside(QWidget *field, QLabel *note)
+{
+    auto *line = new QHBoxLayout;
+    line->addWidget(field);
+    line->addWidget(note);
+    line->addStretch();
+    return line;
+}
+
 // A note takes room only while it has something to say.
 void ShowNote(QLabel &label, const QString &text)
 {
@@ -111,9 +121,8 @@ void TForm_Life::createControls()
     auto *dateLabel = new QLabel(QStringLiteral("&Дата считывания:"), this);
     dateLabel->setBuddy(DateEdit_Readout);
     grid->addWidget(dateLabel, row, 0);
-    grid->addWidget(DateEdit_Readout, row, 1, Qt::AlignLeft);
     StaticText_ReadoutOrigin = new QLabel(this);
-    grid->addWidget(StaticText_ReadoutOrigin, row++, 2);
+    grid->addLayout(Beside(DateEdit_Readout, StaticText_ReadoutOrigin), row++, 1, 1, 2);
 
     Design_Crane = new DesignEditor(ostrevik::DesignSubject::Crane, this);
     auto *craneLabel = new QLabel(QStringLiteral("Проектная группа &крана:"), this);
@@ -147,9 +156,8 @@ void TForm_Life::createControls()
     DateEdit_Made->setDate(DateEdit_Made->minimumDate());
     madeLabel->setBuddy(DateEdit_Made);
     grid->addWidget(madeLabel, row, 0);
-    grid->addWidget(DateEdit_Made, row, 1, Qt::AlignLeft);
     StaticText_Calendar = new QLabel(this);
-    grid->addWidget(StaticText_Calendar, row++, 2);
+    grid->addLayout(Beside(DateEdit_Made, StaticText_Calendar), row++, 1, 1, 2);
 
     grid->addWidget(Heading(QStringLiteral("Лебёдка 1"), this), row, 1);
     grid->addWidget(Heading(QStringLiteral("Лебёдка 2"), this), row++, 2);
@@ -439,6 +447,13 @@ void TForm_Life::refresh()
              exhausted ? QStringLiteral("Ресурс исчерпан: перед дальнейшей работой нужна "
                                         "специальная оценка по ISO 12482.")
                        : QString());
+}
+
+void TForm_Life::showEvent(QShowEvent *event)
+{
+    if (m_stale)
+        takeCrane();
+    QDialog::showEvent(event);
 }
 
 void TForm_Life::N_LifeClick()

@@ -84,6 +84,10 @@ public:
     // The colour a bar fills with for a share marked so.
     static QColor barColor(ostrevik::LifeMark mark);
 
+protected:
+    // However it comes to be shown, it shows the key as it stands.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void createControls();
     void keyLoaded();

@@ -529,6 +529,11 @@ void LifeWindowTest::hiddenWindowComputesOnlyWhenShown()
     f.action->trigger();
     QCOMPARE(f.figure(used, 1), u"500,0"_qs);
     QCOMPARE(f.life.StaticText_Key->text(), u"Ограничитель № 8, установлен 2003-12"_qs);
+    // Shown by any way, it shows the key as it stands.
+    f.life.Button_Close->click();
+    f.load(CraneKey(9, 312, 700));
+    f.life.show();
+    QCOMPARE(f.figure(used, 1), u"700,0"_qs);
     // Opening it again without a load keeps the date the user typed.
     f.life.DateEdit_Readout->setDate(QDate(2013, 12, 1));
     f.action->trigger();
