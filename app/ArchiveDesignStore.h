@@ -17,6 +17,10 @@ public:
     std::optional<std::string> load(const CraneIdentity &crane) override;
     void save(const CraneIdentity &crane, const std::string &design) override;
     std::string placeName() const override;
+    // The archive keeps a readout once, by its SHA-256, with the day it first came in.
+    std::optional<std::chrono::year_month_day> firstKept(const ostrevik::KeyImage &image) override;
+    std::optional<KeptReadout> earlierReadout(const CraneIdentity &crane,
+                                              std::uint32_t motorMinutes) override;
 
 private:
     ArchiveRecorder &m_recorder;

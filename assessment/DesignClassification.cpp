@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <utility>
 
 namespace ostrevik
 {
@@ -168,13 +170,135 @@ std::optional<DesignChoice> ParseDesignChoice(std::string_view text, DesignSubje
     return choice;
 }
 
+int CalendarYears(CraneKind kind)
+{
+    switch (kind) {
+    case CraneKind::Tower:
+    case CraneKind::Loader:
+    case CraneKind::Mobile:
+        return 10;
+    case CraneKind::Other:
+        return 20;
+    case CraneKind::Unknown:
+        break;
+    }
+    return 0;
+}
+
+namespace
+{
+
+constexpr std::array<std::pair<CraneKind, std::string_view>, 4> kKindNames{{
+    {CraneKind::Tower, "tower"},
+    {CraneKind::Loader, "loader"},
+    {CraneKind::Mobile, "mobile"},
+    {CraneKind::Other, "other"},
+}};
+
+std::string FactorText(int hundredths)
+{
+    const std::string cents = std::to_string(hundredths % 100);
+    return std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents;
+}
+
+std::string DayText(const std::chrono::year_month_day &day)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+    return text;
+}
+
+std::optional<std::uint32_t> WholeNumber(std::string_view text, std::uint32_t top)
+{
+    std::uint32_t value = 0;
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || ptr != end || value > top)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<PriorDuty> ParsePriorDuty(std::string_view text)
+{
+    PriorDuty prior;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t end = i < 2 ? text.find('/') : text.size();
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        const std::optional<std::uint32_t> value =
+            WholeNumber(text.substr(0, end), i == 0 ? kMaxDesignCycles : kMaxDesignHours);
+        if (!value)
+            return std::nullopt;
+        (i == 0 ? prior.craneCycles : prior.mechanismHours[i - 1]) = *value;
+        text.remove_prefix(i < 2 ? end + 1 : end);
+    }
+    if (!prior.given())
+        return std::nullopt;
+    return prior;
+}
+
+std::optional<int> ParsePriorFactor(std::string_view text)
+{
+    if (text.size() != 4 || text[1] != '.')
+        return std::nullopt;
+    const std::optional<std::uint32_t> whole = WholeNumber(text.substr(0, 1), 9);
+    const std::optional<std::uint32_t> cents = WholeNumber(text.substr(2), 99);
+    if (!whole || !cents)
+        return std::nullopt;
+    const int value = static_cast<int>(*whole * 100 + *cents);
+    if (value < kMinPriorFactor || value > kMaxPriorFactor)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::chrono::year_month_day> ParseIsoDay(std::string_view text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    const std::optional<std::uint32_t> y = WholeNumber(text.substr(0, 4), 9999);
+    const std::optional<std::uint32_t> m = WholeNumber(text.substr(5, 2), 12);
+    const std::optional<std::uint32_t> d = WholeNumber(text.substr(8, 2), 31);
+    if (!y || !m || !d)
+        return std::nullopt;
+    const std::chrono::year_month_day day{std::chrono::year{static_cast<int>(*y)},
+                                          std::chrono::month{*m}, std::chrono::day{*d}};
+    if (!day.ok() || *y < 1900)
+        return std::nullopt;
+    return day;
+}
+
+std::optional<CraneKind> ParseCraneKind(std::string_view text)
+{
+    for (const auto &[kind, name] : kKindNames) {
+        if (name == text)
+            return kind;
+    }
+    return std::nullopt;
+}
+
 std::string FormatDesignClassification(const DesignClassification &design)
 {
-    return "crane=" + DesignChoiceText(design.crane, DesignSubject::Crane) +
-           ";winch1=" + DesignChoiceText(design.mechanism[0], DesignSubject::Mechanism) +
-           ";winch2=" + DesignChoiceText(design.mechanism[1], DesignSubject::Mechanism) +
-           (design.craneCapacity != 0 ? ";capacity=" + std::to_string(design.craneCapacity)
-                                      : std::string{});
+    std::string text =
+        "crane=" + DesignChoiceText(design.crane, DesignSubject::Crane) +
+        ";winch1=" + DesignChoiceText(design.mechanism[0], DesignSubject::Mechanism) +
+        ";winch2=" + DesignChoiceText(design.mechanism[1], DesignSubject::Mechanism);
+    if (design.craneCapacity != 0)
+        text += ";capacity=" + std::to_string(design.craneCapacity);
+    if (design.prior.given())
+        text += ";prior=" + std::to_string(design.prior.craneCycles) + "/" +
+                std::to_string(design.prior.mechanismHours[0]) + "/" +
+                std::to_string(design.prior.mechanismHours[1]) +
+                ";f1=" + FactorText(design.prior.factorHundredths);
+    if (design.manufactured)
+        text += ";made=" + DayText(*design.manufactured);
+    for (const auto &[kind, name] : kKindNames) {
+        if (kind == design.kind)
+            text += ";kind=" + std::string(name);
+    }
+    return text;
 }
 
 std::optional<std::uint32_t> ParseCraneCapacity(std::string_view text)
@@ -205,15 +329,60 @@ std::optional<DesignClassification> ParseDesignClassification(std::string_view t
         (i == 0 ? design.crane : design.mechanism[i - 1]) = *choice;
         text.remove_prefix(i < 2 ? end + 1 : end);
     }
-    static constexpr std::string_view kCapacity = ";capacity=";
-    if (text.empty())
-        return design;
-    if (text.substr(0, kCapacity.size()) != kCapacity)
+    // The optional parts, each once and in the order they are written.
+    enum Part { Capacity, Prior, Factor, Made, Kind, End };
+    static constexpr std::string_view kParts[] = {
+        ";capacity=", ";prior=", ";f1=", ";made=", ";kind="};
+    int next = Capacity;
+    while (!text.empty()) {
+        int part = next;
+        while (part < End && text.substr(0, kParts[part].size()) != kParts[part])
+            ++part;
+        // f1 belongs to the prior duty and comes only right after it.
+        if (part == End || (part == Factor) != (next == Factor))
+            return std::nullopt;
+        text.remove_prefix(kParts[part].size());
+        const std::string_view value = text.substr(0, text.find(';'));
+        text.remove_prefix(value.size());
+        bool good = false;
+        switch (part) {
+        case Capacity:
+            if (const std::optional<std::uint32_t> capacity = ParseCraneCapacity(value)) {
+                design.craneCapacity = *capacity;
+                good = true;
+            }
+            break;
+        case Prior:
+            if (const std::optional<PriorDuty> prior = ParsePriorDuty(value)) {
+                design.prior = *prior;
+                good = true;
+            }
+            break;
+        case Factor:
+            if (const std::optional<int> factor = ParsePriorFactor(value)) {
+                design.prior.factorHundredths = *factor;
+                good = true;
+            }
+            break;
+        case Made:
+            design.manufactured = ParseIsoDay(value);
+            good = design.manufactured.has_value();
+            break;
+        case Kind:
+            if (const std::optional<CraneKind> kind = ParseCraneKind(value)) {
+                design.kind = *kind;
+                good = true;
+            }
+            break;
+        case End:
+            break;
+        }
+        if (!good)
+            return std::nullopt;
+        next = part == Prior ? Factor : part + 1;
+    }
+    if (next == Factor)
         return std::nullopt;
-    const std::optional<std::uint32_t> capacity = ParseCraneCapacity(text.substr(kCapacity.size()));
-    if (!capacity)
-        return std::nullopt;
-    design.craneCapacity = *capacity;
     return design;
 }
 

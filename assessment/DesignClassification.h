@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +41,32 @@ struct DesignChoice {
     friend bool operator==(const DesignChoice &, const DesignChoice &) = default;
 };
 
+// The duty a crane did before its limiter was fitted, as its records or an estimate give
+// it, and the safety factor f1 it is taken with: 1.00 for a history known from the
+// records of every shift, up to 1.50 for one only estimated.
+struct PriorDuty {
+    std::uint32_t craneCycles = 0;                 // equivalent full-load cycles
+    std::array<std::uint32_t, 2> mechanismHours{}; // equivalent hours, winch 1 at [0]
+    int factorHundredths = 100;                    // f1 x 100, 100..150
+
+    bool given() const
+    {
+        return craneCycles != 0 || mechanismHours[0] != 0 || mechanismHours[1] != 0;
+    }
+    friend bool operator==(const PriorDuty &, const PriorDuty &) = default;
+};
+
+inline constexpr int kMinPriorFactor = 100;
+inline constexpr int kMaxPriorFactor = 150;
+
+// What the calendar rule asks of a crane without a criterion of its maker: a tower crane,
+// a loader crane or a mobile crane has its special assessment due within 10 years of its
+// manufacture, any other crane within 20.
+enum class CraneKind { Unknown, Tower, Loader, Mobile, Other };
+
+// The years from manufacture to the special assessment; 0 for a kind not given.
+int CalendarYears(CraneKind kind);
+
 // The design of one crane: its structure, and the hoist mechanism of each winch.
 struct DesignClassification {
     DesignChoice crane;
@@ -47,6 +74,9 @@ struct DesignClassification {
     // The crane's rated capacity in the unit of the winches' calibration (TM_G_NOM), as the
     // passport gives it; 0 when not given, and the larger winch's capacity stands for it.
     std::uint32_t craneCapacity = 0;
+    PriorDuty prior{};
+    CraneKind kind = CraneKind::Unknown;
+    std::optional<std::chrono::year_month_day> manufactured{};
 
     friend bool operator==(const DesignClassification &, const DesignClassification &) = default;
 };
@@ -77,11 +107,21 @@ std::string DesignChoiceText(const DesignChoice &choice, DesignSubject subject);
 // Empty for a text that names no valid choice; an empty text is the choice of none.
 std::optional<DesignChoice> ParseDesignChoice(std::string_view text, DesignSubject subject);
 
-// The whole design as one line, "crane=A5;winch1=M5;winch2=T5/L2", with ";capacity=N"
-// after it when the crane's capacity is given, to keep with the crane; whoever keeps it
-// need not read it. A line without the capacity reads as a crane without one.
+// The whole design as one line, "crane=A5;winch1=M5;winch2=T5/L2", to keep with the crane;
+// whoever keeps it need not read it. After it, each only when given and in this order:
+// ";capacity=N"; ";prior=E/S1/S2;f1=1.25" (the duty before the limiter, whole cycles and
+// hours, and its factor); ";made=2008-06-15"; ";kind=tower" (tower, loader, mobile,
+// other). A line without any of them reads as a crane without it, so that the lines
+// kept by earlier versions read as they were written.
 std::string FormatDesignClassification(const DesignClassification &design);
 std::optional<DesignClassification> ParseDesignClassification(std::string_view text);
+// The parts of the line, as typed too: "E/S1/S2" (whole cycles and hours within the
+// largest design values, not all 0); f1 "1.25" (1.00 to 1.50, two decimals); a day
+// "2008-06-15"; a kind "tower", "loader", "mobile" or "other". Empty for any other text.
+std::optional<PriorDuty> ParsePriorDuty(std::string_view text);
+std::optional<int> ParsePriorFactor(std::string_view text);
+std::optional<std::chrono::year_month_day> ParseIsoDay(std::string_view text);
+std::optional<CraneKind> ParseCraneKind(std::string_view text);
 // A crane's capacity as typed: a whole number 1 to kMaxCraneCapacity; empty for any other.
 std::optional<std::uint32_t> ParseCraneCapacity(std::string_view text);
 

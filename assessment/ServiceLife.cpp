@@ -76,6 +76,12 @@ struct FigureCounts {
     Count workPerShownUnit = 1;
     const char *noWork = "";
     std::vector<std::string> notes;
+    // The duty before the limiter in whole shown units, and f1 in hundredths.
+    Count prior = 0;
+    Count priorFactor = 100;
+    // What the earlier readout had used, over the same scale, and the days since it.
+    std::optional<Count> earlierUsed;
+    std::int64_t earlierDays = 0;
 };
 
 // The time from the end of the installation month to the readout in days, or why there
@@ -117,23 +123,30 @@ LifeFigure Figure(const FigureCounts &c, const Elapsed &elapsed, const ServiceLi
 {
     LifeFigure f;
     f.notes = c.notes;
-    f.usedTenths = Signed(NearestOver(c.used * 10, c.perShownUnit, c.scale));
+    // The prior duty x f1 is a number of hundredths: every count of the share and the rest
+    // is taken in hundredths of its unit so that it stays exact.
+    const Count scale = c.scale * 100;
+    const Count prior = c.prior * c.perShownUnit * c.scale * c.priorFactor;
+    const Count total = c.used * 100 + prior;
+    f.usedTenths = Signed(NearestOver(total * 10, c.perShownUnit, scale));
+    f.priorTenths = Signed(NearestOver(prior * 10, c.perShownUnit, scale));
     if (!c.design) {
         f.noForecast = noDesign;
         return f;
     }
     const Count design = *c.design;
-    const Count designScaled = design * c.scale;
+    const Count designScaled = design * scale;
     f.designTenths = Signed(NearestOver(design * 10, c.perShownUnit, 1));
-    f.shareTenths = Signed(NearestOver(c.used * 1000, design, c.scale));
+    f.shareTenths = Signed(NearestOver(total * 1000, design, scale));
     f.mark = MarkOf(*f.shareTenths);
     // A share shown as exhausted leaves nothing, whatever fraction the count still holds.
     const Count remaining =
-        f.mark != LifeMark::Exhausted && designScaled > c.used ? designScaled - c.used : 0;
-    f.remainingTenths = Signed(DownOver(remaining * 10, c.perShownUnit, c.scale));
+        f.mark != LifeMark::Exhausted && designScaled > total ? designScaled - total : 0;
+    f.remainingTenths = Signed(DownOver(remaining * 10, c.perShownUnit, scale));
+    // The rest goes at the limiter's own spectrum: its work over its own use.
     if (c.work != 0 && c.used != 0)
         f.remainingAtSpectrumTenths =
-            Signed(DownScaled(remaining, 10 * c.work, c.used * c.workPerShownUnit));
+            Signed(DownScaled(remaining, 10 * c.work, c.used * 100 * c.workPerShownUnit));
 
     if (!elapsed.reason.empty()) {
         f.noForecast = elapsed.reason;
@@ -143,16 +156,41 @@ LifeFigure Figure(const FigureCounts &c, const Elapsed &elapsed, const ServiceLi
         f.noForecast = c.noWork;
         return f;
     }
+    const Count used = c.used * 100;
     const Count elapsedDays = static_cast<Count>(elapsed.days);
     f.shortRecord = elapsed.days * 4 < 1461;
-    f.rateTenths = Signed(NearestOver(c.used * 365250, designScaled, elapsedDays));
+    f.rateTenths = Signed(NearestOver(used * 365250, designScaled, elapsedDays));
+    Count sinceEarlier = 0;
+    const auto earlierDays = static_cast<Count>(c.earlierDays);
+    if (c.earlierUsed && c.earlierDays > 0) {
+        sinceEarlier = c.used > *c.earlierUsed ? (c.used - *c.earlierUsed) * 100 : 0;
+        f.sinceEarlierRateTenths =
+            Signed(NearestOver(sinceEarlier * 365250, designScaled, earlierDays));
+        // sinceEarlier / earlierDays > used / elapsed, without a quotient.
+        f.forecastSinceEarlier = remaining != 0 && sinceEarlier * elapsedDays > used * earlierDays;
+    }
+    if (f.forecastSinceEarlier) {
+        if (remaining / sinceEarlier > kCenturyDays ||
+            DownScaled(remaining, earlierDays, sinceEarlier) > kCenturyDays) {
+            f.beyondCentury = true;
+            return f;
+        }
+        const sys_days at =
+            sys_days{a.readout} +
+            std::chrono::days{static_cast<int>(DownScaled(remaining, earlierDays, sinceEarlier))};
+        const std::chrono::year_month_day day{at};
+        f.exhaustion = day.year() / day.month();
+        return f;
+    }
     const auto horizon = static_cast<Count>(elapsed.days + kCenturyDays);
-    // elapsed x design / used; its whole part alone may already pass the horizon.
-    if (designScaled / c.used > horizon) {
+    // The prior duty alone used the design life up: it ran out before the limiter counted.
+    const Count ahead = designScaled > prior ? designScaled - prior : 0;
+    // elapsed x (design - prior) / used; its whole part alone may already pass the horizon.
+    if (ahead / used > horizon) {
         f.beyondCentury = true;
         return f;
     }
-    const Count offset = DownScaled(designScaled, elapsedDays, c.used);
+    const Count offset = DownScaled(ahead, elapsedDays, used);
     if (offset > horizon) {
         f.beyondCentury = true;
         return f;
@@ -226,10 +264,11 @@ std::vector<std::string> ImplausibleNotes(const LongTermSummary &summary,
     return notes;
 }
 
-CraneLife AssessCrane(const LongTermSummary &summary, const ServiceLifeAssessment &a,
-                      const Elapsed &elapsed, const DesignClassification &design)
+// The crane structure's counts from a summary: its used cycles over G_crane^3, and what
+// the winches say of them.
+FigureCounts CraneCounts(const LongTermSummary &summary, const DesignClassification &design,
+                         CraneLife &crane)
 {
-    CraneLife crane;
     crane.capacityGiven = design.craneCapacity != 0;
     crane.capacity = crane.capacityGiven ? design.craneCapacity
                                          : std::max(summary.winch[0].NominalCapacity,
@@ -239,6 +278,8 @@ CraneLife AssessCrane(const LongTermSummary &summary, const ServiceLifeAssessmen
     counts.scale = g == 0 ? 1 : g * g * g;
     counts.design = DesignCount(design.crane, DesignSubject::Crane);
     counts.noWork = "нет записанных циклов";
+    counts.prior = design.prior.craneCycles;
+    counts.priorFactor = static_cast<Count>(design.prior.factorHundredths);
     bool saturated = false;
     for (std::size_t w = 0; w < 2; ++w) {
         const WinchSummary &s = summary.winch[w];
@@ -264,12 +305,35 @@ CraneLife AssessCrane(const LongTermSummary &summary, const ServiceLifeAssessmen
     }
     if (saturated)
         counts.notes.insert(counts.notes.begin(), kSaturated);
-    for (std::size_t w = 0; w < 2; ++w) {
-        for (std::string &note : ImplausibleNotes(summary, a, w))
-            counts.notes.push_back(std::move(note));
-    }
-    crane.figure = Figure(counts, elapsed, a, NoDesignText(design.crane, DesignSubject::Crane, 0));
-    return crane;
+    return counts;
+}
+
+FigureCounts MechanismCounts(const LongTermSummary &summary, const DesignClassification &design,
+                             std::size_t w)
+{
+    const WinchSummary &s = summary.winch[w];
+    FigureCounts mechanism;
+    const Count km = s.Km ? Exact(*s.Km) : 0;
+    mechanism.used = km * s.TotalLoadMinutes;
+    mechanism.work = s.TotalLoadMinutes;
+    mechanism.design = DesignCount(design.mechanism[w], DesignSubject::Mechanism);
+    mechanism.perShownUnit = 60 * kOne;
+    mechanism.workPerShownUnit = 60;
+    mechanism.noWork = "нет времени под нагрузкой";
+    mechanism.prior = design.prior.mechanismHours[w];
+    mechanism.priorFactor = static_cast<Count>(design.prior.factorHundredths);
+    if (HoursSaturated(s))
+        mechanism.notes.push_back(kSaturated);
+    return mechanism;
+}
+
+// What the earlier readout had used, when it counts on the same scale and lies before.
+void TakeEarlier(FigureCounts &counts, const FigureCounts &earlier, const ServiceLifeAssessment &a)
+{
+    if (!a.earlier || earlier.scale != counts.scale || !a.readout.ok() || !a.earlier->ok())
+        return;
+    counts.earlierUsed = earlier.used;
+    counts.earlierDays = (sys_days{a.readout} - sys_days{*a.earlier}).count();
 }
 
 } // namespace
@@ -283,36 +347,68 @@ std::optional<std::chrono::year_month_day> InstallMonthStart(std::uint16_t insta
            std::chrono::day{1};
 }
 
+CalendarDue AssessCalendar(const DesignClassification &design,
+                           const std::chrono::year_month_day &readout)
+{
+    CalendarDue c;
+    const int years = CalendarYears(design.kind);
+    if (years == 0 || !design.manufactured) {
+        c.noDue = years == 0 ? "не задан вид крана" : "не задана дата изготовления";
+        if (years == 0 && !design.manufactured)
+            c.noDue = "не заданы вид крана и дата изготовления";
+        return c;
+    }
+    // 29 February of a year that has none moves to the last day of February.
+    std::chrono::year_month_day due = *design.manufactured + std::chrono::years{years};
+    if (!due.ok())
+        due = due.year() / due.month() / std::chrono::last;
+    c.due = due;
+    if (readout.ok()) {
+        std::chrono::year_month_day warnFrom = due - std::chrono::years{1};
+        if (!warnFrom.ok())
+            warnFrom = warnFrom.year() / warnFrom.month() / std::chrono::last;
+        if (sys_days{readout} >= sys_days{due})
+            c.mark = LifeMark::Exhausted;
+        else if (sys_days{readout} > sys_days{warnFrom})
+            c.mark = LifeMark::Warning;
+    }
+    return c;
+}
+
 ServiceLifeAssessment AssessServiceLife(const LongTermSummary &summary, std::uint16_t installDate,
                                         const std::chrono::year_month_day &readout,
-                                        const DesignClassification &design)
+                                        const DesignClassification &design,
+                                        const std::optional<EarlierReadout> &earlier)
 {
     ServiceLifeAssessment a;
     a.installed = InstallMonthStart(installDate);
     a.rateFrom = MonthEnd(a.installed);
     a.readout = readout;
+    if (earlier)
+        a.earlier = earlier->readout;
+    a.calendar = AssessCalendar(design, readout);
     const Elapsed elapsed = ElapsedDays(a, installDate);
 
-    a.crane = AssessCrane(summary, a, elapsed, design);
+    FigureCounts crane = CraneCounts(summary, design, a.crane);
+    if (earlier) {
+        CraneLife earlierCrane;
+        TakeEarlier(crane, CraneCounts(earlier->summary, design, earlierCrane), a);
+    }
+    for (std::size_t w = 0; w < 2; ++w) {
+        for (std::string &note : ImplausibleNotes(summary, a, w))
+            crane.notes.push_back(std::move(note));
+    }
+    a.crane.figure = Figure(crane, elapsed, a, NoDesignText(design.crane, DesignSubject::Crane, 0));
     if (!a.crane.figure.designTenths)
         a.missing.push_back(a.crane.figure.noForecast);
     for (std::size_t w = 0; w < 2; ++w) {
-        const WinchSummary &s = summary.winch[w];
-        const DesignChoice &choice = design.mechanism[w];
-        FigureCounts mechanism;
-        const Count km = s.Km ? Exact(*s.Km) : 0;
-        mechanism.used = km * s.TotalLoadMinutes;
-        mechanism.work = s.TotalLoadMinutes;
-        mechanism.design = DesignCount(choice, DesignSubject::Mechanism);
-        mechanism.perShownUnit = 60 * kOne;
-        mechanism.workPerShownUnit = 60;
-        mechanism.noWork = "нет времени под нагрузкой";
-        if (HoursSaturated(s))
-            mechanism.notes.push_back(kSaturated);
+        FigureCounts mechanism = MechanismCounts(summary, design, w);
+        if (earlier)
+            TakeEarlier(mechanism, MechanismCounts(earlier->summary, design, w), a);
         for (std::string &note : ImplausibleNotes(summary, a, w))
             mechanism.notes.push_back(std::move(note));
         const std::string missing =
-            NoDesignText(choice, DesignSubject::Mechanism, static_cast<int>(w) + 1);
+            NoDesignText(design.mechanism[w], DesignSubject::Mechanism, static_cast<int>(w) + 1);
         if (!mechanism.design)
             a.missing.push_back(missing);
         a.mechanism[w] = Figure(mechanism, elapsed, a, missing);
@@ -322,10 +418,12 @@ ServiceLifeAssessment AssessServiceLife(const LongTermSummary &summary, std::uin
 
 ServiceLifeAssessment AssessServiceLife(const KeyImage &image,
                                         const std::chrono::year_month_day &readout,
-                                        const DesignClassification &design)
+                                        const DesignClassification &design,
+                                        const std::optional<EarlierReadout> &earlier)
 {
     // The separator only shapes the summary's texts, which the assessment does not read.
-    return AssessServiceLife(BuildSummary(image, "."), image.InstallDate(), readout, design);
+    return AssessServiceLife(BuildSummary(image, "."), image.InstallDate(), readout, design,
+                             earlier);
 }
 
 } // namespace ostrevik

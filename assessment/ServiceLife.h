@@ -36,11 +36,20 @@ struct LifeFigure {
     // The rest at the recorded spectrum: work cycles (crane, (E_d - E) x cycles / E) or
     // hours under load (mechanism, (D - S) / Km); rounded down. Empty without work.
     std::optional<std::int64_t> remainingAtSpectrumTenths;
+    // Of the used figure, the duty before the limiter x f1, nearest tenth; 0 without.
+    std::int64_t priorTenths = 0;
     // Share used per year between the end of the installation month and the readout (a
-    // year of 365.25 days), in tenths of a percent, nearest, halves up.
+    // year of 365.25 days), by the limiter's own counts, in tenths of a percent, nearest,
+    // halves up.
     std::optional<std::int64_t> rateTenths;
-    // The month in which the share reaches 100 % at that rate: the day the end of the
-    // installation month + elapsed x design / used, rounded down.
+    // The same between the earlier readout of the crane and this one; empty without one.
+    std::optional<std::int64_t> sinceEarlierRateTenths;
+    // The forecast takes the higher of the two rates: true when that is the rate since the
+    // earlier readout.
+    bool forecastSinceEarlier = false;
+    // The month in which the share reaches 100 % at the forecasting rate: the day the end
+    // of the installation month + elapsed x (design - prior) / used, or the readout + the
+    // rest over the rate since the earlier readout; rounded down.
     std::optional<std::chrono::year_month> exhaustion;
     // That day is not after the readout: the design life ran out before it.
     bool exhaustionPast = false;
@@ -72,6 +81,24 @@ struct CraneLife {
     bool capacityGiven = false;
 };
 
+// The calendar rule: the special assessment is due a number of years after manufacture
+// (CalendarYears), whatever the duty.
+struct CalendarDue {
+    // The day of manufacture + the years; empty without both.
+    std::optional<std::chrono::year_month_day> due;
+    // Normal; Warning less than a year before the due day; Exhausted on it and after.
+    LifeMark mark = LifeMark::Normal;
+    // Why there is no due day; empty when there is one.
+    std::string noDue;
+};
+
+// An earlier readout of the same crane, as the archive keeps it: its summary and the day
+// it was read.
+struct EarlierReadout {
+    LongTermSummary summary;
+    std::chrono::year_month_day readout;
+};
+
 struct ServiceLifeAssessment {
     CraneLife crane;
     std::array<LifeFigure, 2> mechanism; // winch 1 at [0]
@@ -80,6 +107,9 @@ struct ServiceLifeAssessment {
     // The last day of that month, from which the rates count: the safe side.
     std::optional<std::chrono::year_month_day> rateFrom;
     std::chrono::year_month_day readout;
+    // The day of the earlier readout the second rates count from; empty without one.
+    std::optional<std::chrono::year_month_day> earlier;
+    CalendarDue calendar;
     // What the user has still to give, one sentence each.
     std::vector<std::string> missing;
 };
@@ -88,14 +118,21 @@ struct ServiceLifeAssessment {
 // month date % 100); none for a month outside 1 to 12.
 std::optional<std::chrono::year_month_day> InstallMonthStart(std::uint16_t installDate);
 
+// The calendar rule for a crane of the design's kind and day of manufacture at a readout.
+CalendarDue AssessCalendar(const DesignClassification &design,
+                           const std::chrono::year_month_day &readout);
+
 // The assessment from the long-term summary, the key's installation date, the date of the
-// readout and the design. It cannot fail: what cannot be worked out is empty and says why.
+// readout, the design and, when the archive holds one, an earlier readout of the crane. It
+// cannot fail: what cannot be worked out is empty and says why.
 ServiceLifeAssessment AssessServiceLife(const LongTermSummary &summary, std::uint16_t installDate,
                                         const std::chrono::year_month_day &readout,
-                                        const DesignClassification &design);
+                                        const DesignClassification &design,
+                                        const std::optional<EarlierReadout> &earlier = {});
 // The same from a checked image, through its long-term summary.
 ServiceLifeAssessment AssessServiceLife(const KeyImage &image,
                                         const std::chrono::year_month_day &readout,
-                                        const DesignClassification &design);
+                                        const DesignClassification &design,
+                                        const std::optional<EarlierReadout> &earlier = {});
 
 } // namespace ostrevik

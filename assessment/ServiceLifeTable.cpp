@@ -40,15 +40,25 @@ std::string ShortRecord(std::string text, const LifeFigure &f)
     return f.shortRecord ? text + " (мало данных)" : text;
 }
 
+// With two rates the forecast says which of them it took.
+std::string ByRate(std::string text, const LifeFigure &f)
+{
+    if (!f.sinceEarlierRateTenths)
+        return text;
+    return text + (f.forecastSinceEarlier ? ", по расходу с прошлого считывания"
+                                          : ", по расходу с установки");
+}
+
 std::string ForecastText(const LifeFigure &f)
 {
     if (f.exhaustion)
-        return ShortRecord(PadNumber(static_cast<int>(f.exhaustion->year()), 4) + "-" +
-                               PadNumber(static_cast<unsigned>(f.exhaustion->month()), 2) +
-                               (f.exhaustionPast ? " (уже прошёл)" : ""),
-                           f);
+        return ByRate(ShortRecord(PadNumber(static_cast<int>(f.exhaustion->year()), 4) + "-" +
+                                      PadNumber(static_cast<unsigned>(f.exhaustion->month()), 2) +
+                                      (f.exhaustionPast ? " (уже прошёл)" : ""),
+                                  f),
+                      f);
     if (f.beyondCentury)
-        return ShortRecord("более 100 лет", f);
+        return ByRate(ShortRecord("более 100 лет", f), f);
     return f.noForecast;
 }
 
@@ -71,6 +81,8 @@ struct FigureRow {
 const std::array<FigureRow, kLifeMechanismRows> kFigureRows = {{
     {"Использовано эквивалентных циклов E:", "Использовано эквивалентных часов S:",
      [](const LifeFigure &f, bool, std::string_view s) { return Tenths(f.usedTenths, s); }},
+    {"Из них до ограничителя, x f1:", "Из них до ограничителя, x f1:",
+     [](const LifeFigure &f, bool, std::string_view s) { return Tenths(f.priorTenths, s); }},
     {"E_d, экв. циклов при полной нагрузке:", "D, часов при полной нагрузке:",
      [](const LifeFigure &f, bool, std::string_view s) {
          // Design values are whole but for some class pairs of a mechanism (787.5 h).
@@ -94,6 +106,10 @@ const std::array<FigureRow, kLifeMechanismRows> kFigureRows = {{
      [](const LifeFigure &f, bool, std::string_view s) {
          return f.rateTenths ? ShortRecord(Tenths(*f.rateTenths, s), f) : std::string{};
      }},
+    {"Расход с прошлого считывания, % в год:", "Расход с прошлого считывания, % в год:",
+     [](const LifeFigure &f, bool, std::string_view s) {
+         return f.sinceEarlierRateTenths ? Tenths(*f.sinceEarlierRateTenths, s) : std::string{};
+     }},
     {"Прогноз исчерпания ресурса крана:", "Прогноз исчерпания ресурса механизма:",
      [](const LifeFigure &f, bool, std::string_view) { return ForecastText(f); }},
     {"Состояние крана:", "Состояние механизма:",
@@ -105,6 +121,39 @@ const std::array<FigureRow, kLifeMechanismRows> kFigureRows = {{
 constexpr std::size_t kContributionRows = kLifeCraneRows - kLifeMechanismRows;
 
 } // namespace
+
+std::string CraneKindText(CraneKind kind)
+{
+    switch (kind) {
+    case CraneKind::Unknown:
+        return "не задан";
+    case CraneKind::Tower:
+        return "башенный кран";
+    case CraneKind::Loader:
+        return "кран-манипулятор";
+    case CraneKind::Mobile:
+        return "стреловой самоходный кран";
+    case CraneKind::Other:
+        return "другой кран";
+    }
+    return {};
+}
+
+std::string CalendarText(const CalendarDue &calendar)
+{
+    if (!calendar.due)
+        return calendar.noDue;
+    const std::string due = "до " + IsoDateText(*calendar.due);
+    switch (calendar.mark) {
+    case LifeMark::Normal:
+        return due;
+    case LifeMark::Warning:
+        return due + ", меньше года";
+    case LifeMark::Exhausted:
+        return due + ", срок наступил";
+    }
+    return due;
+}
 
 bool IsWinchCraneRow(std::size_t row)
 {
@@ -161,8 +210,15 @@ std::string IsoDateText(const std::chrono::year_month_day &date)
 
 std::vector<SummaryRow> ServiceLifeInputRows(std::uint16_t limiterId, std::uint16_t installDate,
                                              const std::chrono::year_month_day &readout,
-                                             const DesignClassification &design)
+                                             std::string_view readoutOrigin,
+                                             const DesignClassification &design,
+                                             std::string_view decimalSeparator)
 {
+    const PriorDuty &prior = design.prior;
+    const std::string factor = std::to_string(prior.factorHundredths / 100) +
+                               std::string(decimalSeparator) +
+                               PadNumber(prior.factorHundredths % 100, 2);
+    const int years = CalendarYears(design.kind);
     const std::optional<std::chrono::year_month_day> start = InstallMonthStart(installDate);
     return {
         {"Идентификационный номер ограничителя:", std::to_string(limiterId), {}},
@@ -172,7 +228,9 @@ std::vector<SummaryRow> ServiceLifeInputRows(std::uint16_t limiterId, std::uint1
                      ", конца месяца установки"
                : std::string{},
          {}},
-        {"Дата считывания:", IsoDateText(readout), {}},
+        {"Дата считывания:",
+         IsoDateText(readout) + (readoutOrigin.empty() ? "" : ", " + std::string(readoutOrigin)),
+         {}},
         {"Грузоподъёмность крана:",
          design.craneCapacity != 0 ? std::to_string(design.craneCapacity) + " (задана)"
                                    : "не задана: наибольшая из лебёдок",
@@ -183,6 +241,20 @@ std::vector<SummaryRow> ServiceLifeInputRows(std::uint16_t limiterId, std::uint1
         {"Проектная группа механизма:",
          DesignChoiceDescription(design.mechanism[0], DesignSubject::Mechanism),
          DesignChoiceDescription(design.mechanism[1], DesignSubject::Mechanism)},
+        {"Наработка до ограничителя, E:",
+         prior.given() ? std::to_string(prior.craneCycles) + " циклов, f1 = " + factor
+                       : "не задана",
+         {}},
+        {"Наработка до ограничителя, S, ч:",
+         prior.given() ? std::to_string(prior.mechanismHours[0]) : "не задана",
+         prior.given() ? std::to_string(prior.mechanismHours[1]) : std::string{}},
+        {"Вид крана:",
+         CraneKindText(design.kind) + (years != 0 ? ", " + std::to_string(years) + " лет" : ""),
+         {}},
+        {"Дата изготовления крана:",
+         design.manufactured ? IsoDateText(*design.manufactured) : "не задана",
+         {}},
+        {"Специальная оценка по сроку службы:", CalendarText(AssessCalendar(design, readout)), {}},
     };
 }
 

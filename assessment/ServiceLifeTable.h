@@ -24,11 +24,20 @@ std::string DesignChoiceDescription(const DesignChoice &choice, DesignSubject su
 // value, empty for none.
 std::string DesignCellsText(const DesignChoice &choice, DesignSubject subject);
 
-// The inputs of an assessment: the limiter, installation and readout dates, the day the
-// rates count from, the crane's capacity, the design.
+// The inputs of an assessment: the limiter, installation and readout dates (with where
+// the readout date came from, when told), the day the rates count from, the crane's
+// capacity, the design, the duty before the limiter, and the calendar rule.
 std::vector<SummaryRow> ServiceLifeInputRows(std::uint16_t limiterId, std::uint16_t installDate,
                                              const std::chrono::year_month_day &readout,
-                                             const DesignClassification &design);
+                                             std::string_view readoutOrigin,
+                                             const DesignClassification &design,
+                                             std::string_view decimalSeparator);
+
+// The kind of crane in words: "башенный кран", ...; "не задан".
+std::string CraneKindText(CraneKind kind);
+// The due day of the special assessment by the calendar and how near it is, or why there
+// is none.
+std::string CalendarText(const CalendarDue &calendar);
 
 // The figures: the crane rows first, then the mechanism rows of both winches; the same
 // texts in the window, the report and the dump. Tenths take decimalSeparator. A crane row
@@ -37,8 +46,8 @@ std::vector<SummaryRow> ServiceLifeRows(const ServiceLifeAssessment &assessment,
                                         std::string_view decimalSeparator);
 
 // The number of crane rows at the head of ServiceLifeRows, and of mechanism rows after.
-inline constexpr std::size_t kLifeCraneRows = 13;
-inline constexpr std::size_t kLifeMechanismRows = 9;
+inline constexpr std::size_t kLifeCraneRows = 15;
+inline constexpr std::size_t kLifeMechanismRows = 11;
 // Whether crane row `row` holds a figure of each winch rather than one of the structure.
 bool IsWinchCraneRow(std::size_t row);
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "KeyImage.h"
+
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,12 +16,26 @@ struct CraneIdentity {
     friend auto operator<=>(const CraneIdentity &, const CraneIdentity &) = default;
 };
 
+// A readout of the crane kept from before: its bytes and the day it came in.
+struct KeptReadout {
+    ostrevik::KeyImage image;
+    std::chrono::year_month_day day;
+};
+
 // Where the design of each crane is kept between readouts, as the text of
-// FormatDesignClassification, which the store need not understand.
+// FormatDesignClassification, which the store need not understand, and what it knows of
+// the crane's readouts. Plain values in and out: a store may answer from another thread.
 class DesignStore
 {
 public:
     virtual ~DesignStore() = default;
+
+    // The day these bytes first came in; none when never kept.
+    virtual std::optional<std::chrono::year_month_day>
+    firstKept(const ostrevik::KeyImage &image) = 0;
+    // The latest readout of the crane with fewer motor minutes than given; none without.
+    virtual std::optional<KeptReadout> earlierReadout(const CraneIdentity &crane,
+                                                      std::uint32_t motorMinutes) = 0;
 
     virtual std::optional<std::string> load(const CraneIdentity &crane) = 0;
     virtual void save(const CraneIdentity &crane, const std::string &design) = 0;

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,6 +55,16 @@ void ShowShare(QProgressBar &bar, const ostrevik::LifeFigure &figure, const QStr
     bar.setStyleSheet(QStringLiteral("QProgressBar { text-align: center; } "
                                      "QProgressBar::chunk { background-color: %1; }")
                           .arg(ServiceLifeWindow::barColor(figure.mark).name()));
+}
+
+// A field with what it is taken from, or what follows from it, said right after it.
+QHBoxLayout *Beside(QWidget *field, QLabel *note)
+{
+    auto *line = new QHBoxLayout;
+    line->addWidget(field);
+    line->addWidget(note);
+    line->addStretch();
+    return line;
 }
 
 // A note takes room only while it has something to say.
@@ -111,7 +122,8 @@ void ServiceLifeWindow::createControls()
     auto *dateLabel = new QLabel(QStringLiteral("&Дата считывания:"), this);
     dateLabel->setBuddy(DateEdit_Readout);
     grid->addWidget(dateLabel, row, 0);
-    grid->addWidget(DateEdit_Readout, row++, 1, Qt::AlignLeft);
+    StaticText_ReadoutOrigin = new QLabel(this);
+    grid->addLayout(Beside(DateEdit_Readout, StaticText_ReadoutOrigin), row++, 1, 1, 2);
 
     Design_Crane = new DesignEditor(ostrevik::DesignSubject::Crane, this);
     auto *craneLabel = new QLabel(QStringLiteral("Проектная группа &крана:"), this);
@@ -128,6 +140,26 @@ void ServiceLifeWindow::createControls()
     grid->addWidget(capacityLabel, row, 0);
     grid->addWidget(SpinEdit_CraneCapacity, row++, 1, 1, 2, Qt::AlignLeft);
 
+    auto *kindLabel = new QLabel(QStringLiteral("&Вид крана:"), this);
+    ComboBox_Kind = new QComboBox(this);
+    for (const auto kind :
+         {ostrevik::CraneKind::Unknown, ostrevik::CraneKind::Tower, ostrevik::CraneKind::Loader,
+          ostrevik::CraneKind::Mobile, ostrevik::CraneKind::Other})
+        ComboBox_Kind->addItem(Text(ostrevik::CraneKindText(kind)), static_cast<int>(kind));
+    kindLabel->setBuddy(ComboBox_Kind);
+    grid->addWidget(kindLabel, row, 0);
+    grid->addWidget(ComboBox_Kind, row++, 1, 1, 2, Qt::AlignLeft);
+    auto *madeLabel = new QLabel(QStringLiteral("Дата &изготовления:"), this);
+    DateEdit_Made = new QDateEdit(this);
+    DateEdit_Made->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateEdit_Made->setMinimumDate(QDate(1900, 1, 1));
+    DateEdit_Made->setSpecialValueText(QStringLiteral("не задана"));
+    DateEdit_Made->setDate(DateEdit_Made->minimumDate());
+    madeLabel->setBuddy(DateEdit_Made);
+    grid->addWidget(madeLabel, row, 0);
+    StaticText_Calendar = new QLabel(this);
+    grid->addLayout(Beside(DateEdit_Made, StaticText_Calendar), row++, 1, 1, 2);
+
     grid->addWidget(Heading(QStringLiteral("Лебёдка 1"), this), row, 1);
     grid->addWidget(Heading(QStringLiteral("Лебёдка 2"), this), row++, 2);
     auto *mechLabel = new QLabel(QStringLiteral("Проектная группа &механизма:"), this);
@@ -137,6 +169,34 @@ void ServiceLifeWindow::createControls()
     }
     mechLabel->setBuddy(Design_Mech[0]->ComboBox_Group);
     grid->addWidget(mechLabel, row++, 0);
+
+    const auto newCount = [this](int top) {
+        auto *spin = new QSpinBox(this);
+        spin->setRange(0, top);
+        spin->setAccelerated(true);
+        return spin;
+    };
+    SpinEdit_PriorCycles = newCount(static_cast<int>(ostrevik::kMaxDesignCycles));
+    auto *priorLabel = new QLabel(QStringLiteral("До ограничителя: E, &циклов:"), this);
+    priorLabel->setBuddy(SpinEdit_PriorCycles);
+    grid->addWidget(priorLabel, row, 0);
+    grid->addWidget(SpinEdit_PriorCycles, row++, 1, Qt::AlignLeft);
+    auto *hoursLabel = new QLabel(QStringLiteral("До ограничителя: S, ч&асов:"), this);
+    for (int w = 0; w < 2; ++w) {
+        SpinEdit_PriorHours[w] = newCount(static_cast<int>(ostrevik::kMaxDesignHours));
+        grid->addWidget(SpinEdit_PriorHours[w], row, 1 + w, Qt::AlignLeft);
+    }
+    hoursLabel->setBuddy(SpinEdit_PriorHours[0]);
+    grid->addWidget(hoursLabel, row++, 0);
+    SpinEdit_PriorFactor = new QDoubleSpinBox(this);
+    SpinEdit_PriorFactor->setDecimals(2);
+    SpinEdit_PriorFactor->setRange(ostrevik::kMinPriorFactor / 100.0,
+                                   ostrevik::kMaxPriorFactor / 100.0);
+    SpinEdit_PriorFactor->setSingleStep(0.05);
+    auto *factorLabel = new QLabel(QStringLiteral("Коэффициент &f1 (1,0 - 1,5):"), this);
+    factorLabel->setBuddy(SpinEdit_PriorFactor);
+    grid->addWidget(factorLabel, row, 0);
+    grid->addWidget(SpinEdit_PriorFactor, row++, 1, Qt::AlignLeft);
 
     // The row labels are the same whatever the figures.
     const std::vector<ostrevik::SummaryRow> rows =
@@ -203,7 +263,15 @@ void ServiceLifeWindow::createControls()
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     GuardedConnect(DateEdit_Readout, &QDateEdit::dateChanged, this, m_errors,
-                   [this] { refresh(); });
+                   [this] { readoutDateEdited(); });
+    for (QSpinBox *spin : {SpinEdit_PriorCycles, SpinEdit_PriorHours[0], SpinEdit_PriorHours[1]})
+        GuardedConnect(spin, &QSpinBox::valueChanged, this, m_errors, [this] { designEdited(); });
+    GuardedConnect(SpinEdit_PriorFactor, &QDoubleSpinBox::valueChanged, this, m_errors,
+                   [this] { designEdited(); });
+    GuardedConnect(ComboBox_Kind, &QComboBox::currentIndexChanged, this, m_errors,
+                   [this] { designEdited(); });
+    GuardedConnect(DateEdit_Made, &QDateEdit::dateChanged, this, m_errors,
+                   [this] { designEdited(); });
     for (DesignEditor *editor : {Design_Crane, Design_Mech[0], Design_Mech[1]})
         GuardedConnect(editor, &DesignEditor::choiceChanged, this, m_errors,
                        [this] { designEdited(); });
@@ -217,21 +285,66 @@ void ServiceLifeWindow::createControls()
 
 void ServiceLifeWindow::keyLoaded()
 {
-    // The readout is taken to be the day the key was loaded, until the user says otherwise.
-    const QSignalBlocker blocker(DateEdit_Readout);
-    DateEdit_Readout->setDate(QDate::currentDate());
+    // A key just read from the device was read today; the day is taken now, not when shown.
+    m_loadDay = QDate::currentDate();
     // A new readout of the same crane takes its design from the store again, as kept.
     m_crane.reset();
-    takeCrane();
+    m_stale = true;
+    if (isVisible())
+        takeCrane();
+}
+
+void ServiceLifeWindow::takeReadoutDate()
+{
+    const ostrevik::KeySource &source = m_current.key().source;
+    QDate day = QDate::currentDate();
+    m_readoutOrigin = "сегодня";
+    if (source.kind == ostrevik::KeySource::Kind::Device) {
+        day = m_loadDay;
+        m_readoutOrigin = "по дню считывания ключа";
+    } else if (source.kind == ostrevik::KeySource::Kind::Archive) {
+        const QDateTime at =
+            QDateTime::fromString(QString::fromStdString(source.archivedAt), Qt::ISODateWithMs);
+        if (at.isValid()) {
+            day = at.toLocalTime().date();
+            m_readoutOrigin = "по дате в архиве";
+        }
+    } else if (m_current.key().valid) {
+        // The same bytes kept before were read no later than they first came in.
+        if (const auto kept = m_store.firstKept(m_current.image())) {
+            day = QDate(static_cast<int>(kept->year()), static_cast<int>(unsigned{kept->month()}),
+                        static_cast<int>(unsigned{kept->day()}));
+            m_readoutOrigin = "по дате в архиве";
+        }
+    }
+    const QSignalBlocker blocker(DateEdit_Readout);
+    DateEdit_Readout->setDate(day);
+    StaticText_ReadoutOrigin->setText(Text(m_readoutOrigin));
+}
+
+void ServiceLifeWindow::readoutDateEdited()
+{
+    m_readoutOrigin = "задана вручную";
+    StaticText_ReadoutOrigin->setText(Text(m_readoutOrigin));
+    refresh();
 }
 
 void ServiceLifeWindow::takeCrane()
 {
+    m_stale = false;
     const ostrevik::KeyImage &image = m_current.image();
     const CraneIdentity crane{image.LimiterId(), image.InstallDate()};
     if (m_crane == crane)
         return refresh();
     m_crane = crane;
+    takeReadoutDate();
+    m_earlier.reset();
+    if (m_current.key().valid) {
+        if (const std::optional<KeptReadout> kept =
+                m_store.earlierReadout(crane, m_current.key().summary.MotorMinutes))
+            m_earlier =
+                ostrevik::EarlierReadout{ostrevik::BuildSummary(kept->image, "."), kept->day};
+    }
     const std::optional<std::string> stored = m_store.load(crane);
     const std::optional<ostrevik::DesignClassification> design =
         stored ? ostrevik::ParseDesignClassification(*stored) : std::nullopt;
@@ -252,14 +365,40 @@ void ServiceLifeWindow::showDesign()
     }
     for (int w = 0; w < 2; ++w)
         Design_Mech[w]->setChoice(m_design.mechanism[w]);
+    const QSignalBlocker cycles(SpinEdit_PriorCycles);
+    const QSignalBlocker hours1(SpinEdit_PriorHours[0]);
+    const QSignalBlocker hours2(SpinEdit_PriorHours[1]);
+    const QSignalBlocker factor(SpinEdit_PriorFactor);
+    const QSignalBlocker kind(ComboBox_Kind);
+    const QSignalBlocker made(DateEdit_Made);
+    SpinEdit_PriorCycles->setValue(static_cast<int>(m_design.prior.craneCycles));
+    for (int w = 0; w < 2; ++w)
+        SpinEdit_PriorHours[w]->setValue(static_cast<int>(m_design.prior.mechanismHours[w]));
+    SpinEdit_PriorFactor->setValue(m_design.prior.factorHundredths / 100.0);
+    ComboBox_Kind->setCurrentIndex(ComboBox_Kind->findData(static_cast<int>(m_design.kind)));
+    const auto &day = m_design.manufactured;
+    DateEdit_Made->setDate(day ? QDate(static_cast<int>(day->year()),
+                                       static_cast<int>(unsigned{day->month()}),
+                                       static_cast<int>(unsigned{day->day()}))
+                               : DateEdit_Made->minimumDate());
 }
 
 void ServiceLifeWindow::designEdited()
 {
     m_design.crane = Design_Crane->choice();
     m_design.craneCapacity = static_cast<std::uint32_t>(SpinEdit_CraneCapacity->value());
-    for (int w = 0; w < 2; ++w)
+    for (int w = 0; w < 2; ++w) {
         m_design.mechanism[w] = Design_Mech[w]->choice();
+        m_design.prior.mechanismHours[w] =
+            static_cast<std::uint32_t>(SpinEdit_PriorHours[w]->value());
+    }
+    m_design.prior.craneCycles = static_cast<std::uint32_t>(SpinEdit_PriorCycles->value());
+    m_design.prior.factorHundredths =
+        static_cast<int>(std::lround(SpinEdit_PriorFactor->value() * 100));
+    m_design.kind = static_cast<ostrevik::CraneKind>(ComboBox_Kind->currentData().toInt());
+    m_design.manufactured = DateEdit_Made->date() == DateEdit_Made->minimumDate()
+                                ? std::nullopt
+                                : std::optional(DayOf(DateEdit_Made->date()));
     if (m_crane) {
         m_store.save(*m_crane, ostrevik::FormatDesignClassification(m_design));
         m_designOrigin = "введены при этой оценке, сохранены " + m_store.placeName();
@@ -270,7 +409,8 @@ void ServiceLifeWindow::designEdited()
 void ServiceLifeWindow::refresh()
 {
     const ostrevik::KeyImage &image = m_current.image();
-    m_assessment = ostrevik::AssessServiceLife(image, DayOf(DateEdit_Readout->date()), m_design);
+    m_assessment =
+        ostrevik::AssessServiceLife(image, DayOf(DateEdit_Readout->date()), m_design, m_earlier);
     const QString separator = m_numberLocale.decimalPoint();
     const std::vector<ostrevik::SummaryRow> rows =
         ostrevik::ServiceLifeRows(m_assessment, separator.toStdString());
@@ -278,8 +418,9 @@ void ServiceLifeWindow::refresh()
         m_cells[r][0]->setText(Text(rows[r].winch1));
         m_cells[r][1]->setText(Text(rows[r].winch2));
     }
-    const std::vector<ostrevik::SummaryRow> inputs = ostrevik::ServiceLifeInputRows(
-        image.LimiterId(), image.InstallDate(), m_assessment.readout, m_design);
+    const std::vector<ostrevik::SummaryRow> inputs =
+        ostrevik::ServiceLifeInputRows(image.LimiterId(), image.InstallDate(), m_assessment.readout,
+                                       m_readoutOrigin, m_design, separator.toStdString());
     StaticText_Key->setText(QStringLiteral("Ограничитель № ") + Text(inputs[0].winch1) +
                             QStringLiteral(", установлен ") + Text(inputs[1].winch1));
     StaticText_RateFrom->setText(
@@ -289,6 +430,7 @@ void ServiceLifeWindow::refresh()
                   "Месяц установки взят по последнему дню: расход ресурса считается с ") +
                   Text(inputs[2].winch1).section(u',', 0, 0) + u'.');
 
+    StaticText_Calendar->setText(Text(ostrevik::CalendarText(m_assessment.calendar)));
     ShowShare(*ProgressBar_Crane, m_assessment.crane.figure, separator);
     bool exhausted = m_assessment.crane.figure.mark == ostrevik::LifeMark::Exhausted;
     for (int w = 0; w < 2; ++w) {
@@ -308,9 +450,17 @@ void ServiceLifeWindow::refresh()
                        : QString());
 }
 
+void ServiceLifeWindow::showEvent(QShowEvent *event)
+{
+    if (m_stale)
+        takeCrane();
+    QDialog::showEvent(event);
+}
+
 void ServiceLifeWindow::N_LifeClick()
 {
-    takeCrane();
+    if (m_stale)
+        takeCrane();
     // Where the user moved it stays its place while it is open.
     if (!isVisible()) {
         const QRect main = m_mainWindow.frameGeometry();
@@ -324,8 +474,12 @@ void ServiceLifeWindow::N_LifeClick()
 
 void ServiceLifeWindow::Button_Go3Click()
 {
-    const ServiceLifeReportInput input{m_current.image(), m_design, m_designOrigin, m_assessment,
-                                       m_numberLocale.decimalPoint().toStdString()};
+    const ServiceLifeReportInput input{m_current.image(),
+                                       m_design,
+                                       m_designOrigin,
+                                       m_assessment,
+                                       m_numberLocale.decimalPoint().toStdString(),
+                                       m_readoutOrigin};
     WriteServiceLifeReport(RichEdit_Rprt, m_reportTexts(), LocalDate(), input);
     SaveReportAs(m_dialogs, RichEdit_Rprt, m_lastPath, QStringLiteral("Оценка ресурса"));
 }

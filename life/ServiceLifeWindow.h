@@ -10,6 +10,7 @@
 #include "DesignClassification.h"
 #include "ServiceLife.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QLocale>
 
@@ -18,7 +19,9 @@
 #include <vector>
 
 class DesignEditor;
+class QComboBox;
 class QDateEdit;
+class QDoubleSpinBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -41,10 +44,21 @@ public:
     // From which day the rates count.
     QLabel *StaticText_RateFrom;
     QDateEdit *DateEdit_Readout;
+    // Where the readout date came from: the device read, the archive, today, the user.
+    QLabel *StaticText_ReadoutOrigin;
     DesignEditor *Design_Crane;
     // The crane's rated capacity; 0 stands for the larger winch's.
     QSpinBox *SpinEdit_CraneCapacity;
     std::array<DesignEditor *, 2> Design_Mech;
+    // The duty before the limiter: equivalent cycles of the crane, hours of each winch, f1.
+    QSpinBox *SpinEdit_PriorCycles;
+    std::array<QSpinBox *, 2> SpinEdit_PriorHours;
+    QDoubleSpinBox *SpinEdit_PriorFactor;
+    // The calendar rule: the kind of crane and its day of manufacture (the lowest day
+    // stands for none).
+    QComboBox *ComboBox_Kind;
+    QDateEdit *DateEdit_Made;
+    QLabel *StaticText_Calendar;
     // The crane structure carries both winches: one share.
     QProgressBar *ProgressBar_Crane;
     std::array<QProgressBar *, 2> ProgressBar_Mech;
@@ -70,6 +84,10 @@ public:
     // The colour a bar fills with for a share marked so.
     static QColor barColor(ostrevik::LifeMark mark);
 
+protected:
+    // However it comes to be shown, it shows the key as it stands.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void createControls();
     void keyLoaded();
@@ -77,6 +95,8 @@ private:
     void designEdited();
     void refresh();
     void showDesign();
+    void takeReadoutDate();
+    void readoutDateEdited();
 
     const CurrentKey &m_current;
     const QWidget &m_mainWindow;
@@ -90,6 +110,12 @@ private:
     ostrevik::DesignClassification m_design;
     std::string m_designOrigin;
     ostrevik::ServiceLifeAssessment m_assessment;
+    std::optional<ostrevik::EarlierReadout> m_earlier;
+    // The figures wait for the window to be shown: a key loaded while it is hidden costs
+    // nothing here.
+    bool m_stale = true;
+    QDate m_loadDay = QDate::currentDate();
+    std::string m_readoutOrigin;
     std::vector<QLabel *> m_labels;
     std::vector<std::array<QLabel *, 2>> m_cells;
     QString m_lastPath;

@@ -97,9 +97,9 @@ void AppendWinches(ReportDocument &document, const ostrevik::SummaryRow &row)
 void AppendInputs(ReportDocument &document, const ServiceLifeReportInput &input,
                   const ostrevik::LongTermSummary &summary)
 {
-    for (const ostrevik::SummaryRow &row :
-         ostrevik::ServiceLifeInputRows(input.image.LimiterId(), input.image.InstallDate(),
-                                        input.assessment.readout, input.design)) {
+    for (const ostrevik::SummaryRow &row : ostrevik::ServiceLifeInputRows(
+             input.image.LimiterId(), input.image.InstallDate(), input.assessment.readout,
+             input.readoutOrigin, input.design, input.decimalSeparator)) {
         if (row.winch2.empty())
             AppendLabelled(document, row.label, row.winch1);
         else
@@ -174,6 +174,22 @@ void AppendConclusion(ReportDocument &document, const ostrevik::ServiceLifeAsses
         marked = true;
         exhausted = exhausted || figure->mark == ostrevik::LifeMark::Exhausted;
         AppendText(document, part + ": " + LifeMarkText(*figure) + ".");
+    }
+    if (a.calendar.due) {
+        const std::string due = ostrevik::IsoDateText(*a.calendar.due);
+        switch (a.calendar.mark) {
+        case ostrevik::LifeMark::Normal:
+            AppendText(document, "По сроку службы специальная оценка нужна до " + due + ".");
+            break;
+        case ostrevik::LifeMark::Warning:
+            AppendText(document, "По сроку службы специальная оценка нужна до " + due +
+                                     ", меньше чем через год.");
+            break;
+        case ostrevik::LifeMark::Exhausted:
+            AppendText(document, "По сроку службы специальная оценка была нужна до " + due + ".");
+            exhausted = true;
+            break;
+        }
     }
     if (exhausted)
         document.appendLine("Перед дальнейшей работой нужна специальная оценка по ISO 12482.");

@@ -18,6 +18,8 @@ struct ServiceLifeReportInput {
     std::string designOrigin; // "введены при этой оценке", ...
     const ostrevik::ServiceLifeAssessment &assessment;
     std::string decimalSeparator;
+    // Where the readout date came from: "по дате в архиве", ...; empty when not told.
+    std::string readoutOrigin{};
 };
 
 // The body of the service-life report: the method and its assumptions, the inputs, the

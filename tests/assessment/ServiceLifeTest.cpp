@@ -280,9 +280,9 @@ TEST(ServiceLife, ExhaustedShownAt100PercentLeavesNothing)
     EXPECT_EQ(f.remainingTenths, 0);
     EXPECT_EQ(f.remainingAtSpectrumTenths, 0);
     const std::vector<SummaryRow> rows = ServiceLifeRows(a, ",");
-    EXPECT_EQ(rows[7].winch1, "0");
     EXPECT_EQ(rows[8].winch1, "0");
-    EXPECT_EQ(rows[11].winch1, "ресурс исчерпан");
+    EXPECT_EQ(rows[9].winch1, "0");
+    EXPECT_EQ(rows[13].winch1, "ресурс исчерпан");
     // 7995.9375 is 99.949 %, 99.9 %: 4.0625 cycles left, 16.25 work cycles over the
     // 31,984 that made 7995.9375.
     const LifeFigure below =
@@ -361,20 +361,24 @@ TEST(ServiceLife, BothWinchesDifferingWithTheirForecasts)
         {"Kp x C лебёдки:", "25000,0", "118750,0"},
         {"Вклад в E крана, (G/G_кр)^3 x Kp x C:", "25000,0", "14843,8"},
         {"Использовано эквивалентных циклов E:", "39843,8", ""},
+        {"Из них до ограничителя, x f1:", "0,0", ""},
         {"E_d, экв. циклов при полной нагрузке:", "125000", ""},
         {"Использовано ресурса крана, %:", "31,9", ""},
         {"Остаток эквивалентных циклов:", "85156", ""},
         {"Остаток рабочих циклов при Kp:", "1228921", ""},
         {"Расход ресурса крана, % в год:", "3,2", ""},
+        {"Расход с прошлого считывания, % в год:", "", ""},
         {"Прогноз исчерпания ресурса крана:", "2035-02", ""},
         {"Состояние крана:", "в пределах ресурса", ""},
         {"Примечания:", "", ""},
         {"Использовано эквивалентных часов S:", "500,0", "833,3"},
+        {"Из них до ограничителя, x f1:", "0,0", "0,0"},
         {"D, часов при полной нагрузке:", "1600", "787,5"},
         {"Использовано ресурса механизма, %:", "31,3", "105,8"},
         {"Остаток эквивалентных часов:", "1100,0", "0,0"},
         {"Остаток часов под нагрузкой при Km:", "2200,0", "0,0"},
         {"Расход ресурса механизма, % в год:", "3,2", "10,7"},
+        {"Расход с прошлого считывания, % в год:", "", ""},
         {"Прогноз исчерпания ресурса механизма:", "2035-09", "2013-05 (уже прошёл)"},
         {"Состояние механизма:", "в пределах ресурса", "ресурс исчерпан"},
         {"Примечания:", "", ""},
@@ -508,11 +512,11 @@ TEST(ServiceLife, RatesCountFromTheInstallationMonthsLastDay)
         EXPECT_EQ(a.crane.figure.rateTenths, c.rate);
         EXPECT_EQ(a.crane.figure.shortRecord, c.shortRecord);
         const std::vector<SummaryRow> rows = ServiceLifeRows(a, ",");
-        EXPECT_EQ(rows[9].winch1, c.rateText);
-        EXPECT_EQ(rows[10].winch1, c.forecast);
+        EXPECT_EQ(rows[10].winch1, c.rateText);
+        EXPECT_EQ(rows[12].winch1, c.forecast);
     }
     const std::vector<SummaryRow> inputs =
-        ServiceLifeInputRows(1, 402, 2005y / 3 / 1, DesignClassification{});
+        ServiceLifeInputRows(1, 402, 2005y / 3 / 1, "", DesignClassification{}, ",");
     EXPECT_EQ(inputs[2].label, "Расход ресурса считается с:");
     EXPECT_EQ(inputs[2].winch1, "2004-02-29, конца месяца установки");
 }
@@ -635,13 +639,13 @@ TEST(ServiceLife, UndefinedInputsGiveStatedResults)
         EXPECT_EQ(a.crane.figure.rateTenths.has_value(),
                   std::string_view(c.name).starts_with("forecast"));
         const std::vector<SummaryRow> rows = ServiceLifeRows(a, ",");
-        EXPECT_EQ(rows[10].winch1, c.craneForecast);
-        EXPECT_EQ(rows[kLifeCraneRows + 6].winch1, c.mechanismForecast);
-        EXPECT_EQ(rows[8].winch1, c.craneAtSpectrum);
-        EXPECT_EQ(rows[kLifeCraneRows + 4].winch1, c.mechanismAtSpectrum);
+        EXPECT_EQ(rows[12].winch1, c.craneForecast);
+        EXPECT_EQ(rows[kLifeCraneRows + 8].winch1, c.mechanismForecast);
+        EXPECT_EQ(rows[9].winch1, c.craneAtSpectrum);
+        EXPECT_EQ(rows[kLifeCraneRows + 5].winch1, c.mechanismAtSpectrum);
         if (!c.craneShare) {
-            EXPECT_EQ(rows[6].winch1, "");
-            EXPECT_EQ(rows[11].winch1, "");
+            EXPECT_EQ(rows[7].winch1, "");
+            EXPECT_EQ(rows[13].winch1, "");
         }
     }
 }
@@ -688,7 +692,7 @@ TEST(ServiceLife, TakesTheKeysCountsThroughTheSummary)
         Design(DesignChoice::ofValue(125000), DesignChoice::ofClasses(5, 2));
     rated.craneCapacity = 1250;
     const std::vector<SummaryRow> inputs =
-        ServiceLifeInputRows(image.LimiterId(), image.InstallDate(), 2012y / 5 / 1, rated);
+        ServiceLifeInputRows(image.LimiterId(), image.InstallDate(), 2012y / 5 / 1, "", rated, ",");
     EXPECT_EQ(inputs[1].winch1, "2011-05");
     EXPECT_EQ(inputs[2].winch1, "2011-05-31, конца месяца установки");
     EXPECT_EQ(inputs[3].winch1, "2012-05-01");
@@ -696,4 +700,164 @@ TEST(ServiceLife, TakesTheKeysCountsThroughTheSummary)
     EXPECT_EQ(inputs[5].winch1, "E_d = 125000 (задано)");
     EXPECT_EQ(inputs[6].winch1, "T5 и L2 (классы)");
     EXPECT_EQ(inputs[6].winch2, "не задана");
+}
+
+TEST(DesignText, PriorDutyAndCalendarReadBackAndOlderLinesStillRead)
+{
+    DesignClassification full = Design(DesignChoice::ofGroup(5), DesignChoice::ofGroup(5));
+    full.craneCapacity = 1250;
+    full.prior = {10000, {200, 0}, 125};
+    full.manufactured = 2008y / 2 / 29;
+    full.kind = CraneKind::Loader;
+    const char *const fullText =
+        "crane=A5;winch1=M5;winch2=;capacity=1250;prior=10000/200/0;f1=1.25;made=2008-02-29;"
+        "kind=loader";
+    EXPECT_EQ(FormatDesignClassification(full), fullText);
+    EXPECT_EQ(ParseDesignClassification(fullText), full);
+
+    DesignClassification calendarOnly = Design(DesignChoice::ofGroup(5));
+    calendarOnly.manufactured = 2010y / 5 / 14;
+    calendarOnly.kind = CraneKind::Other;
+    EXPECT_EQ(FormatDesignClassification(calendarOnly),
+              "crane=A5;winch1=;winch2=;made=2010-05-14;kind=other");
+    EXPECT_EQ(ParseDesignClassification("crane=A5;winch1=;winch2=;made=2010-05-14;kind=other"),
+              calendarOnly);
+    DesignClassification exact = Design({});
+    exact.prior = {0, {0, 7}, 100};
+    EXPECT_EQ(FormatDesignClassification(exact), "crane=;winch1=;winch2=;prior=0/0/7;f1=1.00");
+    EXPECT_EQ(ParseDesignClassification("crane=;winch1=;winch2=;prior=0/0/7;f1=1.00"), exact);
+
+    // A line kept before these parts existed reads as the crane without them.
+    const std::optional<DesignClassification> older =
+        ParseDesignClassification("crane=C5/Q2;winch1=M5;winch2=1575;capacity=1250");
+    ASSERT_TRUE(older);
+    EXPECT_FALSE(older->prior.given());
+    EXPECT_EQ(older->prior.factorHundredths, 100);
+    EXPECT_EQ(older->kind, CraneKind::Unknown);
+    EXPECT_EQ(older->manufactured, std::nullopt);
+
+    for (const char *bad : {
+             "crane=A5;winch1=;winch2=;prior=100/0/0",              // no f1
+             "crane=A5;winch1=;winch2=;f1=1.20",                    // f1 without duty
+             "crane=A5;winch1=;winch2=;prior=100/0/0;f1=0.99",      // below 1.0
+             "crane=A5;winch1=;winch2=;prior=100/0/0;f1=1.51",      // above 1.5
+             "crane=A5;winch1=;winch2=;prior=100/0/0;f1=1.2",       // two digits
+             "crane=A5;winch1=;winch2=;prior=0/0/0;f1=1.20",        // nothing before
+             "crane=A5;winch1=;winch2=;prior=100/0;f1=1.20",        // a winch short
+             "crane=A5;winch1=;winch2=;prior=100/0/x;f1=1.20",      //
+             "crane=A5;winch1=;winch2=;made=2009-02-29",            // no such day
+             "crane=A5;winch1=;winch2=;made=2009-2-1",              //
+             "crane=A5;winch1=;winch2=;kind=bridge",                //
+             "crane=A5;winch1=;winch2=;kind=tower;made=2010-05-14", // out of order
+             "crane=A5;winch1=;winch2=;kind=tower;kind=tower",      // twice
+             "crane=A5;winch1=;winch2=;made=2010-05-14;capacity=5", // out of order
+             "crane=A5;winch1=;winch2=;kind=tower;",                // trailing
+         })
+        EXPECT_EQ(ParseDesignClassification(bad), std::nullopt) << bad;
+}
+
+// Installed 2003-12 (rates from 2003-12-31), read 2013-12-01: 3,623 days. Crane A5,
+// E_d 125,000; the limiter counted E = 25,000: 2.0 % a year (0.2 x 365.25 / 3,623).
+TEST(ServiceLife, PriorDutyTimesItsFactorAddsToTheUsedFigures)
+{
+    DesignClassification design = Design(DesignChoice::ofGroup(5), DesignChoice::ofValue(1000));
+    design.prior = {10000, {200, 0}, 125};
+    // Km 0.5 for 60,000 minutes: S = 500 h.
+    const ServiceLifeAssessment a =
+        Assess(Winch(25000, 50000, 0.5f, 60000), Winch(0, 0, std::nullopt, 0, 0), design);
+    const LifeFigure &crane = a.crane.figure;
+    // 10,000 x 1.25 = 12,500 before the limiter; 37,500 of 125,000 = 30.0 %.
+    EXPECT_EQ(crane.priorTenths, 125000);
+    EXPECT_EQ(crane.usedTenths, 375000);
+    EXPECT_EQ(crane.shareTenths, 300);
+    EXPECT_EQ(crane.remainingTenths, 875000);
+    // The rest at the limiter's spectrum, 2 cycles per equivalent cycle: 175,000.
+    EXPECT_EQ(crane.remainingAtSpectrumTenths, 1750000);
+    // The rate is the limiter's own; the forecast leaves the prior duty out of the rest:
+    // 3,623 x 112,500 / 25,000 = 16,303.5 days after 2003-12-31, 2048-08-19.
+    EXPECT_EQ(crane.rateTenths, 20);
+    EXPECT_EQ(crane.exhaustion, 2048y / 8);
+    EXPECT_FALSE(crane.exhaustionPast);
+
+    // Mechanism: 200 h x 1.25 = 250 h before, 750 h of 1,000 = 75.0 %; the rest, 250 h,
+    // at Km 0.5 is 500 h under load.
+    const LifeFigure &mech = a.mechanism[0];
+    EXPECT_EQ(mech.priorTenths, 2500);
+    EXPECT_EQ(mech.usedTenths, 7500);
+    EXPECT_EQ(mech.shareTenths, 750);
+    EXPECT_EQ(mech.remainingAtSpectrumTenths, 5000);
+
+    // The prior duty alone past the design: exhausted, its day already behind.
+    design.prior = {110000, {0, 0}, 150};
+    const LifeFigure past =
+        Assess(Winch(25000, 50000, 0.5f, 60000), Winch(0, 0, std::nullopt, 0, 0), design)
+            .crane.figure;
+    EXPECT_EQ(past.usedTenths, 1900000);
+    EXPECT_EQ(past.mark, LifeMark::Exhausted);
+    EXPECT_EQ(past.remainingTenths, 0);
+    EXPECT_TRUE(past.exhaustionPast);
+}
+
+// The same crane with an earlier readout on 2012-12-01, 365 days before.
+TEST(ServiceLife, TheHigherOfTheTwoRatesForecasts)
+{
+    const struct {
+        float earlierE;
+        std::int64_t sinceEarlierTenths;
+        bool bySinceEarlier;
+        std::chrono::year_month exhaustion;
+    } cases[] = {
+        // 5,000 in 365 days: 4.0 % a year; the rest 100,000 takes 7,300 days: 2033-11-26.
+        {20000, 40, true, 2033y / 11},
+        // 100 in 365 days: 0.1 %; the rate since installation forecasts, 3,623 x 5 =
+        // 18,115 days after 2003-12-31: 2053-08-05.
+        {24900, 1, false, 2053y / 8},
+        // Nothing since: 0.0 %.
+        {25000, 0, false, 2053y / 8},
+    };
+    for (const auto &c : cases) {
+        LongTermSummary now;
+        now.winch = {Winch(25000, 50000, 0.5f, 60000), Winch(0, 0, std::nullopt, 0, 0)};
+        now.MotorMinutes = 100000000;
+        EarlierReadout earlier{now, 2012y / 12 / 1};
+        earlier.summary.winch[0] = Winch(c.earlierE, 40000, 0.5f, 50000);
+        const ServiceLifeAssessment a =
+            AssessServiceLife(now, 312, kTenYearsOn, Design(DesignChoice::ofGroup(5)), earlier);
+        EXPECT_EQ(a.earlier, 2012y / 12 / 1);
+        EXPECT_EQ(a.crane.figure.rateTenths, 20) << c.earlierE;
+        EXPECT_EQ(a.crane.figure.sinceEarlierRateTenths, c.sinceEarlierTenths) << c.earlierE;
+        EXPECT_EQ(a.crane.figure.forecastSinceEarlier, c.bySinceEarlier) << c.earlierE;
+        EXPECT_EQ(a.crane.figure.exhaustion, c.exhaustion) << c.earlierE;
+    }
+}
+
+TEST(ServiceLife, CalendarRuleByKindAndDayOfManufacture)
+{
+    const struct {
+        CraneKind kind;
+        std::optional<std::chrono::year_month_day> made;
+        std::chrono::year_month_day readout;
+        std::optional<std::chrono::year_month_day> due;
+        LifeMark mark;
+    } cases[] = {
+        {CraneKind::Tower, 2010y / 5 / 14, 2013y / 12 / 1, 2020y / 5 / 14, LifeMark::Normal},
+        {CraneKind::Loader, 2010y / 5 / 14, 2019y / 5 / 14, 2020y / 5 / 14, LifeMark::Normal},
+        {CraneKind::Mobile, 2010y / 5 / 14, 2019y / 5 / 15, 2020y / 5 / 14, LifeMark::Warning},
+        {CraneKind::Tower, 2010y / 5 / 14, 2020y / 5 / 13, 2020y / 5 / 14, LifeMark::Warning},
+        {CraneKind::Tower, 2010y / 5 / 14, 2020y / 5 / 14, 2020y / 5 / 14, LifeMark::Exhausted},
+        {CraneKind::Other, 2010y / 5 / 14, 2020y / 5 / 14, 2030y / 5 / 14, LifeMark::Normal},
+        {CraneKind::Tower, 2008y / 2 / 29, 2013y / 12 / 1, 2018y / 2 / 28, LifeMark::Normal},
+        {CraneKind::Other, 2008y / 2 / 29, 2013y / 12 / 1, 2028y / 2 / 29, LifeMark::Normal},
+        {CraneKind::Unknown, 2010y / 5 / 14, 2013y / 12 / 1, std::nullopt, LifeMark::Normal},
+        {CraneKind::Tower, std::nullopt, 2013y / 12 / 1, std::nullopt, LifeMark::Normal},
+    };
+    for (const auto &c : cases) {
+        DesignClassification design;
+        design.kind = c.kind;
+        design.manufactured = c.made;
+        const CalendarDue due = AssessCalendar(design, c.readout);
+        EXPECT_EQ(due.due, c.due) << static_cast<int>(c.kind);
+        EXPECT_EQ(due.mark, c.mark) << static_cast<int>(c.kind) << " " << IsoDateText(c.readout);
+        EXPECT_EQ(due.noDue.empty(), c.due.has_value());
+    }
 }

@@ -2,6 +2,7 @@
 #include "SampleDump.h"
 
 #include "DesignEditor.h"
+#include "KeyArchive.h"
 #include "ServiceLifeTable.h"
 #include "ServiceLifeWindow.h"
 
@@ -9,11 +10,15 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimeZone>
 #include <QTimer>
 
 using ostrevik::testing::ImageBuilder;
@@ -23,7 +28,7 @@ Q_DECLARE_METATYPE(ostrevik::DesignChoice)
 namespace
 {
 
-constexpr std::size_t kInputRows = 7;
+constexpr std::size_t kInputRows = 12;
 
 // A key of one crane: its limiter and installation date, and winch 1's band-4 cycles
 // (Kp 1, so E is the count) and band-4 hours (Km 1); winch 1 of capacity 1000 carries the
@@ -51,6 +56,31 @@ struct LifeFixture : MainWindowFixture {
         program.Form_Report.Edit_fio->setText(QString::fromStdString(typed.signature));
     }
 
+    // Loaded, then the window opened from the main window: a hidden window waits.
+    void loadShown(const ostrevik::KeyImage &image)
+    {
+        load(image);
+        life.N_LifeClick();
+    }
+    // Moves the day the archive took these bytes in, as if they came in then (noon UTC).
+    void archivedOn(const ostrevik::KeyImage &image, const QDate &day)
+    {
+        const QString name = QStringLiteral("archive-day");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(archive.path);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.prepare(
+                QStringLiteral("UPDATE readout SET archived_at = ? WHERE sha256 = ?")));
+            query.addBindValue(
+                QDateTime(day, QTime(12, 0), QTimeZone::utc()).toString(Qt::ISODateWithMs));
+            query.addBindValue(KeyArchive::hashOf(image));
+            QVERIFY(query.exec());
+            QCOMPARE(query.numRowsAffected(), 1);
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
     void choose(DesignEditor &editor, int group) { editor.ComboBox_Group->setCurrentIndex(group); }
     QString figure(const QString &label, int winch) const
     {
@@ -94,6 +124,10 @@ private slots:
     void report3IsWrittenAsPdfWhenTheNameAsks();
     void designEditorShowsEveryChoiceItIsGiven_data();
     void designEditorShowsEveryChoiceItIsGiven();
+    void hiddenWindowComputesOnlyWhenShown();
+    void readoutDateComesFromTheReadoutAndSaysWhence();
+    void earlierArchivedReadoutGivesTheSecondRate();
+    void priorDutyAndCalendarAreKeptWithTheCrane();
 };
 
 void LifeWindowTest::figuresEqualTheDumpsForEverySampleKey_data()
@@ -106,6 +140,7 @@ void LifeWindowTest::figuresEqualTheDumpsForEverySampleKey()
     QFETCH(QString, sample);
     LifeFixture f;
     f.openPath(sample);
+    f.life.N_LifeClick();
     QVERIFY(f.messages.messages.empty());
     f.life.DateEdit_Readout->setDate(QDate(2026, 12, 22));
     f.choose(*f.life.Design_Crane, 5);
@@ -133,7 +168,7 @@ void LifeWindowTest::figuresEqualTheDumpsForEverySampleKey()
 void LifeWindowTest::designIsRememberedForItsCraneOnly()
 {
     LifeFixture f;
-    f.load(CraneKey(101, 312));
+    f.loadShown(CraneKey(101, 312));
     f.choose(*f.life.Design_Crane, 4);
     f.choose(*f.life.Design_Mech[0], 9); // by classes
     f.life.Design_Mech[0]->ComboBox_Use->setCurrentIndex(6);
@@ -148,7 +183,7 @@ void LifeWindowTest::designIsRememberedForItsCraneOnly()
     // Another crane: another limiter, or the same limiter installed anew. Its disabled
     // parts show their first entries, not the classes and value of the crane before.
     for (const ImageBuilder &other : {CraneKey(102, 312), CraneKey(101, 2105)}) {
-        f.load(other);
+        f.loadShown(other);
         QCOMPARE(f.life.design(), ostrevik::DesignClassification{});
         QCOMPARE(f.life.Design_Crane->ComboBox_Group->currentIndex(), 0);
         QCOMPARE(f.life.Design_Mech[1]->ComboBox_Group->currentIndex(), 0);
@@ -159,7 +194,7 @@ void LifeWindowTest::designIsRememberedForItsCraneOnly()
         QCOMPARE(f.life.SpinEdit_CraneCapacity->text(), u"наибольшая из лебёдок"_qs);
     }
     // The next readout of the first crane, with more work on it.
-    f.load(CraneKey(101, 312, 4000, 40));
+    f.loadShown(CraneKey(101, 312, 4000, 40));
     QCOMPARE(f.life.design(), entered);
     QCOMPARE(f.life.Design_Crane->ComboBox_Group->currentText(), u"A4"_qs);
     QCOMPARE(f.life.Design_Mech[1]->SpinEdit_Value->value(), 900);
@@ -208,7 +243,7 @@ void LifeWindowTest::barsFillToTheShareInTheColourOfItsMark()
     QFETCH(int, mark);
     QFETCH(QString, state);
     LifeFixture f;
-    f.load(CraneKey(7, 312, static_cast<std::uint16_t>(cycles)));
+    f.loadShown(CraneKey(7, 312, static_cast<std::uint16_t>(cycles)));
     f.choose(*f.life.Design_Crane, 1);
     const QProgressBar &bar = *f.life.ProgressBar_Crane;
     QCOMPARE(bar.value(), value);
@@ -231,7 +266,7 @@ void LifeWindowTest::barsFillToTheShareInTheColourOfItsMark()
 void LifeWindowTest::withoutDesignTheWindowSaysWhatIsMissing()
 {
     LifeFixture f;
-    f.load(CraneKey(7, 312));
+    f.loadShown(CraneKey(7, 312));
     for (QProgressBar *bar : {f.life.ProgressBar_Crane, f.life.ProgressBar_Mech[1]}) {
         QCOMPARE(bar->value(), 0);
         QCOMPARE(bar->text(), u"нет проектного значения"_qs);
@@ -268,8 +303,8 @@ void LifeWindowTest::countersTheKeyCannotProveAreSaidBesideTheFiguresAndInReport
     QFETCH(QString, crane);
     QFETCH(QString, mechanism);
     LifeFixture f;
-    f.load(CraneKey(7, 312, static_cast<std::uint16_t>(cycles))
-               .u16(51, static_cast<std::uint16_t>(motorHours)));
+    f.loadShown(CraneKey(7, 312, static_cast<std::uint16_t>(cycles))
+                    .u16(51, static_cast<std::uint16_t>(motorHours)));
     f.choose(*f.life.Design_Crane, 7);
     f.life.DateEdit_Readout->setDate(QDate(2013, 12, 1));
     // The crane's notes come first, the mechanism's last.
@@ -288,7 +323,7 @@ void LifeWindowTest::readoutDateStartsAtTheLoadDayAndDrivesTheForecast()
 {
     LifeFixture f;
     f.life.DateEdit_Readout->setDate(QDate(2001, 1, 1));
-    f.load(CraneKey(7, 312, 1000)); // installed 2003-12
+    f.loadShown(CraneKey(7, 312, 1000)); // installed 2003-12
     QCOMPARE(f.life.DateEdit_Readout->date(), QDate::currentDate());
     f.choose(*f.life.Design_Crane, 1);
     // Counted from 2003-12-31: 1000 of 8000 cycles in 3623 days, 8 x 3623 = 28984 days on
@@ -345,7 +380,7 @@ void LifeWindowTest::openWindowFollowsTheKey()
 void LifeWindowTest::designsAreChosenWithTheKeyboard()
 {
     LifeFixture f;
-    f.load(CraneKey(7, 312));
+    f.loadShown(CraneKey(7, 312));
     f.life.show();
     QVERIFY(QTest::qWaitForWindowActive(&f.life));
     QCOMPARE(QApplication::focusWidget(), f.life.DateEdit_Readout);
@@ -370,7 +405,7 @@ void LifeWindowTest::designsAreChosenWithTheKeyboard()
 void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
 {
     LifeFixture f;
-    f.load(CraneKey(7, 312));
+    f.loadShown(CraneKey(7, 312));
     f.choose(*f.life.Design_Crane, 5);
     const QString path = QDir(f.folder.path()).filePath(u"оценка.rtf"_qs);
     f.dialogs.saveAnswers = {std::nullopt, path, path};
@@ -406,7 +441,7 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
 void LifeWindowTest::report3IsWrittenAsPdfWhenTheNameAsks()
 {
     LifeFixture f;
-    f.load(CraneKey(7, 312));
+    f.loadShown(CraneKey(7, 312));
     f.choose(*f.life.Design_Crane, 5);
     const QString path = QDir(f.folder.path()).filePath(u"оценка.PDF"_qs);
     f.dialogs.saveAnswers = {path};
@@ -423,7 +458,7 @@ void LifeWindowTest::report3IsWrittenAsPdfWhenTheNameAsks()
 void LifeWindowTest::report3ThatCannotBeWrittenShowsTheError()
 {
     LifeFixture f;
-    f.load(CraneKey(7, 312));
+    f.loadShown(CraneKey(7, 312));
     const QString target = QDir(f.folder.path()).filePath(u"нет такой папки/оценка.rtf"_qs);
     f.dialogs.saveAnswers = {target};
     f.life.Button_Go3->click();
@@ -474,6 +509,123 @@ void LifeWindowTest::designEditorShowsEveryChoiceItIsGiven()
         QCOMPARE(editor.ComboBox_Spectrum->currentText().back(),
                  QChar(u'0' + choice.spectrumClass));
     }
+}
+
+void LifeWindowTest::hiddenWindowComputesOnlyWhenShown()
+{
+    LifeFixture f;
+    const QString used = u"Использовано эквивалентных циклов E:"_qs;
+    f.load(CraneKey(7, 312, 100));
+    QCOMPARE(f.figure(used, 1), QString());
+    f.action->trigger();
+    QCOMPARE(f.figure(used, 1), u"100,0"_qs);
+    f.life.Button_Close->click();
+    // Loads behind the closed window leave its figures as they were ...
+    f.load(CraneKey(7, 312, 300));
+    f.load(CraneKey(8, 312, 500));
+    QCOMPARE(f.figure(used, 1), u"100,0"_qs);
+    QCOMPARE(f.life.StaticText_Key->text(), u"Ограничитель № 7, установлен 2003-12"_qs);
+    // ... until it is shown: then they are the last key's.
+    f.action->trigger();
+    QCOMPARE(f.figure(used, 1), u"500,0"_qs);
+    QCOMPARE(f.life.StaticText_Key->text(), u"Ограничитель № 8, установлен 2003-12"_qs);
+    // Shown by any way, it shows the key as it stands.
+    f.life.Button_Close->click();
+    f.load(CraneKey(9, 312, 700));
+    f.life.show();
+    QCOMPARE(f.figure(used, 1), u"700,0"_qs);
+    // Opening it again without a load keeps the date the user typed.
+    f.life.DateEdit_Readout->setDate(QDate(2013, 12, 1));
+    f.action->trigger();
+    QCOMPARE(f.life.DateEdit_Readout->date(), QDate(2013, 12, 1));
+}
+
+void LifeWindowTest::readoutDateComesFromTheReadoutAndSaysWhence()
+{
+    LifeFixture f;
+    const ImageBuilder key = CraneKey(7, 312, 100);
+    // A file whose bytes the archive took in a year ago was read no later than that.
+    f.load(key);
+    f.archivedOn(key, QDate(2025, 12, 20));
+    f.load(key);
+    f.action->trigger();
+    QCOMPARE(f.life.DateEdit_Readout->date(), QDate(2025, 12, 20));
+    QCOMPARE(f.life.StaticText_ReadoutOrigin->text(), u"по дате в архиве"_qs);
+    // A readout opened from the archive: the day it came in.
+    QVERIFY(f.main->openImage(
+        key, ostrevik::KeySource::archive("COM3", KeyArchive::hashOf(key).toStdString(),
+                                          "2024-03-05T12:00:00.000Z")));
+    QCOMPARE(f.life.DateEdit_Readout->date(), QDate(2024, 3, 5));
+    QCOMPARE(f.life.StaticText_ReadoutOrigin->text(), u"по дате в архиве"_qs);
+    // A key just read from the device: the day of the read.
+    f.current.clear(CraneKey(9, 312, 30), ostrevik::KeySource::device("COM1"));
+    QCOMPARE(f.life.DateEdit_Readout->date(), QDate::currentDate());
+    QCOMPARE(f.life.StaticText_ReadoutOrigin->text(), u"по дню считывания ключа"_qs);
+    // The user may still change it, and report 3 says so.
+    f.life.DateEdit_Readout->setDate(QDate(2013, 12, 1));
+    QCOMPARE(f.life.StaticText_ReadoutOrigin->text(), u"задана вручную"_qs);
+    f.life.Button_Go3->click(); // the save is cancelled
+    QVERIFY(JoinedText(f.life.RichEdit_Rprt).contains(u"2013-12-01, задана вручную"_qs));
+    QVERIFY(f.messages.messages.empty());
+}
+
+// Installed 2003-12, counted from 2003-12-31; crane A1, 8000 cycles. The earlier readout,
+// 1000 cycles, came in 2013-12-01; this one, 2000 cycles, 2014-12-01: 3988 days on.
+void LifeWindowTest::earlierArchivedReadoutGivesTheSecondRate()
+{
+    LifeFixture f;
+    const ImageBuilder earlier = CraneKey(7, 312, 1000).u16(51, 50000);
+    const ImageBuilder now = CraneKey(7, 312, 2000);
+    f.load(earlier);
+    f.archivedOn(earlier, QDate(2013, 12, 1));
+    f.load(now);
+    f.archivedOn(now, QDate(2014, 12, 1));
+    f.action->trigger();
+    f.choose(*f.life.Design_Crane, 1);
+    QCOMPARE(f.life.DateEdit_Readout->date(), QDate(2014, 12, 1));
+    // 25 % x 365.25 / 3988 = 2.29 % a year; 12.5 % in 365 days is 12.51 %.
+    QCOMPARE(f.figure(u"Расход ресурса крана, % в год:"_qs, 1), u"2,3"_qs);
+    QCOMPARE(f.figure(u"Расход с прошлого считывания, % в год:"_qs, 1), u"12,5"_qs);
+    // The rest, 6000 cycles at 1000 a year of 365 days: 2190 days on, 2020-11-29.
+    QCOMPARE(f.figure(u"Прогноз исчерпания ресурса крана:"_qs, 1),
+             u"2020-11, по расходу с прошлого считывания"_qs);
+    // Without an earlier readout there is one rate.
+    f.load(CraneKey(8, 312, 2000));
+    QCOMPARE(f.figure(u"Расход с прошлого считывания, % в год:"_qs, 1), QString());
+    QVERIFY(!f.figure(u"Прогноз исчерпания ресурса крана:"_qs, 1).contains(u"по расходу"_qs));
+}
+
+void LifeWindowTest::priorDutyAndCalendarAreKeptWithTheCrane()
+{
+    LifeFixture f;
+    f.loadShown(CraneKey(7, 312, 1000));
+    f.life.DateEdit_Readout->setDate(QDate(2013, 12, 1));
+    f.choose(*f.life.Design_Crane, 1);
+    f.life.SpinEdit_PriorCycles->setValue(2000);
+    f.life.SpinEdit_PriorFactor->setValue(1.5);
+    f.life.ComboBox_Kind->setCurrentIndex(
+        f.life.ComboBox_Kind->findData(int(ostrevik::CraneKind::Tower)));
+    f.life.DateEdit_Made->setDate(QDate(2004, 3, 10));
+    // 1000 + 2000 x 1.5 = 4000 of 8000 cycles; a tower crane made 2004-03-10 is due ten
+    // years on, less than a year after this readout.
+    QCOMPARE(f.figure(u"Использовано эквивалентных циклов E:"_qs, 1), u"4000,0"_qs);
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"50,0"_qs);
+    QCOMPARE(f.life.StaticText_Calendar->text(), u"до 2014-03-10, меньше года"_qs);
+    QCOMPARE(f.program.recorder.archive().craneDesign(7, 312),
+             std::optional(u"crane=A1;winch1=;winch2=;prior=2000/0/0;f1=1.50;made=2004-03-10;"
+                           "kind=tower"_qs));
+    // The next readout of the crane finds them again.
+    f.loadShown(CraneKey(7, 312, 1200).u16(51, 61000));
+    QCOMPARE(f.life.SpinEdit_PriorCycles->value(), 2000);
+    QCOMPARE(f.life.SpinEdit_PriorFactor->value(), 1.5);
+    QCOMPARE(f.life.ComboBox_Kind->currentData().toInt(), int(ostrevik::CraneKind::Tower));
+    QCOMPARE(f.life.DateEdit_Made->date(), QDate(2004, 3, 10));
+    f.life.Button_Go3->click(); // the save is cancelled
+    const QString report = JoinedText(f.life.RichEdit_Rprt);
+    QVERIFY(report.contains(u"2000 циклов, f1 = 1,50"_qs));
+    // Read today, long after the due day.
+    QVERIFY(report.contains(u"По сроку службы специальная оценка была нужна до 2014-03-10. "
+                            "Перед дальнейшей работой нужна специальная оценка"_qs));
 }
 
 QTEST_MAIN(LifeWindowTest)

@@ -383,6 +383,12 @@ TEST(ServiceLifeReport, InputsDutyFiguresAndConclusionWithValuesAtColumn42Within
         {"Проектная группа крана:", "E_d = 27000 (задано)"},
         {"Проектная группа механизма:", "лебёдка 1: M5 (группа)"},
         {"", "лебёдка 2: не задана"},
+        {"Наработка до ограничителя, E:", "не задана"},
+        {"Наработка до ограничителя, S, ч:", "не задана"},
+        {"Вид крана:", "не задан"},
+        {"Дата изготовления крана:", "не задана"},
+        {"Специальная оценка по сроку службы:", "не заданы вид крана и дата"},
+        {"", "изготовления"},
         {"Классы проектных значений:", "крана: задано"},
         {"", "лебёдка 1: T4/L3, T3/L4"},
         {"", "лебёдка 2: нет проектного значения"},
@@ -413,6 +419,7 @@ TEST(ServiceLifeReport, InputsDutyFiguresAndConclusionWithValuesAtColumn42Within
         {"", "лебёдка 2: 3375,0"},
         // 25,000 + 3375
         {"Использовано эквивалентных циклов E:", "28375,0"},
+        {"Из них до ограничителя, x f1:", "0,0"},
         {"E_d, экв. циклов при полной нагрузке:", "27000"},
         // 28,375 / 27,000 = 105.09 %: nothing left
         {"Использовано ресурса крана, %:", "105,1"},
@@ -420,18 +427,21 @@ TEST(ServiceLifeReport, InputsDutyFiguresAndConclusionWithValuesAtColumn42Within
         {"Остаток рабочих циклов при Kp:", "0"},
         // 105.09 % x 365.25 / 3623; 3623 x 27000 / 28375 = 3447.4 days on: 2013-06-14
         {"Расход ресурса крана, % в год:", "10,6"},
+        {"Расход с прошлого считывания, % в год:", ""},
         {"Прогноз исчерпания ресурса крана:", "2013-06 (уже прошёл)"},
         {"Состояние крана:", "ресурс исчерпан"},
         {"Примечания:", ""},
         {"", std::nullopt},
         {"Лебёдка 1, механизм подъёма, по времени под нагрузкой:", std::nullopt},
         {"Использовано эквивалентных часов S:", "1000,0"},
+        {"Из них до ограничителя, x f1:", "0,0"},
         // M5: T4/L3 and T3/L4, 1600 h; 1000 h of it is 62.5 %
         {"D, часов при полной нагрузке:", "1600"},
         {"Использовано ресурса механизма, %:", "62,5"},
         {"Остаток эквивалентных часов:", "600,0"},
         {"Остаток часов под нагрузкой при Km:", "600,0"},
         {"Расход ресурса механизма, % в год:", "6,3"},
+        {"Расход с прошлого считывания, % в год:", ""},
         // 3623 x 1.6 = 5796.8 days on: 2019-11-15
         {"Прогноз исчерпания ресурса механизма:", "2019-11"},
         {"Состояние механизма:", "в пределах ресурса"},
@@ -439,11 +449,13 @@ TEST(ServiceLifeReport, InputsDutyFiguresAndConclusionWithValuesAtColumn42Within
         {"", std::nullopt},
         {"Лебёдка 2, механизм подъёма, по времени под нагрузкой:", std::nullopt},
         {"Использовано эквивалентных часов S:", "250,0"},
+        {"Из них до ограничителя, x f1:", "0,0"},
         {"D, часов при полной нагрузке:", ""},
         {"Использовано ресурса механизма, %:", ""},
         {"Остаток эквивалентных часов:", ""},
         {"Остаток часов под нагрузкой при Km:", ""},
         {"Расход ресурса механизма, % в год:", ""},
+        {"Расход с прошлого считывания, % в год:", ""},
         {"Прогноз исчерпания ресурса механизма:", "не задана проектная группа механизма"},
         {"", "лебёдки 2"},
         {"Состояние механизма:", ""},
@@ -506,5 +518,58 @@ TEST(ServiceLifeReport, EveryDecimalTakesTheOneSeparatorAndEveryLineFitsTheA4Lin
             factor = factor || line.ends_with(std::string("запаса 1") + separator + "0.");
         }
         EXPECT_TRUE(factor);
+    }
+}
+
+// The crane of LifeImage (E 28,375 on 2013-12-01, A5: 125,000) with 10,000 cycles before
+// the limiter at f1 1.25, a tower crane made 2004-03-10, and an earlier readout on
+// 2012-12-01 with winch 1 at 20,000: 5000 cycles in 365 days, 4.0 % a year against 2.3 %
+// since installation. The rest, 125,000 - 40,875 = 84,125, at 5000 in 365 days is 6141
+// days on: 2030-09-24.
+TEST(ServiceLifeReport, PriorDutyCalendarRatesAndTheReadoutDateOriginFitTheA4Line)
+{
+    using ostrevik::DesignChoice;
+    const ostrevik::KeyImage image = LifeImage();
+    ostrevik::DesignClassification design{DesignChoice::ofGroup(5), {}};
+    design.prior = {10000, {200, 0}, 125};
+    design.kind = ostrevik::CraneKind::Tower;
+    design.manufactured = std::chrono::year{2004} / 3 / 10;
+    const ostrevik::LongTermSummary now = ostrevik::BuildSummary(image, ".");
+    ostrevik::EarlierReadout earlier{now, std::chrono::year{2012} / 12 / 1};
+    earlier.summary.winch[0].CharacteristicNumber = 20000;
+    const ostrevik::ServiceLifeAssessment assessment = ostrevik::AssessServiceLife(
+        now, image.InstallDate(), std::chrono::year{2013} / 12 / 1, design, earlier);
+    for (const char *separator : {",", "."}) {
+        SCOPED_TRACE(separator);
+        const std::string sep = separator;
+        ReportDocument document;
+        WriteServiceLifeReport(
+            document, {"КБ-403 № 17", "Иванов И. И."}, reportsample::kReportDate,
+            {image, design, "введены при этой оценке", assessment, separator, "по дате в архиве"});
+        std::string joined;
+        for (const std::string &line : texts(document)) {
+            SCOPED_TRACE(line);
+            EXPECT_LE(column(line), 80u);
+            joined += line + ' ';
+        }
+        // Wrapped values go on after the tabs of the value column.
+        joined = std::regex_replace(joined, std::regex(" ?\t+"), " ");
+        for (const std::string &expected : {
+                 std::string("Дата считывания: 2013-12-01, по дате в архиве"),
+                 "Наработка до ограничителя, E: 10000 циклов, f1 = 1" + sep + "25",
+                 std::string("Наработка до ограничителя, S, ч: лебёдка 1: 200"),
+                 std::string("Вид крана: башенный кран, 10 лет"),
+                 std::string("Дата изготовления крана: 2004-03-10"),
+                 std::string("Специальная оценка по сроку службы: до 2014-03-10, меньше года"),
+                 "Использовано эквивалентных циклов E: 40875" + sep + "0",
+                 "Из них до ограничителя, x f1: 12500" + sep + "0",
+                 "Расход ресурса крана, % в год: 2" + sep + "3",
+                 "Расход с прошлого считывания, % в год: 4" + sep + "0",
+                 std::string("Прогноз исчерпания ресурса крана: 2030-09, по расходу с прошлого "
+                             "считывания"),
+                 std::string("По сроку службы специальная оценка нужна до 2014-03-10, меньше чем "
+                             "через год."),
+             })
+            EXPECT_NE(joined.find(expected), std::string::npos) << expected;
     }
 }

@@ -48,12 +48,18 @@ TEST(DumpLifeTest, WorkedKeyAgainstItsDesignTenYearsAfterInstallation)
                   "Грузоподъёмность крана:\tне задана: наибольшая из лебёдок\t",
                   "Проектная группа крана:\tA5 (группа)\t",
                   "Проектная группа механизма:\tM5 (группа)\tT5 и L1 (классы)",
+                  "Наработка до ограничителя, E:\tне задана\t",
+                  "Наработка до ограничителя, S, ч:\tне задана\t",
+                  "Вид крана:\tне задан\t",
+                  "Дата изготовления крана:\tне задана\t",
+                  "Специальная оценка по сроку службы:\tне заданы вид крана и дата изготовления\t",
                   "Грузоподъёмность лебёдки G:\t1000\t500",
                   "Грузоподъёмность крана G_кр:\t1000 (наибольшая)\t",
                   "Kp x C лебёдки:\t25000,0\t27000,0",
                   // 27,000 x (500 / 1000)^3
                   "Вклад в E крана, (G/G_кр)^3 x Kp x C:\t25000,0\t3375,0",
                   "Использовано эквивалентных циклов E:\t28375,0\t",
+                  "Из них до ограничителя, x f1:\t0,0\t",
                   "E_d, экв. циклов при полной нагрузке:\t125000\t",
                   // 22.7 %
                   "Использовано ресурса крана, %:\t22,7\t",
@@ -62,11 +68,13 @@ TEST(DumpLifeTest, WorkedKeyAgainstItsDesignTenYearsAfterInstallation)
                   "Остаток рабочих циклов при Kp:\t303070\t",
                   // 22.7 % x 365.25 / 3623 = 2.288
                   "Расход ресурса крана, % в год:\t2,3\t",
+                  "Расход с прошлого считывания, % в год:\t\t",
                   // 3623 x 125,000 / 28,375 = 15960.6 days on: 2047-09-11
                   "Прогноз исчерпания ресурса крана:\t2047-09\t",
                   "Состояние крана:\tв пределах ресурса\t",
                   "Примечания:\t\t",
                   "Использовано эквивалентных часов S:\t1000,0\t250,0",
+                  "Из них до ограничителя, x f1:\t0,0\t0,0",
                   "D, часов при полной нагрузке:\t1600\t787,5",
                   // 62.5 % and 31.746 %
                   "Использовано ресурса механизма, %:\t62,5\t31,7",
@@ -75,6 +83,7 @@ TEST(DumpLifeTest, WorkedKeyAgainstItsDesignTenYearsAfterInstallation)
                   "Остаток часов под нагрузкой при Km:\t600,0\t4300,0",
                   // 62.5 % x 365.25 / 3623 = 6.301; 31.746 % gives 3.2005
                   "Расход ресурса механизма, % в год:\t6,3\t3,2",
+                  "Расход с прошлого считывания, % в год:\t\t",
                   // 3623 x 1.6 = 5796.8 days on: 2019-11-13; 3623 x 3.15 = 11412.45: 2035-03-30
                   "Прогноз исчерпания ресурса механизма:\t2019-11\t2035-03",
                   "Состояние механизма:\tв пределах ресурса\tв пределах ресурса",
@@ -89,12 +98,12 @@ TEST(DumpLifeTest, TypedCraneCapacityWeighsBothWinches)
         Life({"--crane-group", "A5", "--crane-capacity", "2000", "--as-of", "2013-12-01"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> lines = SplitLines(r.out);
-    ASSERT_EQ(lines.size(), 29u);
+    ASSERT_EQ(lines.size(), 38u);
     EXPECT_EQ(lines[4], "Грузоподъёмность крана:\t2000 (задана)\t");
-    EXPECT_EQ(lines[8], "Грузоподъёмность крана G_кр:\t2000 (задана)\t");
-    EXPECT_EQ(lines[10], "Вклад в E крана, (G/G_кр)^3 x Kp x C:\t3125.0\t421.9");
-    EXPECT_EQ(lines[11], "Использовано эквивалентных циклов E:\t3546.9\t");
-    EXPECT_EQ(lines[13], "Использовано ресурса крана, %:\t2.8\t");
+    EXPECT_EQ(lines[13], "Грузоподъёмность крана G_кр:\t2000 (задана)\t");
+    EXPECT_EQ(lines[15], "Вклад в E крана, (G/G_кр)^3 x Kp x C:\t3125.0\t421.9");
+    EXPECT_EQ(lines[16], "Использовано эквивалентных циклов E:\t3546.9\t");
+    EXPECT_EQ(lines[19], "Использовано ресурса крана, %:\t2.8\t");
 }
 
 TEST(DumpLifeTest, DirectValuesAndCsv)
@@ -103,18 +112,18 @@ TEST(DumpLifeTest, DirectValuesAndCsv)
                                "--winch2-group", "M1", "--as-of", "2003-11-30", "--format", "csv"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> lines = SplitLines(r.out, true);
-    ASSERT_EQ(lines.size(), 30u);
+    ASSERT_EQ(lines.size(), 39u);
     EXPECT_EQ(lines[0], "item,winch1,winch2");
     EXPECT_EQ(lines[6], "Проектная группа крана:,E_d = 27000 (задано),");
     EXPECT_EQ(lines[7], "Проектная группа механизма:,D = 1000 (задано),M1 (группа)");
     // The crane has used 28,375 of 27,000 cycles; the mechanisms 1000 h of 1000 h and
     // 250 h of 100 h.
-    EXPECT_EQ(lines[14], "\"Использовано ресурса крана, %:\",105.1,");
-    EXPECT_EQ(lines[15], "Остаток эквивалентных циклов:,0,");
-    EXPECT_EQ(lines[19], "Состояние крана:,ресурс исчерпан,");
-    EXPECT_EQ(lines[18],
+    EXPECT_EQ(lines[20], "\"Использовано ресурса крана, %:\",105.1,");
+    EXPECT_EQ(lines[21], "Остаток эквивалентных циклов:,0,");
+    EXPECT_EQ(lines[26], "Состояние крана:,ресурс исчерпан,");
+    EXPECT_EQ(lines[25],
               "Прогноз исчерпания ресурса крана:,дата считывания раньше даты установки,");
-    EXPECT_EQ(lines[28], "Состояние механизма:,ресурс исчерпан,ресурс исчерпан");
+    EXPECT_EQ(lines[37], "Состояние механизма:,ресурс исчерпан,ресурс исчерпан");
 }
 
 TEST(DumpLifeTest, NoDesignLeavesTheDesignFiguresEmptyAndSaysWhatIsMissing)
@@ -122,13 +131,45 @@ TEST(DumpLifeTest, NoDesignLeavesTheDesignFiguresEmptyAndSaysWhatIsMissing)
     const ToolResult r = Life({"--as-of", "2013-12-01"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> lines = SplitLines(r.out);
-    ASSERT_EQ(lines.size(), 29u);
+    ASSERT_EQ(lines.size(), 38u);
     EXPECT_EQ(lines[5], "Проектная группа крана:\tне задана\t");
-    EXPECT_EQ(lines[11], "Использовано эквивалентных циклов E:\t28375.0\t");
-    EXPECT_EQ(lines[13], "Использовано ресурса крана, %:\t\t");
-    EXPECT_EQ(lines[17], "Прогноз исчерпания ресурса крана:\tне задана проектная группа крана\t");
-    EXPECT_EQ(lines[26], "Прогноз исчерпания ресурса механизма:\tне задана проектная группа "
+    EXPECT_EQ(lines[16], "Использовано эквивалентных циклов E:\t28375.0\t");
+    EXPECT_EQ(lines[19], "Использовано ресурса крана, %:\t\t");
+    EXPECT_EQ(lines[24], "Прогноз исчерпания ресурса крана:\tне задана проектная группа крана\t");
+    EXPECT_EQ(lines[35], "Прогноз исчерпания ресурса механизма:\tне задана проектная группа "
                          "механизма лебёдки 1\tне задана проектная группа механизма лебёдки 2");
+}
+
+TEST(DumpLifeTest, PriorDutyAndCalendarRule)
+{
+    // Before the limiter 10,000 cycles, 200 h and 100 h, taken x 1.25: 12,500, 250 h,
+    // 125 h. A tower crane made 2004-03-10 is due 2014-03-10, less than a year on.
+    const ToolResult r = Life({"--crane-group", "A5", "--winch1-group", "M5", "--winch2-classes",
+                               "T5/L1", "--prior", "10000/200/100", "--f1", "1.25", "--made",
+                               "2004-03-10", "--kind", "tower", "--as-of", "2013-12-01"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> lines = SplitLines(r.out);
+    ASSERT_EQ(lines.size(), 38u);
+    EXPECT_EQ(lines[7], "Наработка до ограничителя, E:\t10000 циклов, f1 = 1.25\t");
+    EXPECT_EQ(lines[8], "Наработка до ограничителя, S, ч:\t200\t100");
+    EXPECT_EQ(lines[9], "Вид крана:\tбашенный кран, 10 лет\t");
+    EXPECT_EQ(lines[10], "Дата изготовления крана:\t2004-03-10\t");
+    EXPECT_EQ(lines[11], "Специальная оценка по сроку службы:\tдо 2014-03-10, меньше года\t");
+    // 28,375 + 12,500 = 40,875 of 125,000: 32.7 %; the rest 84,125 at the limiter's 89,000
+    // cycles per 28,375: 263,863.4.
+    EXPECT_EQ(lines[16], "Использовано эквивалентных циклов E:\t40875.0\t");
+    EXPECT_EQ(lines[17], "Из них до ограничителя, x f1:\t12500.0\t");
+    EXPECT_EQ(lines[19], "Использовано ресурса крана, %:\t32.7\t");
+    EXPECT_EQ(lines[21], "Остаток рабочих циклов при Kp:\t263863\t");
+    // The rate stays the limiter's own, 2.3 %; 3623 x 112,500 / 28,375 = 14,364.3 days
+    // after 2003-12-31: 2043-04-29.
+    EXPECT_EQ(lines[22], "Расход ресурса крана, % в год:\t2.3\t");
+    EXPECT_EQ(lines[24], "Прогноз исчерпания ресурса крана:\t2043-04\t");
+    // 1250 h of 1600 h, 375 h of 787.5 h; 3623 x 1350 / 1000 = 4891.05 days: 2017-05-22.
+    EXPECT_EQ(lines[27], "Использовано эквивалентных часов S:\t1250.0\t375.0");
+    EXPECT_EQ(lines[30], "Использовано ресурса механизма, %:\t78.1\t47.6");
+    EXPECT_EQ(lines[35].substr(0, lines[35].find('\t', lines[35].find('\t') + 1)),
+              "Прогноз исчерпания ресурса механизма:\t2017-05");
 }
 
 TEST(DumpLifeTest, WrongDesignsDatesAndFormatsAreUsageErrors)
@@ -154,6 +195,15 @@ TEST(DumpLifeTest, WrongDesignsDatesAndFormatsAreUsageErrors)
          "--crane-capacity takes a whole number from 1 to 65535, not \"65536\""},
         {{"--crane-capacity", "1.5"},
          "--crane-capacity takes a whole number from 1 to 65535, not \"1.5\""},
+        {{"--prior", "10/0"},
+         "--prior takes E/S1/S2: cycles and winch hours before the limiter, not \"10/0\""},
+        {{"--prior", "0/0/0"},
+         "--prior takes E/S1/S2: cycles and winch hours before the limiter, not \"0/0/0\""},
+        {{"--prior", "10/0/0", "--f1", "1.6"},
+         "--f1 takes a factor from 1.00 to 1.50, not \"1.6\""},
+        {{"--f1", "1.20"}, "--f1 needs --prior"},
+        {{"--made", "2004-02-30"}, "--made takes a date YYYY-MM-DD, not \"2004-02-30\""},
+        {{"--kind", "bridge"}, "--kind takes tower, loader, mobile or other, not \"bridge\""},
     };
     for (const auto &c : cases) {
         const ToolResult r = Life(c.options);

@@ -95,13 +95,39 @@ std::chrono::year_month_day DateOf(const std::string &text)
     throw CommandError::usage("--as-of takes a date YYYY-MM-DD, not \"" + text + "\"");
 }
 
+// The duty before the limiter, its factor, the day of manufacture and the kind of crane.
+void TakeCraneRecord(const CommandArguments &args, DesignClassification &design)
+{
+    const auto take = [&](const char *name, auto parse, const char *takes) {
+        const std::optional<std::string> text = args.option(name);
+        if (!text)
+            return decltype(parse(std::string_view{})){};
+        auto value = parse(*text);
+        if (!value)
+            throw CommandError::usage(std::string(name) + " takes " + takes + ", not \"" + *text +
+                                      "\"");
+        return value;
+    };
+    if (const auto prior =
+            take("--prior", ParsePriorDuty, "E/S1/S2: cycles and winch hours before the limiter"))
+        design.prior = *prior;
+    if (const auto factor = take("--f1", ParsePriorFactor, "a factor from 1.00 to 1.50")) {
+        if (!design.prior.given())
+            throw CommandError::usage("--f1 needs --prior");
+        design.prior.factorHundredths = *factor;
+    }
+    design.manufactured = take("--made", ParseIsoDay, "a date YYYY-MM-DD");
+    if (const auto kind = take("--kind", ParseCraneKind, "tower, loader, mobile or other"))
+        design.kind = *kind;
+}
+
 void RunLife(const std::vector<std::string> &arguments, std::ostream &out)
 {
-    const CommandArguments args(arguments,
-                                {"--crane-group", "--crane-classes", "--crane-cycles",
-                                 "--winch1-group", "--winch1-classes", "--winch1-hours",
-                                 "--winch2-group", "--winch2-classes", "--winch2-hours",
-                                 "--crane-capacity", "--as-of", "--format", "--decimal-separator"});
+    const CommandArguments args(
+        arguments, {"--crane-group", "--crane-classes", "--crane-cycles", "--winch1-group",
+                    "--winch1-classes", "--winch1-hours", "--winch2-group", "--winch2-classes",
+                    "--winch2-hours", "--crane-capacity", "--prior", "--f1", "--made", "--kind",
+                    "--as-of", "--format", "--decimal-separator"});
     const std::string format = args.option("--format").value_or("text");
     if (format != "text" && format != "csv")
         throw CommandError::usage("--format is text or csv, not \"" + format + "\"");
@@ -116,13 +142,15 @@ void RunLife(const std::vector<std::string> &arguments, std::ostream &out)
                                       "\"");
         design.craneCapacity = *value;
     }
+    TakeCraneRecord(args, design);
     const std::optional<std::string> asOf = args.option("--as-of");
     const std::chrono::year_month_day readout = asOf ? DateOf(*asOf) : LocalDate();
     const std::string separator = DecimalSeparatorOf(args);
     const LoadedKey key = OpenKeyFile(args.file(), separator);
 
     std::vector<SummaryRow> rows =
-        ServiceLifeInputRows(key.image.LimiterId(), key.image.InstallDate(), readout, design);
+        ServiceLifeInputRows(key.image.LimiterId(), key.image.InstallDate(), readout,
+                             asOf ? "" : "сегодня", design, separator);
     const std::vector<SummaryRow> figures =
         ServiceLifeRows(AssessServiceLife(key.image, readout, design), separator);
     rows.insert(rows.end(), figures.begin(), figures.end());
@@ -144,7 +172,8 @@ DumpCommand LifeCommand()
     return {"life",
             "FILE [--crane-group A5|--crane-classes C5/Q2|--crane-cycles N] "
             "[--winchW-group M5|--winchW-classes T5/L2|--winchW-hours N] (W 1 or 2) "
-            "[--crane-capacity G] "
+            "[--crane-capacity G] [--prior E/S1/S2 [--f1 1.00..1.50]] [--made YYYY-MM-DD] "
+            "[--kind tower|loader|mobile|other] "
             "[--as-of YYYY-MM-DD] [--format text|csv] [--decimal-separator C]",
             RunLife};
 }

@@ -174,7 +174,9 @@ int main(int argc, char *argv[])
     std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(pdf));
     ok = saved && ok;
 
-    // A5 for the crane, M5 for winch 1, the classes T5 and L1 for winch 2.
+    // A5 for the crane, M5 for winch 1, the classes T5 and L1 for winch 2, entered in the
+    // window as it opens for the key.
+    life.N_LifeClick();
     life.Design_Crane->ComboBox_Group->setCurrentIndex(5);
     life.Design_Mech[0]->ComboBox_Group->setCurrentIndex(5);
     life.Design_Mech[1]->ComboBox_Group->setCurrentIndex(9);
