@@ -15,7 +15,9 @@ int main(int argc, char *argv[])
     app.setErrorReporter([&errors](const std::exception &e) { errors.show(e); });
     try {
         OstrevikProgram program({messages, dialogs, printDialogs});
-        program.show();
+        // From the wide command line on Windows: argv there loses every letter outside the
+        // ANSI code page, the Cyrillic of a folder's name among them.
+        program.start(QCoreApplication::arguments());
         return app.exec();
     } catch (const std::exception &e) {
         errors.show(e);
