@@ -44,18 +44,18 @@ QPushButton *WindowButton(const QString &caption, const QRect &place, QWidget *p
     return button;
 }
 
-// The key file a drag brings: the first of its files when that is a .512 file (any letter
-// case) on this machine, offered to be copied, since the program reads it and leaves it where it
-// is.
+// The key file a drag brings: the first of its files when that is a .512 file on this machine,
+// offered to be copied, since the program reads it and leaves it where it is.
 std::optional<QString> DraggedKeyFile(const QDropEvent &event)
 {
-    if (!(event.possibleActions() & Qt::CopyAction) || !event.mimeData()->hasUrls())
+    if (!(event.possibleActions() & Qt::CopyAction))
         return std::nullopt;
     const QList<QUrl> urls = event.mimeData()->urls();
-    if (urls.isEmpty() || !urls.front().isLocalFile())
+    if (urls.isEmpty())
         return std::nullopt;
+    // Empty for an address of another machine.
     const QString path = urls.front().toLocalFile();
-    if (!path.endsWith(QStringLiteral(".512"), Qt::CaseInsensitive) || QFileInfo(path).isDir())
+    if (!path.endsWith(QStringLiteral(".512")) || QFileInfo(path).isDir())
         return std::nullopt;
     return path;
 }

@@ -33,18 +33,22 @@ struct DropOutcome {
     Qt::DropAction dropAction = Qt::IgnoreAction;
 };
 
-// Drags the data in to `at` and lets go there. The drop is delivered even after a refused
-// drag: the window must refuse it too.
+const Qt::DropActions kEveryAction = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+
+// Drags the data in to `at` and lets go there, the keys held that make a file manager propose
+// to move or link. The drop follows even a refused drag, as a careless source may send it:
+// nothing may come of it.
 DropOutcome DragAndDrop(TForm_Main &window, QPoint at, const QMimeData &data,
-                        Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction)
+                        Qt::DropActions offered = kEveryAction,
+                        Qt::KeyboardModifiers held = Qt::NoModifier)
 {
     QWindow *handle = window.windowHandle();
     DropOutcome outcome;
-    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, held);
     QCoreApplication::sendEvent(handle, &enter);
     outcome.entered = enter.isAccepted();
     outcome.enterAction = enter.dropAction();
-    QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(at, offered, &data, Qt::LeftButton, held);
     QCoreApplication::sendEvent(handle, &drop);
     outcome.dropped = drop.isAccepted();
     outcome.dropAction = drop.dropAction();
@@ -96,18 +100,25 @@ private slots:
 void FileDropTest::keyFileDroppedAnywhereOpens_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<Qt::KeyboardModifiers>("held");
     QTest::addColumn<Place>("place");
-    const char *const names[] = {"key.512", "KEY.512", "Ключ крана.Key.512"};
+    const char *const names[] = {"key.512", "Ключ крана № 7.512"};
+    const std::pair<const char *, Qt::KeyboardModifiers> keys[] = {
+        {"", Qt::NoModifier},
+        {", Shift held to move", Qt::ShiftModifier},
+        {", Ctrl+Shift held to link", Qt::ControlModifier | Qt::ShiftModifier}};
     for (std::size_t i = 0; i < std::size(kPlaces); ++i) {
         const QString name = QString::fromUtf8(names[i % std::size(names)]);
-        QTest::addRow("%s over %s", qPrintable(name), kPlaces[i].first)
-            << name << kPlaces[i].second;
+        const auto &[keysName, held] = keys[i % std::size(keys)];
+        QTest::addRow("%s over %s%s", qPrintable(name), kPlaces[i].first, keysName)
+            << name << held << kPlaces[i].second;
     }
 }
 
 void FileDropTest::keyFileDroppedAnywhereOpens()
 {
     QFETCH(QString, name);
+    QFETCH(Qt::KeyboardModifiers, held);
     QFETCH(Place, place);
     MainWindowFixture f;
     QVERIFY(Shown(f));
@@ -118,7 +129,7 @@ void FileDropTest::keyFileDroppedAnywhereOpens()
 
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
-    const DropOutcome outcome = DragAndDrop(*f.main, place(*f.main), data);
+    const DropOutcome outcome = DragAndDrop(*f.main, place(*f.main), data, kEveryAction, held);
     QVERIFY(outcome.entered);
     QVERIFY(outcome.dropped);
     // Copied, never moved: a file manager may delete what it was told was moved.
@@ -142,7 +153,7 @@ void FileDropTest::otherDragsAreRefusedAndChangeNothing_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<Qt::DropActions>("offered");
     QTest::addColumn<Place>("place");
-    const Qt::DropActions any = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const Qt::DropActions any = kEveryAction;
     struct Row {
         const char *name;
         QStringList files;
@@ -187,8 +198,11 @@ void FileDropTest::otherDragsAreRefusedAndChangeNothing()
     const QByteArray other = Bytes(KeyWithBlocks(7));
     QVERIFY(folder.mkdir(QStringLiteral("keys.512")));
     QVERIFY(WriteFile(folder.filePath(QStringLiteral("keys.512/inside.512")), other));
-    for (const QString &file : files) {
-        if (!file.endsWith(u'/'))
+    for (QString file : files) {
+        // A file manager drags a folder by its name, without the closing slash.
+        if (file.endsWith(u'/'))
+            file.chop(1);
+        else
             QVERIFY(WriteFile(folder.filePath(file), other));
         urls << QUrl::fromLocalFile(folder.filePath(file));
     }
