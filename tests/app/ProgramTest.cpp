@@ -240,7 +240,8 @@ void ProgramTest::startOpensTheFirstFileNamed()
         return;
     }
     QCOMPARE(fileOpened.count(), 1);
-    QCOMPARE(fileOpened.at(0).at(1).toString(), opened);
+    // With the drive in front on Windows.
+    QCOMPARE(fileOpened.at(0).at(1).toString(), Absolute(QStringLiteral(OSTREVIK_SAMPLES), opened));
     QVERIFY(p.currentKey.image() == Loaded(opened).image);
     QVERIFY(p.Form_Main.Button_Rp->isEnabled());
     QCOMPARE(p.Form_Main.summaryCell(0, 1),
