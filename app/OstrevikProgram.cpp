@@ -3,6 +3,8 @@
 #include "GuardedConnect.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -58,4 +60,15 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
 void OstrevikProgram::show()
 {
     Form_Main.show();
+}
+
+void OstrevikProgram::start(const QStringList &arguments)
+{
+    show();
+    if (arguments.size() < 2)
+        return;
+    // The archive keeps where a file came from: a name given relative to the folder the
+    // program started in would say nothing later.
+    const QString path = QDir::cleanPath(QFileInfo(arguments.at(1)).absoluteFilePath());
+    errors.run([&] { Form_Main.openFile(path); });
 }

@@ -37,6 +37,10 @@ public:
 
     // The main window on the screen; every other window opens from it.
     void show();
+    // The start of a run: the main window on the screen, then the key file named first on the
+    // command line opened in it as one picked with "Файл". `arguments` are the program's as
+    // QCoreApplication gives them, its own name first and Qt's options taken out.
+    void start(const QStringList &arguments);
 
     const ErrorDisplay errors;
     CurrentKey currentKey;

@@ -15,7 +15,9 @@ int main(int argc, char *argv[])
     app.setErrorReporter([&errors](const std::exception &e) { errors.show(e); });
     try {
         OstrevikProgram program({messages, dialogs, printDialogs});
-        program.show();
+        // Built from the wide command line on Windows, where argv holds only what the ANSI
+        // code page spells: a Cyrillic folder on an English Windows comes as question marks.
+        program.start(QCoreApplication::arguments());
         return app.exec();
     } catch (const std::exception &e) {
         errors.show(e);

@@ -13,13 +13,18 @@
 #include "SummaryTable.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <filesystem>
+#include <optional>
 #include <variant>
 
 namespace
@@ -39,6 +44,22 @@ QPushButton *WindowButton(const QString &caption, const QRect &place, QWidget *p
     return button;
 }
 
+// The key file a drag brings: the first of its files when that is a .512 file on this machine,
+// offered to be copied, since the program reads it and leaves it where it is.
+std::optional<QString> DraggedKeyFile(const QDropEvent &event)
+{
+    if (!(event.possibleActions() & Qt::CopyAction))
+        return std::nullopt;
+    const QList<QUrl> urls = event.mimeData()->urls();
+    if (urls.isEmpty())
+        return std::nullopt;
+    // Empty for an address of another machine.
+    const QString path = urls.front().toLocalFile();
+    if (!path.endsWith(QStringLiteral(".512")) || QFileInfo(path).isDir())
+        return std::nullopt;
+    return path;
+}
+
 } // namespace
 
 TForm_Main::TForm_Main(CurrentKey &current, MessageService &messages, FileDialogService &dialogs,
@@ -50,6 +71,7 @@ TForm_Main::TForm_Main(CurrentKey &current, MessageService &messages, FileDialog
     SetUpFixedDialog(*this, QStringLiteral(" Дешифратор  ВЕКСАР  v.4"), {526, 265});
     move(195, 119);
     createControls();
+    setAcceptDrops(true);
     // Connected before any other window: the main window shows a new key first, then the
     // others follow it.
     GuardedConnect(&m_current, &CurrentKey::loaded, this, m_errors, [this] { keyLoaded(); });
@@ -317,4 +339,28 @@ void TForm_Main::contextMenuEvent(QContextMenuEvent *event)
 {
     // The controls leave the right click to the window, so the menu opens anywhere.
     PopupMenu_Sys->exec(event->globalPos());
+}
+
+void TForm_Main::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (DraggedKeyFile(*event)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TForm_Main::dropEvent(QDropEvent *event)
+{
+    const std::optional<QString> path = DraggedKeyFile(*event);
+    if (!path) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // The file manager the file came from waits until the drop is over: the file opens after
+    // it, so that a refusal's box does not hold that up.
+    QTimer::singleShot(0, this, [this, path = *path] { m_errors.run([&] { openFile(path); }); });
 }

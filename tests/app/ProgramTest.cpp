@@ -9,9 +9,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -37,6 +40,39 @@ ostrevik::LoadedKey Loaded(const QString &path)
     return std::get<ostrevik::LoadedKey>(std::move(loaded));
 }
 
+QString Absolute(const QString &folder, const QString &name)
+{
+    return QDir::cleanPath(QFileInfo(QDir(folder), name).absoluteFilePath());
+}
+
+// The program's own process on the offscreen platform, its settings and archive in a home
+// folder of its own.
+struct ProgramProcess {
+    QTemporaryDir home;
+    QString archive = home.filePath(QStringLiteral("archive.sqlite"));
+    QProcess process;
+
+    void start(const QStringList &arguments, const QString &folder = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("OSTREVIK_ARCHIVE"), QStringLiteral("sqlite:") + archive);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(folder);
+        process.start(QStringLiteral(OSTREVIK_PROGRAM), arguments);
+    }
+    // Offscreen it has no window that a request to close could reach.
+    ~ProgramProcess()
+    {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+};
+
 } // namespace
 
 class ProgramTest : public QObject
@@ -45,6 +81,10 @@ class ProgramTest : public QObject
 private slots:
     void openedKeysReachEveryWindowAndTheArchive();
     void programStartsAndRuns();
+    void startOpensTheFirstFileNamed_data();
+    void startOpensTheFirstFileNamed();
+    void programOpensTheKeyFileOnItsCommandLine_data();
+    void programOpensTheKeyFileOnItsCommandLine();
 
 private:
     // What every window and the archive must show once `path` is opened.
@@ -125,21 +165,136 @@ void ProgramTest::programStartsAndRuns()
 {
     // The real program, with its Qt dialogs and boxes, on the offscreen platform: it must
     // come up and keep running until it is told to end.
-    QTemporaryDir home;
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(OSTREVIK_PROGRAM), {});
-    QVERIFY(program.waitForStarted(10000));
-    QVERIFY2(!program.waitForFinished(2000), program.readAllStandardError().constData());
-    QCOMPARE(program.state(), QProcess::Running);
-    // Offscreen it has no window that a request to close could reach.
-    program.kill();
-    QVERIFY(program.waitForFinished(10000));
+    ProgramProcess program;
+    program.start({});
+    QVERIFY(program.process.waitForStarted(10000));
+    QVERIFY2(!program.process.waitForFinished(2000),
+             program.process.readAllStandardError().constData());
+    QCOMPARE(program.process.state(), QProcess::Running);
+}
+
+void ProgramTest::startOpensTheFirstFileNamed_data()
+{
+    // Names of files in the samples' folder, "*" a file there that is no key image; the
+    // test starts in the samples' folder.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no file") << QStringList() << QString() << QString();
+    QTest::newRow("a key file") << QStringList{Sample("crane-new.512")} << Sample("crane-new.512")
+                                << QString();
+    QTest::newRow("a name relative to the folder started in")
+        << QStringList{u"crane-partial.512"_qs} << Sample("crane-partial.512") << QString();
+    QTest::newRow("two key files")
+        << QStringList{Sample("crane-partial.512"), Sample("crane-new.512")}
+        << Sample("crane-partial.512") << QString();
+    QTest::newRow("a file that is not there")
+        << QStringList{Sample("no-such-key.512")} << QString() << u"Файл не удается открыть !"_qs;
+    QTest::newRow("a file that is no key image, then a key file")
+        << QStringList{u"*"_qs, Sample("crane-new.512")} << QString() << u"Файл не верный !"_qs;
+}
+
+void ProgramTest::startOpensTheFirstFileNamed()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, opened);
+    QFETCH(QString, message);
+    const QString notAKey = QDir::temp().filePath(QStringLiteral("ProgramTest-not-a-key.512"));
+    {
+        QFile file(notAKey);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(65536, '\x11'));
+    }
+    files.replaceInStrings(QRegularExpression(QStringLiteral("^\\*$")), notAKey);
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QStringLiteral(OSTREVIK_SAMPLES)));
+
+    ProgramFixture f;
+    OstrevikProgram &p = f.program;
+    QSignalSpy fileOpened(&p.Form_Main, &TForm_Main::fileOpened);
+    bool shownBehindTheBox = false;
+    f.messages.onShow = [&](const FakeMessageService::Message &) {
+        shownBehindTheBox = p.Form_Main.isVisible();
+    };
+    p.start(QStringList{QStringLiteral("ostrevik")} + files);
+    QDir::setCurrent(started);
+    QFile::remove(notAKey);
+
+    QVERIFY(p.Form_Main.isVisible());
+    // The flow of "Файл" after its dialog, without the dialog.
+    QVERIFY(f.dialogs.openRequests.empty());
+    if (message.isEmpty()) {
+        QVERIFY(f.messages.messages.empty());
+    } else {
+        QCOMPARE(f.messages.messages.size(), std::size_t{1});
+        QCOMPARE(f.messages.messages[0].caption, QStringLiteral("Ostrevik"));
+        QCOMPARE(f.messages.messages[0].text, message);
+        QVERIFY(shownBehindTheBox);
+    }
+    if (opened.isEmpty()) {
+        QCOMPARE(fileOpened.count(), 0);
+        QVERIFY(p.currentKey.image() == ostrevik::KeyImage());
+        QVERIFY(!p.Form_Main.Button_Rp->isEnabled());
+        QVERIFY(!p.N_Charts->isEnabled());
+        QVERIFY(p.Form_Main.summaryCell(0, 1).isEmpty());
+        return;
+    }
+    QCOMPARE(fileOpened.count(), 1);
+    // With the drive in front on Windows.
+    QCOMPARE(fileOpened.at(0).at(1).toString(), Absolute(QStringLiteral(OSTREVIK_SAMPLES), opened));
+    QVERIFY(p.currentKey.image() == Loaded(opened).image);
+    QVERIFY(p.Form_Main.Button_Rp->isEnabled());
+    QCOMPARE(p.Form_Main.summaryCell(0, 1),
+             QString::fromStdString(Loaded(opened).summaryTable[0].winch1));
+}
+
+void ProgramTest::programOpensTheKeyFileOnItsCommandLine_data()
+{
+    // The arguments after the program's name, "KEY" standing for a copy of a sample in a
+    // folder whose name no single code page holds, and the folder the program starts in.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("folder");
+    const QString sources = QDir::cleanPath(Sample(".."));
+    QTest::newRow("a sample named from the source folder")
+        << QStringList{u"samples/crane-new.512"_qs} << sources;
+    QTest::newRow("after the options Qt takes")
+        << QStringList{u"-platform"_qs, u"offscreen"_qs, u"samples/crane-new.512"_qs} << sources;
+    QTest::newRow("in a folder of Cyrillic, Greek and CJK letters")
+        << QStringList{u"KEY"_qs} << QString();
+}
+
+void ProgramTest::programOpensTheKeyFileOnItsCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, folder);
+    ProgramProcess program;
+    // A copy of the sample where the platform's own separators name it, as a file manager
+    // hands a file to the program.
+    const QDir keys(program.home.filePath(u"Ключи крана κλειδιά 鍵"_qs));
+    QVERIFY(keys.mkpath(QStringLiteral(".")));
+    const QString copy = keys.filePath(QStringLiteral("crane new.512"));
+    QVERIFY(QFile::copy(Sample("crane-new.512"), copy));
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^KEY$")),
+                               QDir::toNativeSeparators(copy));
+    const QString expected =
+        folder.isEmpty() ? QDir::cleanPath(copy) : Absolute(folder, arguments.last());
+    const ostrevik::LoadedKey key = Loaded(Sample("crane-new.512"));
+
+    // Made before the program starts, so that the test only reads while the program writes.
+    KeyArchive archive(ArchiveAddress::sqliteFile(program.archive));
+    program.start(arguments, folder);
+    QVERIFY(program.process.waitForStarted(10000));
+    // The key is loaded once it is in the archive, where every opened file goes at once.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        !archive.readouts(key.image.LimiterId(), key.image.InstallDate()).empty(),
+        program.process.readAllStandardError().constData(), 20000);
+    const std::vector<ArchivedReadout> readouts =
+        archive.readouts(key.image.LimiterId(), key.image.InstallDate());
+    QCOMPARE(readouts.size(), std::size_t{1});
+    QCOMPARE(readouts[0].hash, KeyArchive::hashOf(key.image));
+    QCOMPARE(readouts[0].origin, ReadoutOrigin::File);
+    QCOMPARE(readouts[0].source, expected);
+    QCOMPARE(program.process.state(), QProcess::Running);
 }
 
 QTEST_MAIN(ProgramTest)
