@@ -9,7 +9,9 @@
 
 #include "NumberText.h"
 #include "ReadoutComparison.h"
+#include "TForm_Fleet.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -162,6 +164,16 @@ void TForm_Archive::createControls()
     Grid_Readouts->installEventFilter(this);
     connectGuarded(Button_Compare, &QPushButton::clicked, &TForm_Archive::Button_CompareClick);
     connectGuarded(Button_SaveCrane, &QPushButton::clicked, &TForm_Archive::Button_SaveCraneClick);
+    Form_Fleet = new TForm_Fleet(
+        m_mainWindow, [this]() -> const KeyArchive & { return m_recorder.archive(); }, m_dialogs,
+        m_errors, this);
+    GuardedConnect(Form_Fleet, &TForm_Fleet::readoutChosen, this, m_errors,
+                   [this](const QString &hash) { openHash(hash); });
+    N_Fleet = new QAction(u"Ресурс парка…"_s, Grid_Cranes);
+    Grid_Cranes->addAction(N_Fleet);
+    Grid_Cranes->setContextMenuPolicy(Qt::ActionsContextMenu);
+    GuardedConnect(N_Fleet, &QAction::triggered, this, m_errors,
+                   [this] { Form_Fleet->showFleet(); });
     GuardedConnect(Grid_Cranes, &QTableWidget::itemSelectionChanged, this, m_errors, [this] {
         showCraneDetails();
         showReadouts();
@@ -330,11 +342,26 @@ void TForm_Archive::Button_ConnectClick()
 
 void TForm_Archive::Button_OpenClick()
 {
-    const ArchivedReadout *readout = currentReadout();
-    if (!readout)
+    if (const ArchivedReadout *readout = currentReadout())
+        openReadout(*readout);
+}
+
+void TForm_Archive::openHash(const QString &hash)
+{
+    std::vector<ArchivedReadout> found;
+    if (!archiveStep([&] { found = m_recorder.archive().findReadouts(hash); }))
         return;
+    if (found.empty()) {
+        ShowMessage(m_messages, u"Этого считывания уже нет в архиве !"_s);
+        return;
+    }
+    openReadout(found.front());
+}
+
+void TForm_Archive::openReadout(const ArchivedReadout &readout)
+{
     std::optional<ostrevik::KeyImage> image;
-    const QString hash = readout->hash;
+    const QString hash = readout.hash;
     if (!archiveStep([&] { image = m_recorder.archive().image(hash); }))
         return;
     if (!image) {
@@ -343,10 +370,9 @@ void TForm_Archive::Button_OpenClick()
         return;
     }
     // The main window shows it as it shows an opened file.
-    emit readoutChosen(*image,
-                       ostrevik::KeySource::archive(
-                           readout->source.toStdString(), hash.toStdString(),
-                           readout->archivedAt.toUTC().toString(Qt::ISODate).toStdString()));
+    emit readoutChosen(*image, ostrevik::KeySource::archive(
+                                   readout.source.toStdString(), hash.toStdString(),
+                                   readout.archivedAt.toUTC().toString(Qt::ISODate).toStdString()));
 }
 
 void TForm_Archive::Button_ImportClick()

@@ -14,6 +14,8 @@
 #include <vector>
 
 class ArchiveRecorder;
+class QAction;
+class TForm_Fleet;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -47,6 +49,9 @@ public:
     QPushButton *Button_Remove;
     QPushButton *Button_Compare;
     QTableWidget *Grid_Comparison;
+    // The cranes' context-menu item that shows "Ресурс парка".
+    QAction *N_Fleet;
+    TForm_Fleet *Form_Fleet;
 
     // The context-menu item: shows the archive in use, in front.
     void showArchive();
@@ -75,6 +80,9 @@ private:
     void showReadouts();
     void showCraneDetails();
     std::vector<int> selectedReadoutRows() const;
+    void openReadout(const ArchivedReadout &readout);
+    // The fleet window opens a crane's latest readout by its hash.
+    void openHash(const QString &hash);
     const ArchivedReadout *currentReadout();
     const ArchivedCrane *currentCrane() const;
     // Runs an archive step; a failure is shown and ends the step.
