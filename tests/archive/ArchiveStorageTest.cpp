@@ -824,6 +824,7 @@ void ArchiveStorageTest::versionOneArchiveIsUpgradedWithItsReadouts()
         KeyArchive(address).add(key, ReadoutOrigin::File, QStringLiteral("f")).hash;
     // As the program before the audit log left it.
     ArchiveEngine::rawQuery(address, QStringLiteral("DROP TABLE audit_log"));
+    ArchiveEngine::rawQuery(address, QStringLiteral("ALTER TABLE readout DROP COLUMN life_inputs"));
     ArchiveEngine::rawQuery(address, QStringLiteral("UPDATE archive_schema SET version = 1"));
     {
         KeyArchive archive(address);
@@ -834,7 +835,7 @@ void ArchiveStorageTest::versionOneArchiveIsUpgradedWithItsReadouts()
     }
     QCOMPARE(ArchiveEngine::rawQuery(address, QStringLiteral("SELECT version FROM archive_schema"))
                  .toInt(),
-             2);
+             KeyArchive::kSchemaVersion);
 }
 
 void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()
@@ -872,6 +873,7 @@ void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()
         ArchiveEngine::rawQuery(address, sql);
     // The owner upgrades the archive after the roles were given: the new table is theirs too.
     ArchiveEngine::rawQuery(address, QStringLiteral("DROP TABLE audit_log"));
+    ArchiveEngine::rawQuery(address, QStringLiteral("ALTER TABLE readout DROP COLUMN life_inputs"));
     ArchiveEngine::rawQuery(address, QStringLiteral("UPDATE archive_schema SET version = 1"));
     KeyArchive(address).setCraneDetails(71, 2007, {QStringLiteral("без показаний"), {}, {}});
 

@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiveCommandFailureTest,
     ::testing::Values(
         FailureCase{
-            "no_verb", {}, 2, "import, list, show, export, verify, log or remove-crane is needed"},
+            "no_verb", {}, 2, "import, list, show, export, verify, log, remove-crane or fleet is needed"},
         FailureCase{"unknown_verb", {"burn"}, 2, "unknown archive command burn"},
         FailureCase{"unknown_option", {"list", "--all", "x"}, 2, "unknown option --all"},
         FailureCase{"list_with_file", {"list", "x"}, 2, "list takes no file"},
