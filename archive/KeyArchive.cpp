@@ -570,6 +570,11 @@ KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin
         repair.addBindValue(stored);
         repair.addBindValue(added.hash);
         execute(repair);
+        // The upgrade that kept the inputs of each readout passed over a damaged image.
+        QSqlQuery inputs = prepared(u"UPDATE readout SET life_inputs = ? WHERE sha256 = ?"_s);
+        inputs.addBindValue(LifeInputs(image));
+        inputs.addBindValue(added.hash);
+        execute(inputs);
         added.repaired = true;
         audit(u"repair"_s, image.LimiterId(), image.InstallDate(), added.hash,
               OriginText(origin) + u' ' + source);
