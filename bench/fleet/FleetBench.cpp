@@ -21,18 +21,31 @@ namespace
 
 constexpr int kCranes = 10000;
 
+std::unique_ptr<Engine> g_engines[2];
+std::unique_ptr<KeyArchive> g_archives[2];
+
+// While the application still stands: Qt's database connections end with it, before the
+// program's statics.
+void ReleaseFleets()
+{
+    for (int e = 0; e < 2; ++e) {
+        g_archives[e].reset();
+        g_engines[e].reset();
+    }
+}
+
 // One archive of the generated fleet per engine, filled once for every run.
 KeyArchive &Fleet(bool postgres)
 {
-    static std::unique_ptr<Engine> engines[2];
-    static std::unique_ptr<KeyArchive> archives[2];
-    std::unique_ptr<KeyArchive> &archive = archives[postgres ? 1 : 0];
-    if (!archive) {
-        engines[postgres ? 1 : 0] = std::make_unique<Engine>(postgres);
-        archive = std::make_unique<KeyArchive>(engines[postgres ? 1 : 0]->fresh());
-        FillFleet(*archive, kCranes);
+    const int e = postgres ? 1 : 0;
+    if (!g_archives[e]) {
+        if (!g_archives[1 - e])
+            qAddPostRoutine(ReleaseFleets);
+        g_engines[e] = std::make_unique<Engine>(postgres);
+        g_archives[e] = std::make_unique<KeyArchive>(g_engines[e]->fresh());
+        FillFleet(*g_archives[e], kCranes);
     }
-    return *archive;
+    return *g_archives[e];
 }
 
 void BM_FleetComputed(benchmark::State &state)
