@@ -24,7 +24,8 @@ class QTableWidget;
 
 // "Архив ключей": the cranes of the archive and their readouts; opens a readout in the main
 // window, imports a folder, exports and removes readouts, keeps a crane's name, site and
-// notes, and compares two readouts of one crane. It stays open beside the main window.
+// notes, and compares two readouts of one crane; its crane list's context menu shows the
+// fleet's service life. It stays open beside the main window.
 class TForm_Archive : public QDialog
 {
     Q_OBJECT

@@ -30,8 +30,9 @@ int FleetModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ostrevik::kFleetColumnCount;
 }
 
-QVariant FleetModel::sortKey(const ostrevik::FleetRow &row, int column) const
+QVariant FleetModel::sortKey(std::size_t r, int column) const
 {
+    const ostrevik::FleetRow &row = m_rows[r];
     // An empty figure sorts before every figure.
     const auto share = [](const std::optional<std::int64_t> &tenths) {
         return tenths ? QVariant(qlonglong{*tenths}) : QVariant(qlonglong{-1});
@@ -49,7 +50,7 @@ QVariant FleetModel::sortKey(const ostrevik::FleetRow &row, int column) const
         return static_cast<int>(row.state);
     default:
         // Names and sites as the user reads them; the dates are ISO, so their text sorts.
-        return m_texts[static_cast<std::size_t>(&row - m_rows.data())][column];
+        return m_texts[r][column];
     }
 }
 
@@ -64,7 +65,7 @@ QVariant FleetModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return m_texts[r][column];
     case kSortRole:
-        return sortKey(row, column);
+        return sortKey(r, column);
     case kStateRole:
         return static_cast<int>(row.state);
     case Qt::BackgroundRole: {

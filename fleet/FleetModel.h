@@ -31,7 +31,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QVariant sortKey(const ostrevik::FleetRow &row, int column) const;
+    QVariant sortKey(std::size_t row, int column) const;
 
     std::vector<ostrevik::FleetRow> m_rows;
     std::vector<QStringList> m_texts;

@@ -6,7 +6,6 @@
 
 #include "DialogButton.h"
 #include "GuardedConnect.h"
-#include "InterfaceFont.h"
 
 #include "CsvText.h"
 
@@ -17,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -41,7 +42,7 @@ TForm_Fleet::TForm_Fleet(const QWidget &mainWindow, std::function<const KeyArchi
 {
     setObjectName(u"Form_Fleet"_s);
     setWindowTitle(u" Ресурс парка"_s);
-    setFont(InterfaceFont());
+    // It takes the archive window's font, as a window of it.
     setAttribute(Qt::WA_QuitOnClose, false);
     m_shown->setSourceModel(m_model);
     createControls();
@@ -118,14 +119,23 @@ void TForm_Fleet::createControls()
 
 void TForm_Fleet::showFleet()
 {
+    refresh();
     if (!isVisible()) {
+        // Wide enough for every column as its texts need, as far as the screen allows.
+        const QMargins margins = layout()->contentsMargins();
+        const int table = Grid_Fleet->horizontalHeader()->length() +
+                          Grid_Fleet->verticalScrollBar()->sizeHint().width() +
+                          2 * Grid_Fleet->frameWidth();
+        const QRect screen = m_mainWindow.screen()->availableGeometry();
+        resize(
+            std::min(std::max(width(), table + margins.left() + margins.right()), screen.width()),
+            height());
         const QRect main = m_mainWindow.frameGeometry();
         move(main.center() - QPoint(width() / 2, height() / 2));
     }
     show();
     raise();
     activateWindow();
-    refresh();
 }
 
 void TForm_Fleet::refresh()
