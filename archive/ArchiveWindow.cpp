@@ -9,6 +9,7 @@
 
 #include "HeaderText.h"
 #include "ReadoutComparison.h"
+#include "FleetWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -225,6 +226,16 @@ void ArchiveWindow::createControls()
     connectGuarded(N_Verify, &QAction::triggered, &ArchiveWindow::N_VerifyClick);
     connectGuarded(N_Log, &QAction::triggered, &ArchiveWindow::N_LogClick);
     connectGuarded(Edit_Filter, &QLineEdit::textChanged, &ArchiveWindow::applyFilter);
+    Form_Fleet = new FleetWindow(
+        m_mainWindow, [this]() -> const KeyArchive & { return m_recorder.archive(); }, m_dialogs,
+        m_errors, this);
+    GuardedConnect(Form_Fleet, &FleetWindow::readoutChosen, this, m_errors,
+                   [this](const QString &hash) { openHash(hash); });
+    N_Fleet = new QAction(u"Ресурс парка…"_s, Grid_Cranes);
+    Grid_Cranes->addAction(N_Fleet);
+    Grid_Cranes->setContextMenuPolicy(Qt::ActionsContextMenu);
+    GuardedConnect(N_Fleet, &QAction::triggered, this, m_errors,
+                   [this] { Form_Fleet->showFleet(); });
     GuardedConnect(Grid_Cranes, &QTableWidget::itemSelectionChanged, this, m_errors, [this] {
         // The details typed for the crane left behind are not lost.
         if (keepEditedDetails()) {
@@ -478,11 +489,26 @@ void ArchiveWindow::Button_ConnectClick()
 
 void ArchiveWindow::Button_OpenClick()
 {
-    const ArchivedReadout *readout = currentReadout();
-    if (!readout)
+    if (const ArchivedReadout *readout = currentReadout())
+        openReadout(*readout);
+}
+
+void ArchiveWindow::openHash(const QString &hash)
+{
+    std::vector<ArchivedReadout> found;
+    if (!archiveStep([&] { found = m_recorder.archive().findReadouts(hash); }))
         return;
+    if (found.empty()) {
+        ShowMessage(m_messages, u"Этого считывания уже нет в архиве !"_s);
+        return;
+    }
+    openReadout(found.front());
+}
+
+void ArchiveWindow::openReadout(const ArchivedReadout &readout)
+{
     std::optional<ostrevik::KeyImage> image;
-    const QString hash = readout->hash;
+    const QString hash = readout.hash;
     if (!archiveStep([&] { image = m_recorder.archive().image(hash); }))
         return;
     if (!image) {
@@ -491,10 +517,9 @@ void ArchiveWindow::Button_OpenClick()
         return;
     }
     // The main window shows it as it shows an opened file.
-    emit readoutChosen(*image,
-                       ostrevik::KeySource::archive(
-                           readout->source.toStdString(), hash.toStdString(),
-                           readout->archivedAt.toUTC().toString(Qt::ISODate).toStdString()));
+    emit readoutChosen(*image, ostrevik::KeySource::archive(
+                                   readout.source.toStdString(), hash.toStdString(),
+                                   readout.archivedAt.toUTC().toString(Qt::ISODate).toStdString()));
 }
 
 void ArchiveWindow::Button_ImportClick()

@@ -16,6 +16,7 @@
 
 class ArchiveRecorder;
 class QAction;
+class FleetWindow;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -25,7 +26,9 @@ class QTableWidget;
 // "Архив ключей": the cranes of the archive and their readouts; opens a readout in the main
 // window, imports a folder, exports and removes readouts, keeps a crane's name, site and
 // notes, and compares two readouts of one crane. It stays open beside the main window; its
-// context menu checks the archive and shows its audit log.
+// context menu checks the archive and shows its audit log, its crane list's context menu the
+// fleet's service life.
+class ArchiveWindow : public QDialog
 class ArchiveWindow : public QDialog
 {
     Q_OBJECT
@@ -58,6 +61,9 @@ public:
     // Built at the first look at the log.
     QDialog *Form_Log = nullptr;
     QTableWidget *Grid_Log = nullptr;
+    // The cranes' context-menu item that shows "Ресурс парка".
+    QAction *N_Fleet;
+    FleetWindow *Form_Fleet;
 
     // The context-menu item: shows the archive in use, in front.
     void showArchive();
@@ -100,6 +106,9 @@ private:
                                                   const CraneDetails &shown,
                                                   const CraneDetails &edited, bool overwrite);
     std::vector<int> selectedReadoutRows() const;
+    void openReadout(const ArchivedReadout &readout);
+    // The fleet window opens a crane's latest readout by its hash.
+    void openHash(const QString &hash);
     const ArchivedReadout *currentReadout();
     const ArchivedCrane *currentCrane() const;
     // Runs an archive step; a failure is shown and ends the step.
