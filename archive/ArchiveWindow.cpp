@@ -7,9 +7,9 @@
 #include "DialogButton.h"
 #include "GuardedConnect.h"
 
+#include "FleetWindow.h"
 #include "HeaderText.h"
 #include "ReadoutComparison.h"
-#include "FleetWindow.h"
 
 #include <QAction>
 #include <QApplication>

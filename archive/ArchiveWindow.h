@@ -29,7 +29,6 @@ class QTableWidget;
 // context menu checks the archive and shows its audit log, its crane list's context menu the
 // fleet's service life.
 class ArchiveWindow : public QDialog
-class ArchiveWindow : public QDialog
 {
     Q_OBJECT
 public:
