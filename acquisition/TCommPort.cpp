@@ -170,6 +170,11 @@ void TCommPort::PutChar(std::uint8_t byte)
     if (!m_open)
         return;
     ask([byte](SerialPortWorker &worker) { worker.write(static_cast<char>(byte)); });
+    // The reply's wait starts once the byte is on the line, as it did when the write was
+    // called here: a worker slow to get to it must not eat into the time the device is given.
+    // A write that does not come back leaves a line that is no good.
+    if (!awaitWorker([this] { return m_answered == m_asked; }))
+        SetOpen(false);
 }
 
 std::uint8_t TCommPort::GetChar()
