@@ -42,7 +42,6 @@ TForm_Key::TForm_Key(CurrentKey &current, const QWidget &mainWindow, PortDeviceM
 
     ComboBox_Com->setCurrentIndex(0);
     CommPort1->SetComNumber(1);
-    refreshPortTips();
 
     GuardedConnect(ComboBox_Com, &QComboBox::currentIndexChanged, this, m_errors,
                    [this] { ComboBox_ComChange(); });
@@ -203,6 +202,8 @@ void TForm_Key::changeEvent(QEvent *event)
 
 void TForm_Key::showEvent(QShowEvent *event)
 {
+    // Listing the ports asks the system for every serial device (tens of milliseconds
+    // through udev): done when the window is shown, never at start-up.
     refreshPortTips();
     QDialog::showEvent(event);
 }

@@ -547,8 +547,9 @@ KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin
             return;
         }
         // A readout known already: its stored image, if damaged or gone, is these bytes.
+        // Bytes equal to these have their hash, so a comparison spares hashing them again.
         const std::optional<QByteArray> kept = storedImage(added.hash);
-        if (!kept || !Damage(added.hash, *kept))
+        if (!kept || *kept == stored)
             return;
         QSqlQuery repair = prepared(
             kept->isNull() ? u"INSERT INTO readout_image (image, readout_id) SELECT ?, id FROM "
