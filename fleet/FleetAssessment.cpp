@@ -3,11 +3,6 @@
 #include "NumberText.h"
 #include "ServiceLifeTable.h"
 
-#include <algorithm>
-#include <array>
-#include <cctype>
-#include <charconv>
-
 namespace ostrevik
 {
 
@@ -15,40 +10,6 @@ namespace
 {
 
 using std::chrono::sys_days;
-
-std::optional<std::chrono::year_month_day> IsoDate(std::string_view text)
-{
-    int parts[3] = {};
-    const char *at = text.data();
-    const char *const end = text.data() + text.size();
-    for (int i = 0; i < 3; ++i) {
-        const auto [next, error] = std::from_chars(at, end, parts[i]);
-        if (error != std::errc() || next == at)
-            return std::nullopt;
-        at = next;
-        if (i < 2) {
-            if (at == end || *at != '-')
-                return std::nullopt;
-            ++at;
-        }
-    }
-    if (at != end || parts[1] < 1 || parts[2] < 1)
-        return std::nullopt;
-    const std::chrono::year_month_day date{std::chrono::year{parts[0]},
-                                           std::chrono::month{static_cast<unsigned>(parts[1])},
-                                           std::chrono::day{static_cast<unsigned>(parts[2])}};
-    if (!date.ok())
-        return std::nullopt;
-    return date;
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 std::string ShareText(const std::optional<std::int64_t> &tenths, std::string_view separator)
 {
@@ -71,60 +32,19 @@ int Severity(LifeMark mark)
 
 } // namespace
 
-StoredDesign ParseStoredDesign(std::string_view text)
-{
-    // The design's own fields, in the order its parser takes them; the others on their own.
-    static constexpr std::array<std::string_view, 4> kDesignKeys = {
-        "crane=", "winch1=", "winch2=", "capacity="};
-    std::array<std::optional<std::string_view>, 4> found;
-    StoredDesign stored;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find(';'), text.size());
-        const std::string_view field = text.substr(0, end);
-        text.remove_prefix(end == text.size() ? end : end + 1);
-        for (std::size_t k = 0; k < kDesignKeys.size(); ++k) {
-            if (field.starts_with(kDesignKeys[k]))
-                found[k] = field;
-        }
-        if (field.starts_with("made="))
-            stored.manufactured = IsoDate(field.substr(5));
-        else if (field.starts_with("kind="))
-            stored.kind = Lower(field.substr(5));
-    }
-    if (!found[0] || !found[1] || !found[2])
-        return stored;
-    std::string line =
-        std::string(*found[0]) + ";" + std::string(*found[1]) + ";" + std::string(*found[2]);
-    if (found[3])
-        line += ";" + std::string(*found[3]);
-    stored.design = ParseDesignClassification(line);
-    return stored;
-}
-
-std::chrono::year_month_day CalendarDueDate(const std::chrono::year_month_day &manufactured,
-                                            std::string_view kind)
-{
-    const std::string k = Lower(kind);
-    const bool shortLived = k == "tower" || k == "loader" || k == "mobile";
-    const std::chrono::year_month_day due = manufactured + std::chrono::years{shortLived ? 10 : 20};
-    // 29 February of a year that has none: the day after its 28th.
-    return due.ok() ? due
-                    : std::chrono::year_month_day{sys_days{due.year() / due.month() / 28} +
-                                                  std::chrono::days{1}};
-}
-
 FleetRow AssessFleetCrane(const FleetCrane &crane,
                           const std::optional<std::chrono::year_month_day> &asOf)
 {
     FleetRow row;
     row.crane = crane;
-    const StoredDesign stored = crane.design ? ParseStoredDesign(*crane.design) : StoredDesign{};
-    if (stored.manufactured)
-        row.calendarDue = CalendarDueDate(*stored.manufactured, stored.kind);
+    // The line is read as "Ресурс" reads it, so that the fleet tells what the window would.
+    const std::optional<DesignClassification> design =
+        crane.design ? ParseDesignClassification(*crane.design) : std::nullopt;
     const std::chrono::year_month_day day = asOf.value_or(crane.readoutDate);
+    row.calendarDue = AssessCalendar(design.value_or(DesignClassification{}), day).due;
     if (crane.summary) {
         row.assessment = AssessServiceLife(*crane.summary, crane.installDate, day,
-                                           stored.design.value_or(DesignClassification{}));
+                                           design.value_or(DesignClassification{}));
     }
     const ServiceLifeAssessment &a = row.assessment;
     const LifeFigure &craneFigure = a.crane.figure;
@@ -152,7 +72,7 @@ FleetRow AssessFleetCrane(const FleetCrane &crane,
         row.state = FleetState::Exhausted;
     else if (!crane.summary)
         row.state = FleetState::LittleData;
-    else if (!stored.design || !anyDesign)
+    else if (!design || !anyDesign)
         row.state = FleetState::NoDesign;
     else if (shortRecord || (!row.craneShareTenths && !row.mechanismShareTenths))
         row.state = FleetState::LittleData;

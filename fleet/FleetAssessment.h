@@ -31,21 +31,6 @@ struct FleetCrane {
 
 enum class FleetState { Within, Warning, Exhausted, NoDesign, LittleData };
 
-// The design of a stored line and what the line holds besides: the manufacture date and
-// the kind of crane. Fields it does not know are passed over, so that a line written by a
-// later program still gives its design.
-struct StoredDesign {
-    std::optional<DesignClassification> design;
-    std::optional<std::chrono::year_month_day> manufactured;
-    std::string kind;
-};
-StoredDesign ParseStoredDesign(std::string_view text);
-
-// Tower, loader and mobile cranes are due for their calendar check 10 years after
-// manufacture, every other crane after 20.
-std::chrono::year_month_day CalendarDueDate(const std::chrono::year_month_day &manufactured,
-                                            std::string_view kind);
-
 struct FleetRow {
     FleetCrane crane;
     ServiceLifeAssessment assessment;

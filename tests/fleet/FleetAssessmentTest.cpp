@@ -90,71 +90,6 @@ TEST(LifeInputsText, RefusesWhatItDidNotWrite)
         EXPECT_FALSE(ostrevik::ParseLifeInputs(line)) << line;
 }
 
-struct StoredCase {
-    const char *name;
-    const char *line;
-    std::optional<ostrevik::DesignClassification> design;
-    std::optional<year_month_day> manufactured;
-    const char *kind;
-};
-
-class StoredDesignLines : public ::testing::TestWithParam<StoredCase>
-{
-};
-
-TEST_P(StoredDesignLines, GiveTheirDesignWhateverElseTheyHold)
-{
-    const StoredCase &c = GetParam();
-    const ostrevik::StoredDesign stored = ostrevik::ParseStoredDesign(c.line);
-    EXPECT_EQ(stored.design, c.design);
-    EXPECT_EQ(stored.manufactured, c.manufactured);
-    EXPECT_EQ(stored.kind, c.kind);
-}
-
-ostrevik::DesignClassification A5M5M4(std::uint32_t capacity = 0)
-{
-    return {ostrevik::DesignChoice::ofGroup(5),
-            {ostrevik::DesignChoice::ofGroup(5), ostrevik::DesignChoice::ofGroup(4)},
-            capacity};
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, StoredDesignLines,
-    ::testing::Values(
-        StoredCase{"plain", "crane=A5;winch1=M5;winch2=M4", A5M5M4(), std::nullopt, ""},
-        StoredCase{"capacity", "crane=A5;winch1=M5;winch2=M4;capacity=250", A5M5M4(250),
-                   std::nullopt, ""},
-        StoredCase{"dates_after",
-                   "crane=A5;winch1=M5;winch2=M4;capacity=250;made=2011-07-04;kind=Tower",
-                   A5M5M4(250), 2011y / 7 / 4, "tower"},
-        StoredCase{"dates_between",
-                   "crane=A5;winch1=M5;winch2=M4;kind=gantry;made=2001-01-31;capacity=250",
-                   A5M5M4(250), 2001y / 1 / 31, "gantry"},
-        StoredCase{"unknown_fields", "crane=A5;duty=A4;f1=0,5;winch1=M5;winch2=M4", A5M5M4(),
-                   std::nullopt, ""},
-        StoredCase{"bad_date", "crane=A5;winch1=M5;winch2=M4;made=2011-02-30", A5M5M4(),
-                   std::nullopt, ""},
-        StoredCase{"no_design", "made=2011-02-03;kind=mobile", std::nullopt, 2011y / 2 / 3,
-                   "mobile"},
-        StoredCase{"bad_design", "crane=A9;winch1=M5;winch2=M4", std::nullopt, std::nullopt, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
-
-TEST(CalendarDueDate, TenYearsForTowerLoaderAndMobileCranesElseTwenty)
-{
-    const struct {
-        year_month_day manufactured;
-        const char *kind;
-        year_month_day due;
-    } cases[] = {
-        {2010y / 5 / 17, "tower", 2020y / 5 / 17},    {2010y / 5 / 17, "LOADER", 2020y / 5 / 17},
-        {2010y / 5 / 17, "mobile", 2020y / 5 / 17},   {2010y / 5 / 17, "gantry", 2030y / 5 / 17},
-        {2010y / 5 / 17, "", 2030y / 5 / 17},         {2012y / 2 / 29, "tower", 2022y / 3 / 1},
-        {2012y / 2 / 29, "overhead", 2032y / 2 / 29},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(ostrevik::CalendarDueDate(c.manufactured, c.kind), c.due) << c.kind;
-}
-
 // Winch 1 alone carries the crane: capacity 1000, 100 band-4 cycles at Kp 1 (so E = 100)
 // and 10 h under load; installed in January 2020.
 ostrevik::FleetCrane Crane(std::optional<std::string> design, bool withInputs = true)
@@ -170,6 +105,40 @@ ostrevik::FleetCrane Crane(std::optional<std::string> design, bool withInputs = 
         c.summary = ostrevik::BuildSummary(b.image(), ".");
     c.design = std::move(design);
     return c;
+}
+
+// The fleet reads a crane's design line as "Ресурс" does: the duty before the limiter
+// counts, the calendar rule needs the kind of crane, a line "Ресурс" cannot read is no design.
+TEST(FleetRow, ReadsTheDesignLineAsTheServiceLifeWindowDoes)
+{
+    const struct {
+        const char *name;
+        const char *line;
+        ostrevik::FleetState state;
+        std::optional<std::int64_t> craneShare;
+        std::optional<year_month_day> due;
+    } cases[] = {
+        {"prior_duty", "crane=1000;winch1=;winch2=;prior=900/0/0;f1=1.00",
+         ostrevik::FleetState::Exhausted, 1000, std::nullopt},
+        {"prior_factor", "crane=1000;winch1=;winch2=;prior=400/0/0;f1=1.25",
+         ostrevik::FleetState::Within, 600, std::nullopt},
+        {"leap_day_due", "crane=1000;winch1=;winch2=;made=2012-02-29;kind=tower",
+         ostrevik::FleetState::Exhausted, 100, 2022y / 2 / 28},
+        {"other_kind", "crane=1000;winch1=;winch2=;made=2010-05-17;kind=other",
+         ostrevik::FleetState::Within, 100, 2030y / 5 / 17},
+        {"no_kind", "crane=1000;winch1=;winch2=;made=2010-05-17", ostrevik::FleetState::Within, 100,
+         std::nullopt},
+        {"unknown_kind", "crane=1000;winch1=;winch2=;made=2010-05-17;kind=gantry",
+         ostrevik::FleetState::NoDesign, std::nullopt, std::nullopt},
+        {"unknown_field", "crane=1000;duty=A4;winch1=;winch2=", ostrevik::FleetState::NoDesign,
+         std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const ostrevik::FleetRow row = ostrevik::AssessFleetCrane(Crane(c.line), std::nullopt);
+        EXPECT_EQ(row.state, c.state) << c.name;
+        EXPECT_EQ(row.craneShareTenths, c.craneShare) << c.name;
+        EXPECT_EQ(row.calendarDue, c.due) << c.name;
+    }
 }
 
 TEST(FleetState, FollowsTheWorseShareTheCalendarAndWhatIsMissing)
@@ -217,7 +186,7 @@ TEST(FleetState, FollowsTheWorseShareTheCalendarAndWhatIsMissing)
          ostrevik::FleetState::Within,
          100},
         {"calendar_only",
-         Crane("made=2000-01-01"),
+         Crane("crane=;winch1=;winch2=;made=2000-01-01;kind=other"),
          {},
          ostrevik::FleetState::Exhausted,
          std::nullopt},
@@ -231,8 +200,7 @@ TEST(FleetState, FollowsTheWorseShareTheCalendarAndWhatIsMissing)
 
 TEST(FleetRowTexts, ShowTheWorseMechanismTheEarliestForecastAndTheDueDate)
 {
-    ostrevik::FleetCrane crane =
-        Crane("crane=1000;winch1=20;winch2=;made=2011-03-05;kind=crawler");
+    ostrevik::FleetCrane crane = Crane("crane=1000;winch1=20;winch2=;made=2011-03-05;kind=other");
     crane.name = "КБ-403";
     crane.site = "Склад; 2";
     const ostrevik::FleetRow row = ostrevik::AssessFleetCrane(crane, std::nullopt);
