@@ -48,6 +48,20 @@ std::string PercentEncoded(const std::string &text)
     return encoded;
 }
 
+// The port of its TCP connections, also its socket's name.
+std::string ServerPort()
+{
+    const std::string text = FileText(ServerFolder() / "port");
+    return text.substr(0, text.find('\n'));
+}
+
+// SQL run over the socket as the server's superuser, outside the program.
+ToolResult Psql(const std::string &sql)
+{
+    return RunTool("/usr/bin/psql", {"-h", ServerFolder().string(), "-p", ServerPort(), "-U",
+                                     "postgres", "-d", "postgres", "-Atqc", sql});
+}
+
 // A database of the test's own on the server, made over its socket, and a folder for the
 // tool's home: no root certificate of the machine's user is found there.
 class ArchiveTlsCommandTest : public ::testing::Test
@@ -56,31 +70,25 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(ServerFolder().empty()) << "OSTREVIK_TEST_PG_TLS names no server";
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_database = "tls_" + std::to_string(::getpid());
-        for (const char c : test)
-            m_database += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        static int tests = 0;
+        m_database = "tls_" + std::to_string(::getpid()) + "_" + std::to_string(++tests);
         m_folder = fs::path(::testing::TempDir()) / m_database;
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "runtime");
         fs::permissions(m_folder / "runtime", fs::perms::owner_all);
-        const ToolResult made =
-            RunTool("/usr/bin/psql", {"-h", ServerFolder().string(), "-U", "postgres", "-d",
-                                      "postgres", "-Atqc", "CREATE DATABASE " + m_database});
+        const ToolResult made = Psql("CREATE DATABASE " + m_database);
         ASSERT_EQ(made.exitCode, 0) << made.err;
     }
     void TearDown() override
     {
-        RunTool("/usr/bin/psql", {"-h", ServerFolder().string(), "-U", "postgres", "-d", "postgres",
-                                  "-Atqc", "DROP DATABASE IF EXISTS " + m_database});
+        Psql("DROP DATABASE IF EXISTS " + m_database);
         fs::remove_all(m_folder);
     }
 
     static fs::path certificate(const std::string &name) { return ServerFolder() / "tls" / name; }
     std::string address(const std::string &host, const fs::path &rootCertificate) const
     {
-        return "postgresql://postgres@" + host + ":" +
-               FileText(ServerFolder() / "port").substr(0, 5) + "/" + m_database +
+        return "postgresql://postgres@" + host + ":" + ServerPort() + "/" + m_database +
                "?sslmode=verify-full&sslrootcert=" + PercentEncoded(rootCertificate.string());
     }
     ToolResult list(const std::string &address) const
