@@ -35,7 +35,19 @@ QString Masked(const QString &text)
     }
     static const QRegularExpression password(u"(password=)[^&#]*"_s,
                                              QRegularExpression::CaseInsensitiveOption);
-    return masked.replace(password, u"\\1***"_s);
+    masked.replace(password, u"\\1***"_s);
+    // Also a parameter whose name is percent-encoded, as the address reads it.
+    static const QRegularExpression parameter(u"[?&]([^=&#]*)=([^&#]*)"_s);
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch match = parameter.match(masked, from);
+        if (!match.hasMatch())
+            return masked;
+        from = match.capturedEnd();
+        if (Decoded(match.capturedView(1)).compare(u"password"_s, Qt::CaseInsensitive) == 0) {
+            masked.replace(match.capturedStart(2), match.capturedLength(2), u"***"_s);
+            from = match.capturedStart(2) + 3;
+        }
+    }
 }
 
 [[noreturn]] void Refuse(const QString &text, const QString &why)

@@ -320,6 +320,9 @@ void ArchiveStorageTest::notAnAddressIsAClearError_data()
     QTest::newRow("password parameter") << "postgresql://u@h/k?sslmode=require&password=secret"
                                         << "пароль"
                                         << "postgresql://u@h/k?sslmode=require&password=***";
+    QTest::newRow("encoded password parameter") << "postgresql://u@h/k?p%61ssword=secret"
+                                                << "пароль"
+                                                << "postgresql://u@h/k?p%61ssword=***";
     QTest::newRow("twice") << "postgresql://u@h/k?sslmode=verify-full&sslmode=disable"
                            << "указан дважды"
                            << "postgresql://u@h/k?sslmode=verify-full&sslmode=disable";
