@@ -110,20 +110,27 @@ sqlite_library() {
   run "SQLite library" x86_64-w64-mingw32-ar rcs "$work/sqlite/libsqlite3.a" \
     "$work/sqlite/sqlite3.o"
 }
-# OpenSSL, for libpq's TLS: the libcrypto and libssl DLLs and their import libraries, none of
-# its programs. Where it looks for its configuration, engines and providers is compiled in:
-# folders that only an administrator may write, as OpenSSL's own Windows builds have, not the
-# build's folder, a path any user could make on the drive the program runs from.
+# OpenSSL, for libpq's TLS: the libcrypto and libssl DLLs, their import libraries and headers;
+# none of its programs, engines or modules, nor the static libraries, whose objects it would
+# compile a second time (build_libs makes both). Where it looks for its configuration, engines
+# and providers is compiled in: folders that only an administrator may write, as OpenSSL's own
+# Windows builds have, not the build's folder, a path any user could make on the drive the
+# program runs from.
 openssl_library() {
   local log=$work/openssl.log
   local folders=("OPENSSLDIR=C:/Program Files/Common Files/SSL"
                  "ENGINESDIR=C:/Program Files/OpenSSL/lib/engines-3"
                  "MODULESDIR=C:/Program Files/OpenSSL/lib/ossl-modules")
   run "OpenSSL configure" sh -c "cd '$openssl' && CC=gcc-posix ./Configure mingw64 \
-    --cross-compile-prefix=x86_64-w64-mingw32- --prefix='$work/openssl' --libdir=lib \
-    shared no-tests >/dev/null"
-  run "OpenSSL build" make -C "$openssl" -j"$jobs" "${folders[@]}" build_libs
-  run "OpenSSL install" make -C "$openssl" "${folders[@]}" install_dev
+    --cross-compile-prefix=x86_64-w64-mingw32- shared no-tests >/dev/null"
+  # The generated headers first, as its build_libs has them: the objects need them.
+  run "OpenSSL headers" make -C "$openssl" -j"$jobs" "${folders[@]}" build_generated
+  run "OpenSSL build" make -C "$openssl" -j"$jobs" "${folders[@]}" libssl.dll.a
+  run "OpenSSL install" sh -c "cd '$openssl' && mkdir -p '$work/openssl/include/openssl' \
+    '$work/openssl/lib' '$work/openssl/bin' &&
+    cp include/openssl/*.h '$work/openssl/include/openssl/' &&
+    cp libcrypto.dll.a libssl.dll.a '$work/openssl/lib/' &&
+    cp libcrypto-3-x64.dll libssl-3-x64.dll '$work/openssl/bin/'"
 }
 # libpq, PostgreSQL's client library, for the PostgreSQL driver plugin: a DLL beside Qt's,
 # with TLS through OpenSSL's.
