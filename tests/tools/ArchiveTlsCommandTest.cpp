@@ -86,10 +86,11 @@ protected:
     }
 
     static fs::path certificate(const std::string &name) { return ServerFolder() / "tls" / name; }
-    std::string address(const std::string &host, const fs::path &rootCertificate) const
+    std::string address(const std::string &host, const fs::path &rootCertificate,
+                        const std::string &mode = "verify-full") const
     {
         return "postgresql://postgres@" + host + ":" + ServerPort() + "/" + m_database +
-               "?sslmode=verify-full&sslrootcert=" + PercentEncoded(rootCertificate.string());
+               "?sslmode=" + mode + "&sslrootcert=" + PercentEncoded(rootCertificate.string());
     }
     ToolResult list(const std::string &address) const
     {
@@ -104,6 +105,7 @@ protected:
 
 struct TlsCase {
     const char *name;
+    const char *mode;
     const char *host;
     const char *rootCertificate; // of the server's tls/ folder
     int exitCode;
@@ -123,7 +125,7 @@ class ArchiveTlsCaseTest : public ArchiveTlsCommandTest,
 TEST_P(ArchiveTlsCaseTest, ConnectsOnlyToTheCertificateOfItsNameFromTheTrustedAuthority)
 {
     const TlsCase &c = GetParam();
-    const std::string to = address(c.host, certificate(c.rootCertificate));
+    const std::string to = address(c.host, certificate(c.rootCertificate), c.mode);
     const ToolResult r = list(to);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     if (c.exitCode == 0) {
@@ -135,14 +137,18 @@ TEST_P(ArchiveTlsCaseTest, ConnectsOnlyToTheCertificateOfItsNameFromTheTrustedAu
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ArchiveTlsCaseTest,
-                         ::testing::Values(TlsCase{"by_address", "127.0.0.1", "ca.crt", 0, ""},
-                                           TlsCase{"by_name", "localhost", "ca.crt", 0, ""},
-                                           TlsCase{"other_authority", "127.0.0.1", "other-ca.crt",
-                                                   1, "certificate verify failed"},
-                                           TlsCase{"other_host_name", "127.0.0.2", "ca.crt", 1,
-                                                   "does not match host name \"127.0.0.2\""}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArchiveTlsCaseTest,
+    ::testing::Values(TlsCase{"by_address", "verify-full", "127.0.0.1", "ca.crt", 0, ""},
+                      TlsCase{"by_name", "verify-full", "localhost", "ca.crt", 0, ""},
+                      TlsCase{"other_authority", "verify-full", "127.0.0.1", "other-ca.crt", 1,
+                              "certificate verify failed"},
+                      TlsCase{"other_host_name", "verify-full", "127.0.0.2", "ca.crt", 1,
+                              "does not match host name \"127.0.0.2\""},
+                      // The server takes nothing in the clear: what connects above is TLS.
+                      TlsCase{"in_the_clear", "disable", "127.0.0.1", "ca.crt", 1,
+                              "no encryption"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // The path of the root certificate is one value, whatever its characters: quotes and
 // backslashes are no end of it, and what follows a quote is never an option of its own.
