@@ -71,7 +71,7 @@ case "$action" in
     options="-k $server -c fsync=off"
     if [ "$action" = start ]; then
       options+=" -c listen_addresses=''"
-      ports=(0)
+      ports=("")
     else
       certificates "$server"
       printf '%s\n' "local all all trust" "hostssl all all 127.0.0.1/32 trust" \
@@ -83,9 +83,9 @@ case "$action" in
     fi
     # Root reaches the socket of nobody's folder; nobody else may.
     for port in "${ports[@]}"; do
-      [ "$port" -ne 0 ] && echo "$port" >"$server/port"
+      [ -n "$port" ] && echo "$port" >"$server/port"
       if "${as_server[@]}" "$bin/pg_ctl" -D "$server/data" -l "$server/server.log" -w -t 30 \
-        -o "$options$( [ "$port" -ne 0 ] && echo " -p $port")" start >/dev/null; then
+        -o "$options${port:+ -p $port}" start >/dev/null; then
         exit 0
       fi
     done
@@ -96,7 +96,7 @@ case "$action" in
     remove fast
     ;;
   *)
-    echo "usage: $0 start|stop FOLDER" >&2
+    echo "usage: $0 start|start-tls|stop FOLDER" >&2
     exit 2
     ;;
 esac
