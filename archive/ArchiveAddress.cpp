@@ -35,7 +35,19 @@ QString Masked(const QString &text)
     }
     static const QRegularExpression password(u"(password=)[^&#]*"_s,
                                              QRegularExpression::CaseInsensitiveOption);
-    return masked.replace(password, u"\\1***"_s);
+    masked.replace(password, u"\\1***"_s);
+    // Also a parameter whose name is percent-encoded, as the address reads it.
+    static const QRegularExpression parameter(u"[?&]([^=&#]*)=([^&#]*)"_s);
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch match = parameter.match(masked, from);
+        if (!match.hasMatch())
+            return masked;
+        from = match.capturedEnd();
+        if (Decoded(match.capturedView(1)).compare(u"password"_s, Qt::CaseInsensitive) == 0) {
+            masked.replace(match.capturedStart(2), match.capturedLength(2), u"***"_s);
+            from = match.capturedStart(2) + 3;
+        }
+    }
 }
 
 [[noreturn]] void Refuse(const QString &text, const QString &why)
@@ -91,12 +103,17 @@ ArchiveAddress ArchiveAddress::parse(const QString &input)
     }
     if (rest.isNull())
         Refuse(text, u"ожидается postgresql://пользователь@сервер:порт/база или sqlite:файл"_s);
-    if (rest.contains(u'?') || rest.contains(u'#'))
-        Refuse(text, u"параметры после «?» не поддерживаются"_s);
+    if (rest.contains(u'#'))
+        Refuse(text, u"часть адреса после «#» не поддерживается"_s);
+    ArchiveAddress address;
+    const qsizetype question = rest.indexOf(u'?');
+    if (question >= 0) {
+        address.takeParameters(text, rest.mid(question + 1));
+        rest = rest.left(question);
+    }
     const qsizetype slash = rest.indexOf(u'/');
     if (slash < 0 || slash + 1 == rest.size())
         Refuse(text, u"не указано имя базы данных"_s);
-    ArchiveAddress address;
     address.m_engine = Engine::PostgreSQL;
     address.m_database = Decoded(rest.mid(slash + 1));
     if (address.m_database.contains(u'/'))
@@ -127,6 +144,36 @@ ArchiveAddress ArchiveAddress::parse(const QString &input)
     return address;
 }
 
+void ArchiveAddress::takeParameters(const QString &text, QStringView parameters)
+{
+    // libpq's names of the modes; what is not among them never reaches it.
+    static const QStringList modes{u"disable"_s, u"allow"_s,     u"prefer"_s,
+                                   u"require"_s, u"verify-ca"_s, u"verify-full"_s};
+    for (const QStringView parameter : parameters.split(u'&')) {
+        const qsizetype equals = parameter.indexOf(u'=');
+        const QString name = Decoded(parameter.left(equals));
+        const QString value = equals < 0 ? QString() : Decoded(parameter.mid(equals + 1));
+        if (name == u"password"_s)
+            Refuse(text, u"пароль в адресе не хранится, его берут из ~/.pgpass или PGPASSFILE"_s);
+        QString *field = name == u"sslmode"_s       ? &m_sslMode
+                         : name == u"sslrootcert"_s ? &m_sslRootCertificate
+                                                    : nullptr;
+        if (field == nullptr)
+            Refuse(text,
+                   u"параметр «%1» не поддерживается, возможны sslmode и sslrootcert"_s.arg(name));
+        if (!field->isEmpty())
+            Refuse(text, u"параметр «%1» указан дважды"_s.arg(name));
+        if (value.isEmpty())
+            Refuse(text, u"у параметра «%1» нет значения"_s.arg(name));
+        if (field == &m_sslMode && !modes.contains(value))
+            Refuse(text, u"sslmode может быть %1"_s.arg(modes.join(u", "_s)));
+        // The PostgreSQL driver hands its options on with every «;» made a space.
+        if (value.contains(u';'))
+            Refuse(text, u"значение параметра «%1» не может содержать «;»"_s.arg(name));
+        *field = field == &m_sslRootCertificate ? ExpandedPath(value) : value;
+    }
+}
+
 QString ArchiveAddress::text() const
 {
     if (m_engine == Engine::SQLite)
@@ -138,5 +185,12 @@ QString ArchiveAddress::text() const
     text += ipv6 ? u'[' + m_host + u']' : QString::fromUtf8(QUrl::toPercentEncoding(m_host));
     if (m_port != 0)
         text += u':' + QString::number(m_port);
-    return text + u'/' + QString::fromUtf8(QUrl::toPercentEncoding(m_database));
+    text += u'/' + QString::fromUtf8(QUrl::toPercentEncoding(m_database));
+    QStringList parameters;
+    if (!m_sslMode.isEmpty())
+        parameters << u"sslmode="_s + m_sslMode;
+    if (!m_sslRootCertificate.isEmpty())
+        parameters << u"sslrootcert="_s +
+                          QString::fromUtf8(QUrl::toPercentEncoding(m_sslRootCertificate, "/:\\"));
+    return parameters.isEmpty() ? text : text + u'?' + parameters.join(u'&');
 }

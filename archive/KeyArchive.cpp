@@ -79,6 +79,24 @@ QString ErrorText(const QSqlError &error)
     return u"база данных не назвала причину"_s;
 }
 
+// libpq's options for the connection: a server that is down must not hold up the read of a
+// key for long, and the address's certificate checks. Each value is quoted as libpq reads it,
+// so that a value stays one, whatever it holds (the address has no «;», which the driver
+// would make a space).
+QString ConnectOptions(const ArchiveAddress &address)
+{
+    QStringList options{u"connect_timeout=5"_s};
+    const auto add = [&options](const QString &name, QString value) {
+        if (value.isEmpty())
+            return;
+        value.replace(u'\\', u"\\\\"_s).replace(u'\'', u"\\'"_s);
+        options << name + u"='"_s + value + u'\'';
+    };
+    add(u"sslmode"_s, address.sslMode());
+    add(u"sslrootcert"_s, address.sslRootCertificate());
+    return options.join(u';');
+}
+
 // PostgreSQL's insufficient_privilege; SQLite's SQLITE_READONLY family.
 bool IsWriteRefusal(const QSqlError &error)
 {
@@ -197,8 +215,7 @@ void KeyArchive::open()
             m_db.setPort(m_address.port());
         m_db.setUserName(m_address.user());
         m_db.setDatabaseName(m_address.databaseName());
-        // A server that is down must not hold up the read of a key for long.
-        m_db.setConnectOptions(u"connect_timeout=5"_s);
+        m_db.setConnectOptions(ConnectOptions(m_address));
     } else {
         m_db.setDatabaseName(m_address.sqlitePath());
         // Another program importing into the same file holds it for one readout at a time,

@@ -8,9 +8,9 @@ set(qt_bin ${OSTREVIK_WINDOWS_QT}/bin)
 install(IMPORTED_RUNTIME_ARTIFACTS
         Qt6::Core Qt6::Gui Qt6::Widgets Qt6::SerialPort Qt6::Sql Qt6::PrintSupport
         RUNTIME DESTINATION .)
-# Qt's DLLs need MinGW's C++ runtime and the PostgreSQL driver libpq; tools/windows-qt.sh
-# puts them into Qt's bin/.
-foreach(runtime libstdc++-6 libgcc_s_seh-1 libwinpthread-1 libpq)
+# Qt's DLLs need MinGW's C++ runtime, the PostgreSQL driver libpq, and libpq OpenSSL's
+# libraries for its TLS; tools/windows-qt.sh puts them into Qt's bin/.
+foreach(runtime libstdc++-6 libgcc_s_seh-1 libwinpthread-1 libpq libssl-3-x64 libcrypto-3-x64)
   install(FILES ${qt_bin}/${runtime}.dll DESTINATION .)
 endforeach()
 # The windows platform for the program, offscreen for ostrevik-dump, which draws its PDF
@@ -37,6 +37,8 @@ install(FILES ${CMAKE_BINARY_DIR}/windows/README.txt DESTINATION .)
 set(serialport_licences ${CMAKE_SOURCE_DIR}/third_party/qtserialport-${Qt6SerialPort_VERSION}/LICENSES)
 install(FILES ${serialport_licences}/LGPL-3.0-only.txt ${serialport_licences}/GPL-3.0-only.txt
         DESTINATION licenses)
+# OpenSSL's licence, from the source it was built from.
+install(FILES ${OSTREVIK_WINDOWS_QT}/licenses/OpenSSL.txt DESTINATION licenses)
 foreach(notice "libqt6core6:Qt" "libpq5:libpq" "mingw-w64-x86-64-dev:MinGW-w64"
                "gcc-mingw-w64-base:GCC-runtime")
   string(REPLACE ":" ";" notice "${notice}")

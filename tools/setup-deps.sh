@@ -11,15 +11,17 @@ test_packages=(libgtest-dev googletest libgmock-dev libbenchmark-dev socat xvfb 
                libreoffice-writer-nogui unzip python3 clang libclang-rt-14-dev
                desktop-file-utils librsvg2-bin dpkg-dev fakeroot poppler-utils
                postgresql libqt6sql6-sqlite libqt6sql6-psql lintian appstream
-               shared-mime-info libglib2.0-bin man-db)
-# The Windows cross-build, run under wine (tools/windows-check.sh): Qt, SQLite and libpq built
-# from Debian's sources (dpkg-dev unpacks them, tcl and make generate SQLite's amalgamation),
-# wine's own fonts for the windows, Qt's Russian translation for the Windows folder, libpq5
-# for the licence notice of the libpq it ships; the Linux ostrevik-dump that the folder's is
-# compared with reads the archive through Qt's SQLite driver, poppler and file read back the
-# PDF files and pictures.
+               shared-mime-info libglib2.0-bin man-db openssl)
+# The Windows cross-build, run under wine (tools/windows-check.sh): Qt, SQLite, OpenSSL and
+# libpq built from Debian's sources (dpkg-dev unpacks them, tcl and make generate SQLite's
+# amalgamation, perl configures OpenSSL), wine's own fonts for the windows, Qt's Russian
+# translation for the Windows folder, libpq5 for the licence notice of the libpq it ships; the
+# Linux ostrevik-dump that the folder's is compared with reads the archive through Qt's SQLite
+# and PostgreSQL drivers, the latter on a test server over TLS (postgresql, and openssl for its
+# certificates), poppler and file read back the PDF files and pictures.
 windows_packages=(g++-mingw-w64-x86-64 wine64 googletest fonts-wine dpkg-dev tcl make xz-utils
-                  qt6-translations-l10n xvfb xauth libpq5 libqt6sql6-sqlite poppler-utils file)
+                  perl qt6-translations-l10n xvfb xauth libpq5 libqt6sql6-sqlite
+                  libqt6sql6-psql postgresql openssl poppler-utils file)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in
@@ -29,7 +31,7 @@ esac
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-# tools/windows-qt.sh takes Qt, SQLite and libpq with apt-get source, which needs deb-src
+# tools/windows-qt.sh takes Qt, SQLite, libpq and OpenSSL with apt-get source, which needs deb-src
 # entries for the archives the binary packages come from.
 if [ "${1:-build}" = windows ] &&
   ! grep -rqs '^\(Types:.*\<deb-src\>\|deb-src \)' /etc/apt/sources.list /etc/apt/sources.list.d/; then

@@ -8,8 +8,10 @@
 # command of the folder's ostrevik-dump.exe, run on a virtual display where a box would stay
 # open, must write what the Linux build writes (output, errors, exit code and the files it
 # writes: byte for byte, PDF and pictures by their text and size), leaving the folder as it
-# was unpacked. ostrevik-samplegen.exe must write the committed sample keys. Exits non-zero on
-# any failure.
+# was unpacked; its archive commands must reach a PostgreSQL server on this machine over TLS
+# with verify-full only when the server's certificate is the one for its address from the
+# authority named. ostrevik-samplegen.exe must write the committed sample keys. Exits non-zero
+# on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh windows
@@ -136,7 +138,8 @@ mkdir -p "$out"
 # A box the program opened would wait on this display for a click until the time-out.
 Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$out/display" 2>/dev/null &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; end_servers' EXIT
+pg_tls=$PWD/$out/pg-tls
+trap 'kill $xvfb 2>/dev/null; tools/pg-test-server.sh stop "$pg_tls"; end_servers' EXIT
 until [ -s "$out/display" ]; do sleep 0.1; done
 export DISPLAY=:$(cat "$out/display")
 # A file that is no key shows that refusals match too.
@@ -214,6 +217,7 @@ both --help
 # shown, and comes back byte for byte.
 both archive import samples "$out/not-a-key.512" --archive sqlite:ARCHIVE
 both archive list --archive sqlite:ARCHIVE
+sqlite_list=$out/$run.linux.out
 for sample in "${samples[@]}"; do
   hash=$(sha256sum "$sample" | cut -c1-12)
   for verb in show export; do
@@ -227,6 +231,41 @@ for sample in "${samples[@]}"; do
     fi
   done
 done
+# A PostgreSQL archive over TLS, verify-full: the server's certificate for 127.0.0.1 from the
+# test authority is taken, the Windows side imports the samples through it and both list the
+# cranes of the SQLite archive above; another authority's trust, or the address 127.0.0.2 the certificate does not
+# name, is refused with libpq's reason, alike on both sides.
+tools/pg-test-server.sh start-tls "$pg_tls"
+pg_port=$(cat "$pg_tls/port")
+psql -h "$(readlink "$pg_tls")" -p "$pg_port" -U postgres -d postgres -Atqc \
+  'CREATE DATABASE archive' >/dev/null
+tls_address() { # host, root certificate
+  echo "postgresql://postgres@$1:$pg_port/archive?sslmode=verify-full&sslrootcert=$2"
+}
+# Windows itself writes the authority's path with backslashes.
+windows_root="Z:$(readlink "$pg_tls")/tls/ca.crt"
+status=0
+timeout 60 "$wine" "$unpacked/ostrevik-dump.exe" archive import samples \
+  --archive "$(tls_address 127.0.0.1 "${windows_root//\//\\}")" >/dev/null \
+  2>"$out/tls-import.err" || status=$?
+if [ $status -ne 0 ]; then
+  echo "archive import over TLS with the authority at $windows_root failed ($status," \
+    "see $out/tls-import.err)" >&2
+  failures=$((failures + 1))
+fi
+for tls_case in "127.0.0.1 ca.crt 0" "127.0.0.1 other-ca.crt 1" "127.0.0.2 ca.crt 1"; do
+  read -r host root expected <<<"$tls_case"
+  both archive list --archive "$(tls_address "$host" "$(readlink "$pg_tls")/tls/$root")"
+  if [ "$(cat "$out/$run.windows.status")" != "$expected" ] ||
+    { [ "$expected" = 0 ] && ! cmp -s "$sqlite_list" "$out/$run.windows.out"; }; then
+    echo "archive list over TLS to $host trusting $root ended with" \
+      "$(cat "$out/$run.windows.status"), not $expected, or listed other cranes than" \
+      "$sqlite_list (see $out/$run.windows.*)" >&2
+    failures=$((failures + 1))
+  fi
+done
+tools/pg-test-server.sh stop "$pg_tls"
+
 # Without --archive: the user's own file, in the local application data.
 status=0
 timeout 60 "$wine" "$unpacked/ostrevik-dump.exe" archive import samples >/dev/null || status=$?

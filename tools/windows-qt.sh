@@ -3,12 +3,14 @@
 # needs, from Debian's own sources: qtbase of the version the host Qt has (Core, Gui, Widgets,
 # Sql with the SQLite and PostgreSQL drivers, Print Support, Test, the windows, offscreen and
 # minimal platform plugins and the windowsvista style), SQLite from Debian's sqlite3 source
-# (Debian's qtbase source has its bundled copy removed), libpq from Debian's PostgreSQL source,
-# and Qt Serial Port from third_party/. Shared libraries: the user of the program may replace
-# them. The MinGW runtime DLLs and libpq.dll are copied into its bin/.
+# (Debian's qtbase source has its bundled copy removed), libpq with TLS from Debian's PostgreSQL
+# and OpenSSL sources, and Qt Serial Port from third_party/. Shared libraries: the user of the
+# program may replace them. The MinGW runtime DLLs, libpq.dll and OpenSSL's libssl and
+# libcrypto DLLs are copied into its bin/, OpenSSL's licence into licenses/.
 #
-# The result is a folder in the cache, keyed by the Qt version and by this script, the MinGW
-# toolchain file and third_party/; it is reused when present. Prints the folder's path.
+# The result is a folder in the cache, keyed by the Qt version, by this script, the MinGW
+# toolchain file and third_party/, and by the versions of the libraries' sources installed here
+# and listed by the archives; it is reused when present. Prints the folder's path.
 # It is built in a temporary folder beside it and renamed when complete, so a killed build
 # leaves no half-built Qt behind.
 # The whole script is one block, read before it runs: editing it during a build is safe.
@@ -27,8 +29,16 @@ if [ ! -d "$serialport" ]; then
   exit 1
 fi
 
+# The libraries other than Qt, by the names of their binary packages: their sources are chosen
+# from the versions installed here and those the archives list (fetch_source below).
+libraries=(libsqlite3-0 libpq5 libssl3)
+source_versions() { # binary package
+  { dpkg-query -W -f='${Version}\n' "$1" 2>/dev/null || true
+    apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -rV; } | awk '!seen[$0]++'
+}
 key=$( (cat tools/windows-qt.sh cmake/mingw-w64-x86_64.cmake
-        find third_party -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum) |
+        find third_party -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum
+        for library in "${libraries[@]}"; do echo "$library" $(source_versions "$library"); done) |
       sha256sum | cut -c1-12)
 cache=${OSTREVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrevik}
 prefix=$cache/windows-qt-$qt_version-$key
@@ -48,20 +58,29 @@ start=$SECONDS
 log=$work/log
 echo "Building Qt $qt_version for Windows into $prefix (log in $log while it runs)" >&2
 
-# The sources of the versions of the libraries installed here, else of the archive's (binary
-# package names lead apt-get source to their source packages).
-version() {
-  dpkg-query -W -f='${Version}' "$1" 2>/dev/null || apt-cache policy "$1" | sed -n 's/^ *Candidate: //p'
-}
 mkdir -p "$work/src"
-(cd "$work/src" && apt-get source -qq "qt6-base-dev=$debian_version" \
-  "libsqlite3-0=$(version libsqlite3-0)" "libpq5=$(version libpq5)" >>"$log" 2>&1) || {
+# A library's source of the version installed here when the archives give it, else of the
+# newest they give: a mirror may list a version whose files it lacks, and the installed one may
+# be gone from it (binary package names lead apt-get source to their source packages).
+fetch_source() { # binary package[=version]
+  local version
+  for version in $(source_versions "${1%%=*}"); do
+    [[ $1 == *=* && $1 != *="$version" ]] && continue
+    if (cd "$work/src" && apt-get source -qq "${1%%=*}=$version" >>"$log" 2>&1); then
+      echo "${1%%=*} $version" >>"$work/sources"
+      return 0
+    fi
+  done
   tail -20 "$log" >&2
+  echo "No source of $1 could be fetched." >&2
   exit 1
 }
+fetch_source "qt6-base-dev=$debian_version"
+for library in "${libraries[@]}"; do fetch_source "$library"; done
 qtbase=$(find "$work/src" -maxdepth 1 -type d -name 'qt6-base-*')
 sqlite=$(find "$work/src" -maxdepth 1 -type d -name 'sqlite3-*')
 postgresql=$(find "$work/src" -maxdepth 1 -type d -name 'postgresql-*')
+openssl=$(find "$work/src" -maxdepth 1 -type d -name 'openssl-*')
 install=$work/qt
 toolchain=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
            -DCMAKE_BUILD_TYPE=Release -DQT_HOST_PATH=/usr
@@ -91,21 +110,44 @@ sqlite_library() {
   run "SQLite library" x86_64-w64-mingw32-ar rcs "$work/sqlite/libsqlite3.a" \
     "$work/sqlite/sqlite3.o"
 }
-# libpq, PostgreSQL's client library, for the PostgreSQL driver plugin: a DLL beside Qt's.
-# Without OpenSSL: connections to the server are not encrypted.
+# OpenSSL, for libpq's TLS: the libcrypto and libssl DLLs, their import libraries and headers;
+# none of its programs, engines or modules, nor the static libraries, whose objects it would
+# compile a second time (build_libs makes both). Where it looks for its configuration, engines
+# and providers is compiled in: folders that only an administrator may write, as OpenSSL's own
+# Windows builds have, not the build's folder, a path any user could make on the drive the
+# program runs from.
+openssl_library() {
+  local log=$work/openssl.log
+  local folders=("OPENSSLDIR=C:/Program Files/Common Files/SSL"
+                 "ENGINESDIR=C:/Program Files/OpenSSL/lib/engines-3"
+                 "MODULESDIR=C:/Program Files/OpenSSL/lib/ossl-modules")
+  run "OpenSSL configure" sh -c "cd '$openssl' && CC=gcc-posix ./Configure mingw64 \
+    --cross-compile-prefix=x86_64-w64-mingw32- shared no-tests >/dev/null"
+  # The generated headers first, as its build_libs has them: the objects need them.
+  run "OpenSSL headers" make -C "$openssl" -j"$jobs" "${folders[@]}" build_generated
+  run "OpenSSL build" make -C "$openssl" -j"$jobs" "${folders[@]}" libssl.dll.a
+  run "OpenSSL install" sh -c "cd '$openssl' && mkdir -p '$work/openssl/include/openssl' \
+    '$work/openssl/lib' '$work/openssl/bin' &&
+    cp include/openssl/*.h '$work/openssl/include/openssl/' &&
+    cp libcrypto.dll.a libssl.dll.a '$work/openssl/lib/' &&
+    cp libcrypto-3-x64.dll libssl-3-x64.dll '$work/openssl/bin/'"
+}
+# libpq, PostgreSQL's client library, for the PostgreSQL driver plugin: a DLL beside Qt's,
+# with TLS through OpenSSL's.
 libpq() {
   local log=$work/libpq.log
   run "libpq configure" sh -c "cd '$postgresql' && ./configure --host=x86_64-w64-mingw32 \
     CC=x86_64-w64-mingw32-gcc-posix --prefix='$work/pgsql' --without-readline \
-    --without-zlib --without-icu --without-openssl --without-gssapi --without-ldap >/dev/null"
+    --without-zlib --without-icu --with-openssl --without-gssapi --without-ldap \
+    CPPFLAGS='-I$work/openssl/include' LDFLAGS='-L$work/openssl/lib' >/dev/null"
   run "libpq build" make -C "$postgresql/src/interfaces/libpq" -j"$jobs"
   run "libpq install" sh -c "make -C '$postgresql/src/include' install &&
     make -C '$postgresql/src/interfaces/libpq' install"
 }
-# Both are mostly one process long: they run side by side.
+# SQLite is mostly one process long, OpenSSL then libpq too: they run side by side.
 sqlite_library &
 sqlite_job=$!
-libpq &
+(openssl_library && libpq) &
 wait $!
 wait $sqlite_job
 
@@ -144,7 +186,12 @@ run "Qt Serial Port install" cmake --install "$work/qtserialport" --strip
 # Qt's DLLs need MinGW's C++ runtime; with it in bin/ the folder runs as it stands.
 gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 cp "$gcc_runtime/libstdc++-6.dll" "$gcc_runtime/libgcc_s_seh-1.dll" \
-  /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$work/pgsql/bin/libpq.dll" "$install/bin/"
+  /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$work/pgsql/bin/libpq.dll" \
+  "$work/openssl/bin/libssl-3-x64.dll" "$work/openssl/bin/libcrypto-3-x64.dll" "$install/bin/"
+# OpenSSL's licence asks to travel with its libraries; the folder says which sources it holds.
+mkdir -p "$install/licenses"
+cp "$openssl/LICENSE.txt" "$install/licenses/OpenSSL.txt"
+cp "$work/sources" "$install/sources"
 
 mv "$install" "$prefix"
 echo "Qt $qt_version for Windows built in $((SECONDS - start)) s" >&2

@@ -121,6 +121,8 @@ class ArchiveStorageTest : public QObject
 private slots:
     void addressesParse_data();
     void addressesParse();
+    void certificateChecksParse_data();
+    void certificateChecksParse();
     void notAnAddressIsAClearError_data();
     void notAnAddressIsAClearError();
     void unreachableArchiveIsRefused();
@@ -228,6 +230,60 @@ void ArchiveStorageTest::addressesParse()
         ArchiveAddress::parse(QString()).sqlitePath().endsWith(QStringLiteral("archive.sqlite")));
 }
 
+void ArchiveStorageTest::certificateChecksParse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("rootCertificate");
+    QTest::addColumn<QString>("database");
+    QTest::newRow("none") << "postgresql://u@h/k"
+                          << ""
+                          << ""
+                          << "k";
+    QTest::newRow("mode alone") << "postgresql://u@h/k?sslmode=require"
+                                << "require"
+                                << ""
+                                << "k";
+    QTest::newRow("verify-full with its authority")
+        << "postgresql://u@127.0.0.1:5432/k?sslmode=verify-full&sslrootcert=/etc/ca/root.crt"
+        << "verify-full"
+        << "/etc/ca/root.crt"
+        << "k";
+    QTest::newRow("either order, authority in home")
+        << "postgresql://u@h/k?sslrootcert=~/ca.crt&sslmode=verify-ca"
+        << "verify-ca" << QDir::homePath() + u"/ca.crt"_s << "k";
+    QTest::newRow("encoded path with ? & # = and a quote")
+        << "postgresql://u@h/k?sslmode=verify-full&sslrootcert=/ca%3F%26%23%3D/it%27s%20ca.crt"
+        << "verify-full"
+        << "/ca?&#=/it's ca.crt"
+        << "k";
+    QTest::newRow("Windows path")
+        << "postgresql://u@h/k?sslmode=verify-full&sslrootcert=C:\\Users\\u\\ca.crt"
+        << "verify-full"
+        << "C:\\Users\\u\\ca.crt"
+        << "k";
+    QTest::newRow("slash in a parameter, not in the name")
+        << "postgresql://u@h/k?sslrootcert=/a/b.crt"
+        << ""
+        << "/a/b.crt"
+        << "k";
+}
+
+void ArchiveStorageTest::certificateChecksParse()
+{
+    QFETCH(QString, text);
+    const ArchiveAddress a = ArchiveAddress::parse(text);
+    QCOMPARE(a.engine(), ArchiveAddress::Engine::PostgreSQL);
+    QTEST(a.sslMode(), "mode");
+    QTEST(a.sslRootCertificate(), "rootCertificate");
+    QTEST(a.databaseName(), "database");
+    // The text the window shows reads back as the same checks.
+    const ArchiveAddress again = ArchiveAddress::parse(a.text());
+    QCOMPARE(again.text(), a.text());
+    QCOMPARE(again.sslMode(), a.sslMode());
+    QCOMPARE(again.sslRootCertificate(), a.sslRootCertificate());
+}
+
 void ArchiveStorageTest::notAnAddressIsAClearError_data()
 {
     QTest::addColumn<QString>("text");
@@ -254,12 +310,37 @@ void ArchiveStorageTest::notAnAddressIsAClearError_data()
     QTest::newRow("port range") << "postgresql://u@h:70000/k"
                                 << "порт"
                                 << "postgresql://u@h:70000/k";
-    QTest::newRow("parameters") << "postgresql://u@h/k?sslmode=require"
-                                << "параметры"
-                                << "postgresql://u@h/k?sslmode=require";
+    // Only the certificate checks pass: no other option of libpq is reached from an address.
+    QTest::newRow("other parameter") << "postgresql://u@h/k?sslmode=require&host=elsewhere"
+                                     << "параметр «host» не поддерживается"
+                                     << "postgresql://u@h/k?sslmode=require&host=elsewhere";
+    QTest::newRow("encoded other parameter") << "postgresql://u@h/k?%6Fptions=-c%20x"
+                                             << "параметр «options» не поддерживается"
+                                             << "postgresql://u@h/k?%6Fptions=-c%20x";
     QTest::newRow("password parameter") << "postgresql://u@h/k?sslmode=require&password=secret"
-                                        << "параметры"
+                                        << "пароль"
                                         << "postgresql://u@h/k?sslmode=require&password=***";
+    QTest::newRow("encoded password parameter") << "postgresql://u@h/k?p%61ssword=secret"
+                                                << "пароль"
+                                                << "postgresql://u@h/k?p%61ssword=***";
+    QTest::newRow("twice") << "postgresql://u@h/k?sslmode=verify-full&sslmode=disable"
+                           << "указан дважды"
+                           << "postgresql://u@h/k?sslmode=verify-full&sslmode=disable";
+    QTest::newRow("unknown mode") << "postgresql://u@h/k?sslmode=verify-full%27%20host%3D%27x"
+                                  << "sslmode может быть disable, allow, prefer, require"
+                                  << "postgresql://u@h/k?sslmode=verify-full%27%20host%3D%27x";
+    QTest::newRow("no value") << "postgresql://u@h/k?sslrootcert="
+                              << "нет значения"
+                              << "postgresql://u@h/k?sslrootcert=";
+    QTest::newRow("no value, no equals") << "postgresql://u@h/k?sslmode"
+                                         << "нет значения"
+                                         << "postgresql://u@h/k?sslmode";
+    QTest::newRow("semicolon in the path") << "postgresql://u@h/k?sslrootcert=/a%3Bb.crt"
+                                           << "не может содержать «;»"
+                                           << "postgresql://u@h/k?sslrootcert=/a%3Bb.crt";
+    QTest::newRow("fragment") << "postgresql://u@h/k?sslmode=require#x"
+                              << "после «#»"
+                              << "postgresql://u@h/k?sslmode=require#x";
     QTest::newRow("sqlite without path") << "sqlite:"
                                          << "путь"
                                          << "sqlite:";
