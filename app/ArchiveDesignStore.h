@@ -3,12 +3,17 @@
 #include "DesignStore.h"
 #include "SessionDesignStore.h"
 
+#include <QObject>
+
+#include <set>
+
 class ArchiveRecorder;
 
 // The designs kept with their crane in the key archive, so that they are entered once per
 // crane and found again at its next readout. While the archive cannot be reached they stay
 // for this run of the program, as without the archive; the archive's own message about the
-// readout has already said why.
+// readout has already said why. The archive answers on its own thread: a load gives what
+// this run knows at once, and the archive's design follows through arrived().
 class ArchiveDesignStore : public DesignStore
 {
 public:
@@ -22,4 +27,10 @@ private:
     ArchiveRecorder &m_recorder;
     SessionDesignStore m_session;
     bool m_inArchive = false; // whether the last load or save reached the archive
+    // Asked of the archive and not back yet; an edit in between drops the answer.
+    std::set<CraneIdentity> m_asked;
+    // Back from the archive and told: the next load takes them from this run's copy.
+    std::set<CraneIdentity> m_answered;
+    // The answers of the archive reach only a store that is still there.
+    QObject m_context;
 };

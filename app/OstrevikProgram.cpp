@@ -36,13 +36,13 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
     GuardedConnect(&Form_Key, &TForm_Key::keyRead, &recorder, errors,
                    [this](const ostrevik::KeyImage &image, const QString &port) {
                        recorder.keep(image, ReadoutOrigin::Device, port);
-                       Form_Archive.readoutKept();
                    });
     GuardedConnect(&Form_Main, &TForm_Main::fileOpened, &recorder, errors,
                    [this](const ostrevik::KeyImage &image, const QString &path) {
                        recorder.keep(image, ReadoutOrigin::File, path);
-                       Form_Archive.readoutKept();
                    });
+    GuardedConnect(&recorder, &ArchiveRecorder::kept, &Form_Archive, errors,
+                   [this] { Form_Archive.readoutKept(); });
     GuardedConnect(Form_Main.Button_Key, &QPushButton::clicked, &Form_Key, errors,
                    [this] { Form_Key.Button_KeyClick(); });
     GuardedConnect(Form_Main.Button_Rp, &QPushButton::clicked, &Form_Report, errors,

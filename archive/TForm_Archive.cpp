@@ -23,6 +23,10 @@
 #include <QSplitter>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -179,16 +183,28 @@ bool TForm_Archive::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool TForm_Archive::archiveStep(const std::function<void()> &step)
+void TForm_Archive::showFailure(const QString &message)
 {
-    try {
-        step();
-        return true;
-    } catch (const ArchiveError &e) {
-        m_recorder.reconnect();
-        Label_State->setText(e.message());
-        ShowMessage(m_messages, e.message());
-        return false;
+    setState(message);
+    ShowMessage(m_messages, message);
+}
+
+void TForm_Archive::setState(const QString &text)
+{
+    m_state = text;
+    if (m_busy == 0)
+        Label_State->setText(text);
+}
+
+void TForm_Archive::changeBusy(int by)
+{
+    m_busy += by;
+    if (m_busy > 0) {
+        Label_State->setText(u"Обращение к архиву…"_s);
+        setCursor(Qt::BusyCursor);
+    } else {
+        Label_State->setText(m_state);
+        unsetCursor();
     }
 }
 
@@ -223,19 +239,20 @@ void TForm_Archive::refresh()
     const std::pair<int, int> keep =
         selected ? std::pair<int, int>{selected->limiterId, selected->installDate}
                  : std::pair<int, int>{-1, -1};
-    m_cranes.clear();
-    m_readouts.clear();
-    const bool reached = archiveStep([this] {
-        KeyArchive &archive = m_recorder.archive();
-        m_cranes = archive.cranes();
-        QString state = u"Архив: %1"_s.arg(archive.address().text());
-        if (m_recorder.addressFromEnvironment())
-            state += u" (задан переменной OSTREVIK_ARCHIVE)"_s;
-        Label_State->setText(state);
-    });
-    if (!reached)
-        m_cranes.clear();
-    showCranes(keep);
+    archiveCall(
+        [](KeyArchive &archive) { return std::pair(archive.cranes(), archive.address().text()); },
+        [this, keep](const std::pair<std::vector<ArchivedCrane>, QString> &listed) {
+            m_cranes = listed.first;
+            QString state = u"Архив: %1"_s.arg(listed.second);
+            if (m_recorder.addressFromEnvironment())
+                state += u" (задан переменной OSTREVIK_ARCHIVE)"_s;
+            setState(state);
+            showCranes(keep);
+        },
+        [this, keep] {
+            m_cranes.clear();
+            showCranes(keep);
+        });
 }
 
 void TForm_Archive::showCranes(std::pair<int, int> keep)
@@ -280,12 +297,31 @@ void TForm_Archive::showCraneDetails()
 
 void TForm_Archive::showReadouts()
 {
+    // Rows of the crane shown before are gone at once: nothing is chosen among them meanwhile.
     m_readouts.clear();
-    if (const ArchivedCrane *crane = currentCrane()) {
-        const ArchivedCrane c = *crane;
-        archiveStep(
-            [&] { m_readouts = m_recorder.archive().readouts(c.limiterId, c.installDate); });
-    }
+    fillReadouts();
+    const ArchivedCrane *crane = currentCrane();
+    if (!crane)
+        return;
+    const std::pair<int, int> shown{crane->limiterId, crane->installDate};
+    archiveCall(
+        [shown](KeyArchive &archive) {
+            return archive.readouts(static_cast<std::uint16_t>(shown.first),
+                                    static_cast<std::uint16_t>(shown.second));
+        },
+        [this, shown](const std::vector<ArchivedReadout> &readouts) {
+            // Another crane chosen meanwhile has its own readouts on their way.
+            const ArchivedCrane *now = currentCrane();
+            if (!now || std::pair<int, int>{now->limiterId, now->installDate} != shown)
+                return;
+            m_readouts = readouts;
+            fillReadouts();
+        },
+        [this] { fillReadouts(); });
+}
+
+void TForm_Archive::fillReadouts()
+{
     Grid_Readouts->setRowCount(static_cast<int>(m_readouts.size()));
     for (int r = 0; r < static_cast<int>(m_readouts.size()); ++r) {
         const ArchivedReadout &x = m_readouts[static_cast<std::size_t>(r)];
@@ -323,30 +359,39 @@ const ArchivedReadout *TForm_Archive::currentReadout()
 
 void TForm_Archive::Button_ConnectClick()
 {
-    const QString text = Edit_Address->text().trimmed();
-    if (archiveStep([&] { m_recorder.useAddress(text); }))
-        refresh();
+    changeBusy(1);
+    m_recorder.useAddress(
+        Edit_Address->text().trimmed(), this,
+        [this] {
+            changeBusy(-1);
+            m_errors.run([this] { refresh(); });
+        },
+        [this](const QString &message) {
+            changeBusy(-1);
+            showFailure(message);
+        });
 }
 
 void TForm_Archive::Button_OpenClick()
 {
-    const ArchivedReadout *readout = currentReadout();
-    if (!readout)
+    const ArchivedReadout *chosen = currentReadout();
+    if (!chosen)
         return;
-    std::optional<ostrevik::KeyImage> image;
-    const QString hash = readout->hash;
-    if (!archiveStep([&] { image = m_recorder.archive().image(hash); }))
-        return;
-    if (!image) {
-        ShowMessage(m_messages, u"Этого считывания уже нет в архиве !"_s);
-        refresh();
-        return;
-    }
-    // The main window shows it as it shows an opened file.
-    emit readoutChosen(*image,
-                       ostrevik::KeySource::archive(
-                           readout->source.toStdString(), hash.toStdString(),
-                           readout->archivedAt.toUTC().toString(Qt::ISODate).toStdString()));
+    const ArchivedReadout readout = *chosen;
+    archiveCall([hash = readout.hash](KeyArchive &archive) { return archive.image(hash); },
+                [this, readout](const std::optional<ostrevik::KeyImage> &image) {
+                    if (!image) {
+                        ShowMessage(m_messages, u"Этого считывания уже нет в архиве !"_s);
+                        refresh();
+                        return;
+                    }
+                    // The main window shows it as it shows an opened file.
+                    emit readoutChosen(
+                        *image,
+                        ostrevik::KeySource::archive(
+                            readout.source.toStdString(), readout.hash.toStdString(),
+                            readout.archivedAt.toUTC().toString(Qt::ISODate).toStdString()));
+                });
 }
 
 void TForm_Archive::Button_ImportClick()
@@ -355,30 +400,52 @@ void TForm_Archive::Button_ImportClick()
     if (!folder)
         return;
     const QStringList files = KeyFilesIn(*folder);
-    QProgressDialog progress(u"Импорт ключей…"_s, u"Прервать"_s, 0, static_cast<int>(files.size()),
-                             this);
-    progress.setWindowTitle(u"Архив ключей"_s);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    ImportCounts counts;
-    const bool done = archiveStep([&] {
-        counts = ImportKeyFiles(m_recorder.archive(), files, [&](int n) {
-            progress.setValue(n);
-            return !progress.wasCanceled();
-        });
-    });
-    progress.reset();
-    refresh();
-    if (!done)
-        return;
-    QString text = u"Новых ключей: %1\nУже были в архиве: %2\nНе приняты: %3"_s.arg(counts.added)
-                       .arg(counts.known)
-                       .arg(counts.refused.size());
-    for (const QString &file : counts.refused.mid(0, 10))
-        text += u"\n  "_s + file;
-    if (counts.refused.size() > 10)
-        text += u"\n  …"_s;
-    ShowMessage(m_messages, text);
+    auto *progress = new QProgressDialog(u"Импорт ключей…"_s, u"Прервать"_s, 0,
+                                         static_cast<int>(files.size()), this);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->setWindowTitle(u"Архив ключей"_s);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(300);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    m_progress = progress;
+    // The import asks after each file whether to go on; the button's answer waits for it here.
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    connect(progress, &QProgressDialog::canceled, this, [cancelled] { *cancelled = true; });
+    const auto finished = [this, progress] {
+        if (m_progress == progress)
+            m_progress = nullptr;
+        progress->close();
+        refresh();
+    };
+    const int step = std::max(1, static_cast<int>(files.size()) / 100);
+    archiveCall(
+        [this, files, cancelled, step](KeyArchive &archive) {
+            return ImportKeyFiles(archive, files, [&](int n) {
+                if (n % step == 0 || n == files.size())
+                    m_recorder.tell(this, [this, n] { importProgress(n); });
+                return !*cancelled;
+            });
+        },
+        [this, finished](const ImportCounts &counts) {
+            finished();
+            QString text =
+                u"Новых ключей: %1\nУже были в архиве: %2\nНе приняты: %3"_s.arg(counts.added)
+                    .arg(counts.known)
+                    .arg(counts.refused.size());
+            for (const QString &file : counts.refused.mid(0, 10))
+                text += u"\n  "_s + file;
+            if (counts.refused.size() > 10)
+                text += u"\n  …"_s;
+            ShowMessage(m_messages, text);
+        },
+        finished);
+}
+
+void TForm_Archive::importProgress(int done)
+{
+    if (m_progress)
+        m_progress->setValue(done);
 }
 
 void TForm_Archive::Button_ExportClick()
@@ -392,11 +459,21 @@ void TForm_Archive::Button_ExportClick()
         m_dialogs.saveFile({u"Образ Key (*.512)"_s, u"512"_s, name});
     if (!path)
         return;
-    try {
-        archiveStep([&] { ExportReadout(m_recorder.archive(), hash, *path); });
-    } catch (const std::runtime_error &) {
-        ShowMessage(m_messages, u"Не удается создать файл !"_s);
-    }
+    archiveCall(
+        [hash, path = *path](KeyArchive &archive) {
+            try {
+                ExportReadout(archive, hash, path);
+            } catch (const ArchiveError &) {
+                throw;
+            } catch (const std::runtime_error &) {
+                return false;
+            }
+            return true;
+        },
+        [this](bool written) {
+            if (!written)
+                ShowMessage(m_messages, u"Не удается создать файл !"_s);
+        });
 }
 
 void TForm_Archive::Button_RemoveClick()
@@ -409,8 +486,8 @@ void TForm_Archive::Button_RemoveClick()
         readout->readingTime, HoursText(readout->motorMinutes));
     if (!m_messages.ask(ApplicationName(), question))
         return;
-    archiveStep([&] { m_recorder.archive().remove(hash); });
-    refresh();
+    archiveCall([hash](KeyArchive &archive) { archive.remove(hash); }, [this] { refresh(); },
+                [this] { refresh(); });
 }
 
 void TForm_Archive::Button_CompareClick()
@@ -423,25 +500,25 @@ void TForm_Archive::Button_CompareClick()
     // Rows are in time order: the upper one is the earlier readout.
     const QString earlierHash = m_readouts[static_cast<std::size_t>(rows[0])].hash;
     const QString laterHash = m_readouts[static_cast<std::size_t>(rows[1])].hash;
-    std::optional<ostrevik::KeyImage> earlier, later;
-    if (!archiveStep([&] {
-            earlier = m_recorder.archive().image(earlierHash);
-            later = m_recorder.archive().image(laterHash);
-        }))
-        return;
-    if (!earlier || !later) {
-        refresh();
-        return;
-    }
-    const std::vector<ostrevik::ComparisonRow> comparison =
-        ostrevik::ComparisonRows(ostrevik::CompareReadouts(*earlier, *later));
-    Grid_Comparison->setRowCount(static_cast<int>(comparison.size()));
-    for (int r = 0; r < static_cast<int>(comparison.size()); ++r) {
-        const ostrevik::ComparisonRow &row = comparison[static_cast<std::size_t>(r)];
-        FillRow(*Grid_Comparison, r,
-                {QString::fromStdString(row.label), QString::fromStdString(row.winch1),
-                 QString::fromStdString(row.winch2)});
-    }
+    archiveCall(
+        [earlierHash, laterHash](KeyArchive &archive) {
+            const std::optional<ostrevik::KeyImage> earlier = archive.image(earlierHash);
+            const std::optional<ostrevik::KeyImage> later = archive.image(laterHash);
+            return earlier && later ? std::optional(ostrevik::ComparisonRows(
+                                          ostrevik::CompareReadouts(*earlier, *later)))
+                                    : std::nullopt;
+        },
+        [this](const std::optional<std::vector<ostrevik::ComparisonRow>> &comparison) {
+            if (!comparison)
+                return refresh();
+            Grid_Comparison->setRowCount(static_cast<int>(comparison->size()));
+            for (int r = 0; r < static_cast<int>(comparison->size()); ++r) {
+                const ostrevik::ComparisonRow &row = (*comparison)[static_cast<std::size_t>(r)];
+                FillRow(*Grid_Comparison, r,
+                        {QString::fromStdString(row.label), QString::fromStdString(row.winch1),
+                         QString::fromStdString(row.winch2)});
+            }
+        });
 }
 
 void TForm_Archive::Button_SaveCraneClick()
@@ -451,6 +528,9 @@ void TForm_Archive::Button_SaveCraneClick()
         return;
     const ArchivedCrane c = *crane;
     const CraneDetails details{Edit_Name->text(), Edit_Site->text(), Memo_Notes->toPlainText()};
-    archiveStep([&] { m_recorder.archive().setCraneDetails(c.limiterId, c.installDate, details); });
-    refresh();
+    archiveCall(
+        [c, details](KeyArchive &archive) {
+            archive.setCraneDetails(c.limiterId, c.installDate, details);
+        },
+        [this] { refresh(); }, [this] { refresh(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveRecorder.h"
 #include "ArchivedReadout.h"
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
@@ -10,19 +11,21 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
-class ArchiveRecorder;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressDialog;
 class QPushButton;
 class QTableWidget;
 
 // "Архив ключей": the cranes of the archive and their readouts; opens a readout in the main
 // window, imports a folder, exports and removes readouts, keeps a crane's name, site and
-// notes, and compares two readouts of one crane. It stays open beside the main window.
+// notes, and compares two readouts of one crane. It stays open beside the main window. The
+// archive answers on its own thread: the window stays live and shows that it waits.
 class TForm_Archive : public QDialog
 {
     Q_OBJECT
@@ -73,12 +76,19 @@ private:
     // Selects the crane of this limiter and installation date when it is listed, else the first.
     void showCranes(std::pair<int, int> keep);
     void showReadouts();
+    void fillReadouts();
     void showCraneDetails();
     std::vector<int> selectedReadoutRows() const;
     const ArchivedReadout *currentReadout();
     const ArchivedCrane *currentCrane() const;
-    // Runs an archive step; a failure is shown and ends the step.
-    bool archiveStep(const std::function<void()> &step);
+    // Runs `job` with the archive on the archive's thread and `done` with its result here,
+    // the window busy meanwhile. A failure is shown and ends the step, after `failed`.
+    template <typename Job, typename Done>
+    void archiveCall(Job job, Done done, std::function<void()> failed = {});
+    void showFailure(const QString &message);
+    void setState(const QString &text);
+    void changeBusy(int by);
+    void importProgress(int done);
 
     const QWidget &m_mainWindow;
     ArchiveRecorder &m_recorder;
@@ -87,4 +97,25 @@ private:
     const ErrorDisplay &m_errors;
     std::vector<ArchivedCrane> m_cranes;
     std::vector<ArchivedReadout> m_readouts;
+    QString m_state;
+    int m_busy = 0;
+    QProgressDialog *m_progress = nullptr;
 };
+
+template <typename Job, typename Done>
+void TForm_Archive::archiveCall(Job job, Done done, std::function<void()> failed)
+{
+    changeBusy(1);
+    m_recorder.run(
+        this, std::move(job),
+        [this, done = std::move(done)](const auto &...result) {
+            changeBusy(-1);
+            m_errors.run([&] { done(result...); });
+        },
+        [this, failed = std::move(failed)](const QString &message) {
+            changeBusy(-1);
+            showFailure(message);
+            if (failed)
+                m_errors.run(failed);
+        });
+}

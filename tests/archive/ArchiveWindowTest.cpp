@@ -73,6 +73,8 @@ class ArchiveWindowTest : public QObject
     {
         qputenv("OSTREVIK_ARCHIVE", (QStringLiteral("sqlite:") + archivePath()).toUtf8());
     }
+    // What the archive holds, read beside the program's own connection.
+    KeyArchive stored() const { return KeyArchive(ArchiveAddress::sqliteFile(archivePath())); }
     // Shows the window as the menu item does, runs `step` while it is up and closes it.
     void whileShown(const std::function<void()> &step)
     {
@@ -81,6 +83,8 @@ class ArchiveWindowTest : public QObject
         QVERIFY(window->isVisible());
         QVERIFY(!window->isModal());
         QVERIFY(main->isEnabled());
+        // The lists come from the archive's thread.
+        QTRY_COMPARE(recorder->pending(), 0);
         step();
         window->reject();
     }
@@ -114,6 +118,7 @@ private slots:
         recorder->keep(Key(10, 5, 1), ReadoutOrigin::File, QStringLiteral("/k/a.512"));
         recorder->keep(Key(20, 100, 10), ReadoutOrigin::File, QStringLiteral("/k/b.512"));
         recorder->keep(Key(20, 100, 10), ReadoutOrigin::File, QStringLiteral("/k/copy.512"));
+        QTRY_COMPARE(recorder->pending(), 0);
         QVERIFY(messages->messages.empty());
         whileShown([&] {
             QCOMPARE(window->Grid_Cranes->rowCount(), 2);
@@ -122,6 +127,7 @@ private slots:
             QCOMPARE(Cell(*window->Grid_Cranes, 1, 4), QStringLiteral("2"));
             QCOMPARE(Cell(*window->Grid_Cranes, 1, 5), QStringLiteral("00300:00"));
             window->Grid_Cranes->selectRow(1);
+            QTRY_COMPARE(recorder->pending(), 0);
             QCOMPARE(window->Grid_Readouts->rowCount(), 2);
             QCOMPARE(Cell(*window->Grid_Readouts, 0, 1), QStringLiteral("00100:00"));
             QCOMPARE(Cell(*window->Grid_Readouts, 0, 6), QStringLiteral("файл: /k/b.512"));
@@ -137,19 +143,24 @@ private slots:
     {
         const KeyImage key = Key(30, 40, 7);
         recorder->keep(key, ReadoutOrigin::Device, QStringLiteral("COM2"));
+        // Stored before the second program points the archive elsewhere.
+        QTRY_COMPARE(recorder->pending(), 0);
         // What the main window shows for the same bytes opened as a file.
         ProgramFixture reference;
         reference.dialogs.openAnswers.push_back(
             WriteImageFile(QDir(m_folder.path()), QStringLiteral("ref.512"), key));
         reference.program.Form_Main.Button_LFile->click();
+        // Its own readout goes to its own scratch archive before the address changes back.
+        QTRY_COMPARE(reference.program.recorder.pending(), 0);
         useArchive();
         QString hash;
         whileShown([&] {
             window->Grid_Readouts->selectRow(0);
             window->Button_Open->click();
+            QTRY_COMPARE(recorder->pending(), 0);
             // It stays beside the main window.
             QVERIFY(window->isVisible());
-            hash = recorder->archive().readouts(30, 2104).at(0).hash;
+            hash = stored().readouts(30, 2104).at(0).hash;
         });
         QVERIFY(messages->messages.empty());
         QVERIFY(main->keyImage() == key);
@@ -172,20 +183,21 @@ private slots:
         qputenv("OSTREVIK_ARCHIVE",
                 (QStringLiteral("sqlite:") + blocker + QStringLiteral("/a.sqlite")).toUtf8());
         recorder->keep(Key(1, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
-        QCOMPARE(messages->messages.size(), 1u);
+        QTRY_COMPARE(messages->messages.size(), 1u);
         QVERIFY2(messages->messages[0].text.startsWith(
                      QStringLiteral("Считанный ключ не сохранён в архиве ключей: ")),
                  qPrintable(messages->messages[0].text));
         QVERIFY(messages->messages[0].text.contains(blocker));
         recorder->keep(Key(1, 2, 1), ReadoutOrigin::File, QStringLiteral("/k/x.512"));
-        QCOMPARE(messages->messages.size(), 2u);
+        QTRY_COMPARE(messages->messages.size(), 2u);
         QVERIFY(messages->messages[1].text.startsWith(
             QStringLiteral("Открытый файл не сохранён в архиве ключей: ")));
         // Once the archive is there again, the next readout goes in.
         useArchive();
         recorder->keep(Key(1, 3, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        QTRY_COMPARE(recorder->pending(), 0);
         QCOMPARE(messages->messages.size(), 2u);
-        QCOMPARE(recorder->archive().readouts(1, 2104).size(), 1u);
+        QCOMPARE(stored().readouts(1, 2104).size(), 1u);
     }
 
     void folderImportReportsNewKnownAndRefused()
@@ -199,6 +211,7 @@ private slots:
         dialogs->folderAnswers.push_back(keys.path());
         whileShown([&] {
             window->Button_Import->click();
+            QTRY_COMPARE(recorder->pending(), 0);
             QCOMPARE(window->Grid_Cranes->rowCount(), 1);
             QCOMPARE(window->Grid_Readouts->rowCount(), 2);
         });
@@ -219,6 +232,7 @@ private slots:
             window->Grid_Readouts->selectRow(0);
             window->Button_Export->click();
             window->Button_Export->click();
+            QTRY_COMPARE(recorder->pending(), 0);
         });
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -244,16 +258,18 @@ private slots:
         whileShown([&] {
             // The second crane, its earlier readout, removed with Del.
             window->Grid_Cranes->selectRow(1);
+            QTRY_COMPARE(recorder->pending(), 0);
             window->Grid_Readouts->selectRow(0);
             window->Grid_Readouts->setFocus();
             QTest::keyClick(window->Grid_Readouts, Qt::Key_Delete);
+            QTRY_COMPARE(recorder->pending(), 0);
             QCOMPARE(Cell(*window->Grid_Cranes, window->Grid_Cranes->currentRow(), 0),
                      QStringLiteral("7"));
             QCOMPARE(window->Grid_Readouts->rowCount(), answer ? 1 : 2);
         });
         QCOMPARE(messages->questions.size(), 1u);
         QVERIFY(messages->questions[0].text.contains(QStringLiteral("00001:00")));
-        const auto kept = recorder->archive().readouts(7, 2104);
+        const auto kept = stored().readouts(7, 2104);
         QCOMPARE(kept.size(), answer ? 1u : 2u);
         QCOMPARE(kept.back().motorMinutes, 120u);
     }
@@ -267,9 +283,10 @@ private slots:
             window->Edit_Site->setText(QStringLiteral("Порт, причал 3"));
             window->Memo_Notes->setPlainText(notes);
             window->Button_SaveCrane->click();
+            QTRY_COMPARE(recorder->pending(), 0);
             QCOMPARE(Cell(*window->Grid_Cranes, 0, 2), QStringLiteral("КБ-403 № 17"));
         });
-        const ArchivedCrane crane = recorder->archive().cranes().front();
+        const ArchivedCrane crane = stored().cranes().front();
         QCOMPARE(crane.details.name, QStringLiteral("КБ-403 № 17"));
         QCOMPARE(crane.details.site, QStringLiteral("Порт, причал 3"));
         QCOMPARE(crane.details.notes, notes);
@@ -288,6 +305,7 @@ private slots:
             QCOMPARE(window->Grid_Comparison->rowCount(), 0);
             window->Grid_Readouts->selectAll();
             window->Button_Compare->click();
+            QTRY_COMPARE(recorder->pending(), 0);
             QCOMPARE(window->Grid_Comparison->rowCount(), static_cast<int>(expected.size()));
             for (int r = 0; r < static_cast<int>(expected.size()); ++r) {
                 QCOMPARE(Cell(*window->Grid_Comparison, r, 0),
@@ -316,6 +334,7 @@ private slots:
             window->Button_Connect->click();
             window->Edit_Address->setText(other);
             window->Button_Connect->click();
+            QTRY_COMPARE(recorder->pending(), 0);
             QVERIFY(window->Label_State->text().contains(QStringLiteral("other.sqlite")));
         });
         QCOMPARE(messages->messages.size(), 1u);
@@ -323,6 +342,7 @@ private slots:
         // Kept for the next run, and no password anywhere.
         QCOMPARE(ArchiveSettings::savedAddress(), other);
         recorder->keep(Key(11, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        QTRY_COMPARE(recorder->pending(), 0);
         QCOMPARE(KeyArchive(ArchiveSettings::addressInUse()).cranes().size(), 1u);
         ArchiveSettings::saveAddress(QString());
     }
