@@ -160,6 +160,8 @@ void LifeWindowTest::designIsRememberedForItsCraneOnly()
     }
     // The next readout of the first crane, with more work on it.
     f.load(CraneKey(101, 312, 4000, 40));
+    // Where it was kept is known once the archive has answered.
+    QTRY_COMPARE(f.program.recorder.pending(), 0);
     QCOMPARE(f.life.design(), entered);
     QCOMPARE(f.life.Design_Crane->ComboBox_Group->currentText(), u"A4"_qs);
     QCOMPARE(f.life.Design_Mech[1]->SpinEdit_Value->value(), 900);
@@ -371,6 +373,7 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
 {
     LifeFixture f;
     f.load(CraneKey(7, 312));
+    QTRY_COMPARE(f.program.recorder.pending(), 0);
     f.choose(*f.life.Design_Crane, 5);
     const QString path = QDir(f.folder.path()).filePath(u"оценка.rtf"_qs);
     f.dialogs.saveAnswers = {std::nullopt, path, path};
