@@ -74,12 +74,15 @@ void ArchiveRecorder::post(QObject *context, ArchiveWorker::Job job,
         Qt::QueuedConnection);
 }
 
-void ArchiveRecorder::tell(QObject *context, ArchiveWorker::Delivery delivery)
+std::function<void(ArchiveWorker::Delivery)> ArchiveRecorder::messenger(QObject *context) const
 {
-    emit m_worker->answered([receiver = QPointer<QObject>(context), delivery] {
-        if (receiver)
-            delivery();
-    });
+    return [worker = m_worker,
+            receiver = QPointer<QObject>(context)](const ArchiveWorker::Delivery &delivery) {
+        emit worker->answered([receiver, delivery] {
+            if (receiver)
+                delivery();
+        });
+    };
 }
 
 void ArchiveRecorder::keep(const ostrevik::KeyImage &image, ReadoutOrigin origin,

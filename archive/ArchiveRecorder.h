@@ -37,8 +37,9 @@ public:
     // has gone by then.
     template <typename Job, typename Done, typename Failed>
     void run(QObject *context, Job job, Done done, Failed failed);
-    // Tells `context` on this thread; callable from a job.
-    void tell(QObject *context, ArchiveWorker::Delivery delivery);
+    // What a job calls for news before its end: each delivery runs on this thread unless
+    // `context` has gone. It needs neither the recorder nor `context` to be there still.
+    std::function<void(ArchiveWorker::Delivery)> messenger(QObject *context) const;
 
     // The jobs asked for on this thread whose answer has not been handed over yet.
     int pending() const { return m_pending; }

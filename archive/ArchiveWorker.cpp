@@ -25,6 +25,10 @@ void ArchiveWorker::perform(const Job &job, const Failure &failed)
     } catch (const ArchiveError &e) {
         m_archive.reset();
         delivery = failed(e.message());
+    } catch (const std::exception &e) {
+        // Nothing may unwind through the thread's event loop.
+        m_archive.reset();
+        delivery = failed(QString::fromUtf8(e.what()));
     }
     emit answered(delivery);
 }

@@ -24,9 +24,9 @@ public:
     KeyArchive &archive();
     // Uses this archive from now on.
     void use(std::unique_ptr<KeyArchive> archive);
-    // Runs the job; an ArchiveError drops the connection, so that the next job opens the
-    // archive afresh (a server that restarted, a file that was locked), and hands back
-    // the failure instead. A job after abandon() is skipped.
+    // Runs the job; a failure (an ArchiveError, or any other) drops the connection, so that the
+    // next job opens the archive afresh (a server that restarted, a file that was locked), and
+    // hands back the failure instead. A job after abandon() is skipped.
     void perform(const Job &job, const Failure &failed);
     void close();
     // Callable from any thread: the jobs still waiting are dropped.

@@ -420,10 +420,10 @@ void TForm_Archive::Button_ImportClick()
     };
     const int step = std::max(1, static_cast<int>(files.size()) / 100);
     archiveCall(
-        [this, files, cancelled, step](KeyArchive &archive) {
+        [this, tell = m_recorder.messenger(this), files, cancelled, step](KeyArchive &archive) {
             return ImportKeyFiles(archive, files, [&](int n) {
                 if (n % step == 0 || n == files.size())
-                    m_recorder.tell(this, [this, n] { importProgress(n); });
+                    tell([this, n] { importProgress(n); });
                 return !*cancelled;
             });
         },
