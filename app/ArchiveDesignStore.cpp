@@ -4,8 +4,9 @@
 
 std::optional<std::string> ArchiveDesignStore::load(const CraneIdentity &crane)
 {
+    const std::optional<std::string> known = m_session.load(crane);
     if (m_answered.erase(crane) == 0) {
-        m_asked.insert(crane);
+        m_asked[crane] = {known, placeName()};
         m_recorder.run(
             &m_context,
             [crane](KeyArchive &archive) {
@@ -13,10 +14,16 @@ std::optional<std::string> ArchiveDesignStore::load(const CraneIdentity &crane)
             },
             [this, crane](const std::optional<QString> &design) {
                 m_inArchive = true;
-                if (m_asked.erase(crane) == 0)
+                const auto asked = m_asked.find(crane);
+                if (asked == m_asked.end())
                     return;
+                const Asked before = asked->second;
+                m_asked.erase(asked);
                 if (design)
                     m_session.save(crane, design->toStdString());
+                if (m_session.load(crane) == before.given &&
+                    (!before.given || placeName() == before.place))
+                    return;
                 m_answered.insert(crane);
                 arrived(crane);
             },
@@ -25,7 +32,7 @@ std::optional<std::string> ArchiveDesignStore::load(const CraneIdentity &crane)
                 m_inArchive = false;
             });
     }
-    return m_session.load(crane);
+    return known;
 }
 
 void ArchiveDesignStore::save(const CraneIdentity &crane, const std::string &design)

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <map>
 #include <set>
 
 class ArchiveRecorder;
@@ -27,8 +28,13 @@ private:
     ArchiveRecorder &m_recorder;
     SessionDesignStore m_session;
     bool m_inArchive = false; // whether the last load or save reached the archive
-    // Asked of the archive and not back yet; an edit in between drops the answer.
-    std::set<CraneIdentity> m_asked;
+    // What a load gave while the archive was asked, with the place it named: an answer
+    // that changes neither is not told. An edit in between drops the answer.
+    struct Asked {
+        std::optional<std::string> given;
+        std::string place;
+    };
+    std::map<CraneIdentity, Asked> m_asked;
     // Back from the archive and told: the next load takes them from this run's copy.
     std::set<CraneIdentity> m_answered;
     // The answers of the archive reach only a store that is still there.

@@ -62,11 +62,12 @@ private slots:
         QTRY_COMPARE(arrived.size(), 1u);
         QVERIFY(arrived[0] == crane);
         QCOMPARE(store.load(crane), std::optional(design));
-        // The same limiter installed anew is another crane.
+        // The same limiter installed anew is another crane; its answer, nothing, changes
+        // nothing shown and is not told.
         const CraneIdentity anew{7, 313};
         QVERIFY(!store.load(anew));
-        QTRY_COMPARE(arrived.size(), 2u);
-        QVERIFY(arrived[1] == anew);
+        QTRY_COMPARE(recorder.pending(), 0);
+        QCOMPARE(arrived.size(), 1u);
         QVERIFY(!store.load(anew));
         QVERIFY(messages.messages.empty());
     }
