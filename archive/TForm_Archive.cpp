@@ -58,6 +58,20 @@ QTableWidget *CreateGrid(QWidget *parent, const QStringList &headers,
     return grid;
 }
 
+// Made on the archive's thread with the list: a thousand local times cost more than a frame.
+std::vector<QStringList> ReadoutRows(const std::vector<ArchivedReadout> &readouts)
+{
+    std::vector<QStringList> rows;
+    rows.reserve(readouts.size());
+    for (const ArchivedReadout &x : readouts)
+        rows.push_back(
+            {x.readingTime, HoursText(x.motorMinutes), QString::number(x.blockCount),
+             QString::number(x.cycles[0]), QString::number(x.cycles[1]),
+             x.archivedAt.toLocalTime().toString(u"dd.MM.yyyy hh:mm"_s),
+             (x.origin == ReadoutOrigin::Device ? u"считан: "_s : u"файл: "_s) + x.source});
+    return rows;
+}
+
 void FillRow(QTableWidget &grid, int row, const QStringList &texts)
 {
     for (int c = 0; c < texts.size(); ++c)
@@ -299,38 +313,39 @@ void TForm_Archive::showReadouts()
 {
     // Rows of the crane shown before are gone at once: nothing is chosen among them meanwhile.
     m_readouts.clear();
-    fillReadouts();
+    fillReadouts({});
     const ArchivedCrane *crane = currentCrane();
     if (!crane)
         return;
     const std::pair<int, int> shown{crane->limiterId, crane->installDate};
     archiveCall(
         [shown](KeyArchive &archive) {
-            return archive.readouts(static_cast<std::uint16_t>(shown.first),
-                                    static_cast<std::uint16_t>(shown.second));
+            std::vector<ArchivedReadout> readouts = archive.readouts(
+                static_cast<std::uint16_t>(shown.first), static_cast<std::uint16_t>(shown.second));
+            std::vector<QStringList> rows = ReadoutRows(readouts);
+            return std::pair(std::move(readouts), std::move(rows));
         },
-        [this, shown](const std::vector<ArchivedReadout> &readouts) {
+        [this,
+         shown](const std::pair<std::vector<ArchivedReadout>, std::vector<QStringList>> &listed) {
             // Another crane chosen meanwhile has its own readouts on their way.
             const ArchivedCrane *now = currentCrane();
             if (!now || std::pair<int, int>{now->limiterId, now->installDate} != shown)
                 return;
-            m_readouts = readouts;
-            fillReadouts();
+            m_readouts = listed.first;
+            fillReadouts(listed.second);
         },
-        [this] { fillReadouts(); });
+        [this] { fillReadouts({}); });
 }
 
-void TForm_Archive::fillReadouts()
+void TForm_Archive::fillReadouts(const std::vector<QStringList> &rows)
 {
-    Grid_Readouts->setRowCount(static_cast<int>(m_readouts.size()));
-    for (int r = 0; r < static_cast<int>(m_readouts.size()); ++r) {
-        const ArchivedReadout &x = m_readouts[static_cast<std::size_t>(r)];
-        FillRow(*Grid_Readouts, r,
-                {x.readingTime, HoursText(x.motorMinutes), QString::number(x.blockCount),
-                 QString::number(x.cycles[0]), QString::number(x.cycles[1]),
-                 x.archivedAt.toLocalTime().toString(u"dd.MM.yyyy hh:mm"_s),
-                 (x.origin == ReadoutOrigin::Device ? u"считан: "_s : u"файл: "_s) + x.source});
-    }
+    // The columns fit their contents once the rows are in, not again after every cell.
+    QHeaderView *header = Grid_Readouts->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    Grid_Readouts->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        FillRow(*Grid_Readouts, r, rows[static_cast<std::size_t>(r)]);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
     if (!m_readouts.empty())
         Grid_Readouts->selectRow(static_cast<int>(m_readouts.size()) - 1);
     Grid_Comparison->setRowCount(0);

@@ -76,7 +76,7 @@ private:
     // Selects the crane of this limiter and installation date when it is listed, else the first.
     void showCranes(std::pair<int, int> keep);
     void showReadouts();
-    void fillReadouts();
+    void fillReadouts(const std::vector<QStringList> &rows);
     void showCraneDetails();
     std::vector<int> selectedReadoutRows() const;
     const ArchivedReadout *currentReadout();
