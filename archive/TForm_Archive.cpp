@@ -58,7 +58,7 @@ QTableWidget *CreateGrid(QWidget *parent, const QStringList &headers,
     return grid;
 }
 
-// Made on the archive's thread with the list: a thousand local times cost more than a frame.
+// Made on the archive's thread with the list: the window only puts them in.
 std::vector<QStringList> ReadoutRows(const std::vector<ArchivedReadout> &readouts)
 {
     std::vector<QStringList> rows;
