@@ -95,6 +95,8 @@ void ProgramTest::checkKeyEverywhere(ProgramFixture &f, const QString &path, std
 {
     OstrevikProgram &p = f.program;
     const ostrevik::LoadedKey expected = Loaded(path);
+    // The archive and its window have their answers from the archive's thread.
+    QTRY_COMPARE(p.recorder.pending(), 0);
     QVERIFY(f.messages.messages.empty());
     QVERIFY(p.currentKey.image() == expected.image);
     QCOMPARE(p.Form_Main.LastBlockIndex(), expected.lastBlockIndex);
