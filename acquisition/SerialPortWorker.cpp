@@ -1,5 +1,9 @@
 #include "SerialPortWorker.h"
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 SerialPortWorker::SerialPortWorker() : m_port(new QSerialPort(this))
 {
     connect(m_port, &QSerialPort::readyRead, this,
@@ -68,12 +72,30 @@ void SerialPortWorker::write(char byte)
     emit answered();
 }
 
+bool SerialPortWorker::hungUp() const
+{
+#ifdef Q_OS_UNIX
+    // Bytes that were waiting when the line was opened announce themselves; when the input
+    // is cleared before that notice is handled, the read it prompts finds nothing and the
+    // serial port calls that a read error. A line that is gone says so when polled.
+    pollfd line{static_cast<int>(m_port->handle()), POLLIN, 0};
+    const int ready = ::poll(&line, 1, 0);
+    return ready < 0 || (ready > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0);
+#else
+    return true;
+#endif
+}
+
 void SerialPortWorker::failed(QSerialPort::SerialPortError error)
 {
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
         return;
     if (!m_port->isOpen())
         return;
+    if (error == QSerialPort::ReadError && !hungUp()) {
+        m_port->clearError();
+        return;
+    }
     // A vanished device keeps reporting its error for as long as the port stays open: the
     // line is closed here at once, from the event loop rather than from inside the serial
     // port's own notification, and the port's side is told.

@@ -35,6 +35,8 @@ signals:
 private:
     void failed(QSerialPort::SerialPortError error);
     bool abandoned();
+    // The line has gone, rather than a read having found nothing.
+    bool hungUp() const;
 
     QSerialPort *m_port;
     std::atomic<bool> m_abandoned = false;

@@ -2,6 +2,7 @@
 
 #include "SerialPortWorker.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -71,20 +72,21 @@ void TCommPort::ask(std::function<void(SerialPortWorker &)> request)
 
 bool TCommPort::awaitWorker(const std::function<bool()> &ready)
 {
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(m_worker, &SerialPortWorker::answered, &loop, [&] {
-        if (ready())
-            loop.quit();
-    });
     const auto left = kAnswerLimit - std::chrono::milliseconds(m_sinceAnswer.elapsed());
-    if (!ready() && left.count() > 0) {
-        limit.start(left);
-        // The user's input waits, as it did while the driver was called on this thread.
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    if (ready() || left.count() <= 0)
+        return ready();
+    // `ready` is looked at after every event, not on the worker's signal: an answer given
+    // before this wait began is only counted once its notification is handled in here.
+    const QDeadlineTimer deadline(left);
+    // Precise: a coarse timer may fire before the deadline and leave the loop asleep.
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.setSingleShot(true);
+    wake.start(left);
+    QEventLoop loop;
+    // The user's input waits, as it did while the driver was called on this thread.
+    while (!ready() && !deadline.hasExpired())
+        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
     return ready();
 }
 
@@ -170,6 +172,11 @@ void TCommPort::PutChar(std::uint8_t byte)
     if (!m_open)
         return;
     ask([byte](SerialPortWorker &worker) { worker.write(static_cast<char>(byte)); });
+    // The reply's wait starts once the byte is on the line, as it did when the write was
+    // called here: a worker slow to get to it must not eat into the time the device is given.
+    // A write that does not come back leaves a line that is no good.
+    if (!awaitWorker([this] { return m_answered == m_asked; }))
+        SetOpen(false);
 }
 
 std::uint8_t TCommPort::GetChar()

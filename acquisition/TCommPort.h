@@ -40,6 +40,7 @@ public:
     // answering, as on a line without one.
     void SetOpen(bool open) override;
     void FlushInBuffer() override;
+    // Returns once the byte is written; a write not done within kAnswerLimit closes the port.
     void PutChar(std::uint8_t byte) override;
     std::uint8_t GetChar() override;
     int GetInBuffUsed() const override;

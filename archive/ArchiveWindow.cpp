@@ -7,6 +7,8 @@
 #include "DialogButton.h"
 #include "GuardedConnect.h"
 
+#include "FleetArchive.h"
+#include "FleetWindow.h"
 #include "HeaderText.h"
 #include "ReadoutComparison.h"
 
@@ -245,6 +247,21 @@ void ArchiveWindow::createControls()
     connectGuarded(N_Verify, &QAction::triggered, &ArchiveWindow::N_VerifyClick);
     connectGuarded(N_Log, &QAction::triggered, &ArchiveWindow::N_LogClick);
     connectGuarded(Edit_Filter, &QLineEdit::textChanged, &ArchiveWindow::applyFilter);
+    // The query and the assessments of a large fleet run on the archive's thread.
+    Form_Fleet = new FleetWindow(
+        m_mainWindow,
+        [this](std::function<void(const FleetWindow::Rows &)> done) {
+            archiveCall([](KeyArchive &archive) { return FleetRows(archive, std::nullopt); },
+                        std::move(done));
+        },
+        m_dialogs, m_errors, this);
+    GuardedConnect(Form_Fleet, &FleetWindow::readoutChosen, this, m_errors,
+                   [this](const QString &hash) { openHash(hash); });
+    N_Fleet = new QAction(u"Ресурс парка…"_s, Grid_Cranes);
+    Grid_Cranes->addAction(N_Fleet);
+    Grid_Cranes->setContextMenuPolicy(Qt::ActionsContextMenu);
+    GuardedConnect(N_Fleet, &QAction::triggered, this, m_errors,
+                   [this] { Form_Fleet->showFleet(); });
     GuardedConnect(Grid_Cranes, &QTableWidget::itemSelectionChanged, this, m_errors, [this] {
         // The details typed for the crane left behind are not lost.
         if (keepEditedDetails([this] { refresh(); }))
@@ -569,24 +586,36 @@ void ArchiveWindow::Button_ConnectClick()
 
 void ArchiveWindow::Button_OpenClick()
 {
-    const ArchivedReadout *chosen = currentReadout();
-    if (!chosen)
-        return;
-    const ArchivedReadout readout = *chosen;
-    archiveCall([hash = readout.hash](KeyArchive &archive) { return archive.image(hash); },
-                [this, readout](const std::optional<ostrevik::KeyImage> &image) {
-                    if (!image) {
-                        ShowMessage(m_messages, u"Этого считывания уже нет в архиве !"_s);
-                        refresh();
-                        return;
-                    }
-                    // The main window shows it as it shows an opened file.
-                    emit readoutChosen(
-                        *image,
-                        ostrevik::KeySource::archive(
-                            readout.source.toStdString(), readout.hash.toStdString(),
-                            readout.archivedAt.toUTC().toString(Qt::ISODate).toStdString()));
-                });
+    if (const ArchivedReadout *chosen = currentReadout())
+        openHash(chosen->hash);
+}
+
+void ArchiveWindow::openHash(const QString &hash)
+{
+    archiveCall(
+        [hash](
+            KeyArchive &archive) -> std::optional<std::pair<ArchivedReadout, ostrevik::KeyImage>> {
+            const std::vector<ArchivedReadout> found = archive.findReadouts(hash);
+            if (found.empty())
+                return std::nullopt;
+            std::optional<ostrevik::KeyImage> image = archive.image(hash);
+            if (!image)
+                return std::nullopt;
+            return std::pair(found.front(), std::move(*image));
+        },
+        [this](const std::optional<std::pair<ArchivedReadout, ostrevik::KeyImage>> &opened) {
+            if (!opened) {
+                ShowMessage(m_messages, u"Этого считывания уже нет в архиве !"_s);
+                refresh();
+                return;
+            }
+            const auto &[readout, image] = *opened;
+            // The main window shows it as it shows an opened file.
+            emit readoutChosen(image,
+                               ostrevik::KeySource::archive(
+                                   readout.source.toStdString(), readout.hash.toStdString(),
+                                   readout.archivedAt.toUTC().toString(Qt::ISODate).toStdString()));
+        });
 }
 
 void ArchiveWindow::Button_ImportClick()

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QAction;
+class FleetWindow;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -30,8 +31,9 @@ class QTableWidget;
 // "Архив ключей": the cranes of the archive and their readouts; opens a readout in the main
 // window, imports a folder, exports and removes readouts, keeps a crane's name, site and
 // notes, and compares two readouts of one crane. It stays open beside the main window; its
-// context menu checks the archive and shows its audit log. The archive answers on its own
-// thread: the window stays live and shows that it waits.
+// context menu checks the archive and shows its audit log, its crane list's context menu the
+// fleet's service life. The archive answers on its own thread: the window stays live and shows
+// that it waits.
 class ArchiveWindow : public QDialog
 {
     Q_OBJECT
@@ -64,6 +66,9 @@ public:
     // Built at the first look at the log.
     QDialog *Form_Log = nullptr;
     QTableWidget *Grid_Log = nullptr;
+    // The cranes' context-menu item that shows "Ресурс парка".
+    QAction *N_Fleet;
+    FleetWindow *Form_Fleet;
 
     // The context-menu item: shows the archive in use, in front.
     void showArchive();
@@ -111,6 +116,8 @@ private:
                            std::function<void(const std::optional<CraneDetails> &)> done,
                            std::function<void()> failed);
     std::vector<int> selectedReadoutRows() const;
+    // Opens a readout by its hash: the one chosen here, or a crane's latest from the fleet.
+    void openHash(const QString &hash);
     const ArchivedReadout *currentReadout();
     const ArchivedCrane *currentCrane() const;
     // Runs `job` with the archive on the archive's thread and `done` with its result here,

@@ -3,6 +3,8 @@
 #include "ArchiveError.h"
 
 #include "HeaderText.h"
+#include "LifeInputsText.h"
+#include "LongTermSummary.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -33,6 +35,12 @@ constexpr qint64 kSchemaLockKey = 0x4f73747265766b;
 const QString kReadoutColumns =
     u"sha256, limiter_id, install_date, reading_time, block_count, motor_minutes, "
     "overload_minutes, cycles1, cycles2, archived_at, origin, source"_s;
+
+QString LifeInputs(const ostrevik::KeyImage &image)
+{
+    // The separator only shapes the summary's texts, which are not kept.
+    return QString::fromStdString(ostrevik::FormatLifeInputs(ostrevik::BuildSummary(image, ".")));
+}
 
 std::uint32_t TotalCycles(const ostrevik::KeyImage &image, int winch)
 {
@@ -374,8 +382,8 @@ void KeyArchive::prepareSchema()
         // One step per version: an archive of any older version is brought up to date in
         // the same transaction.
         using Step = void (KeyArchive::*)();
-        static constexpr Step kSteps[kSchemaVersion] = {&KeyArchive::createTables,
-                                                        &KeyArchive::createAuditLog};
+        static constexpr Step kSteps[kSchemaVersion] = {
+            &KeyArchive::createTables, &KeyArchive::createAuditLog, &KeyArchive::addLifeInputs};
         for (int v = version; v < kSchemaVersion; ++v)
             (this->*kSteps[v])();
         if (version != kSchemaVersion) {
@@ -414,6 +422,25 @@ void KeyArchive::createAuditLog()
             "TEXT NOT NULL, host TEXT NOT NULL, limiter_id INTEGER NOT NULL, install_date "
             "INTEGER NOT NULL, sha256 TEXT NOT NULL, details TEXT NOT NULL)"_s.arg(
                 isPostgres() ? u"BIGSERIAL PRIMARY KEY"_s : u"INTEGER PRIMARY KEY"_s));
+}
+
+void KeyArchive::addLifeInputs()
+{
+    execute(u"ALTER TABLE readout ADD COLUMN life_inputs TEXT NOT NULL DEFAULT ''"_s);
+    QSqlQuery stored = prepared(u"SELECT r.id, r.sha256, i.image FROM readout r JOIN "
+                                "readout_image i ON i.readout_id = r.id"_s);
+    stored.setForwardOnly(true);
+    execute(stored);
+    QSqlQuery update = prepared(u"UPDATE readout SET life_inputs = ? WHERE id = ?"_s);
+    while (stored.next()) {
+        const QByteArray bytes = stored.value(2).toByteArray();
+        if (Damage(stored.value(1).toString(), bytes))
+            continue;
+        update.addBindValue(LifeInputs(ostrevik::ImageFromBytes(
+            {reinterpret_cast<const std::uint8_t *>(bytes.constData()), ostrevik::kImageSize})));
+        update.addBindValue(stored.value(0).toLongLong());
+        execute(update);
+    }
 }
 
 void KeyArchive::audit(const QString &action, std::uint16_t limiterId, std::uint16_t installDate,
@@ -485,9 +512,10 @@ KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin
     const auto &bytes = image.bytes();
     inTransaction([&] {
         const qint64 crane = craneId(image.LimiterId(), image.InstallDate());
-        QSqlQuery insert = prepared(u"INSERT INTO readout (crane_id, "_s + kReadoutColumns +
-                                    u") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                                    "ON CONFLICT (sha256) DO NOTHING RETURNING id"_s);
+        QSqlQuery insert =
+            prepared(u"INSERT INTO readout (crane_id, "_s + kReadoutColumns +
+                     u", life_inputs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                     "ON CONFLICT (sha256) DO NOTHING RETURNING id"_s);
         insert.addBindValue(crane);
         insert.addBindValue(added.hash);
         insert.addBindValue(int{image.LimiterId()});
@@ -501,6 +529,7 @@ KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin
         insert.addBindValue(TimeText(QDateTime::currentDateTimeUtc()));
         insert.addBindValue(OriginText(origin));
         insert.addBindValue(Text(source));
+        insert.addBindValue(LifeInputs(image));
         execute(insert);
         added.isNew = insert.next();
         const qint64 id = added.isNew ? insert.value(0).toLongLong() : 0;
@@ -529,6 +558,11 @@ KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin
         repair.addBindValue(stored);
         repair.addBindValue(added.hash);
         execute(repair);
+        // The upgrade that kept the inputs of each readout passed over a damaged image.
+        QSqlQuery inputs = prepared(u"UPDATE readout SET life_inputs = ? WHERE sha256 = ?"_s);
+        inputs.addBindValue(LifeInputs(image));
+        inputs.addBindValue(added.hash);
+        execute(inputs);
         added.repaired = true;
         audit(u"repair"_s, image.LimiterId(), image.InstallDate(), added.hash,
               OriginText(origin) + u' ' + source);
@@ -711,6 +745,40 @@ std::vector<ArchivedCrane> KeyArchive::cranes() const
         cranes.push_back(std::move(c));
     }
     return cranes;
+}
+
+std::vector<ArchivedFleetCrane> KeyArchive::fleet() const
+{
+    QSqlQuery query = prepared(
+        u"SELECT c.limiter_id, c.install_date, c.name, c.site, c.notes, "
+        "(SELECT count(*) FROM readout r WHERE r.crane_id = c.id), "
+        "last.motor_minutes, last.reading_time, last.archived_at, c.design, last.sha256, "
+        "last.life_inputs FROM crane c "
+        "JOIN readout last ON last.id = (SELECT r.id FROM readout r WHERE r.crane_id = c.id "
+        "ORDER BY r.motor_minutes DESC, r.archived_at DESC, r.id DESC LIMIT 1) "
+        "ORDER BY c.limiter_id, c.install_date"_s);
+    query.setForwardOnly(true);
+    execute(query);
+    std::vector<ArchivedFleetCrane> fleet;
+    while (query.next()) {
+        ArchivedFleetCrane f;
+        ArchivedCrane &c = f.crane;
+        c.limiterId = static_cast<std::uint16_t>(query.value(0).toUInt());
+        c.installDate = static_cast<std::uint16_t>(query.value(1).toUInt());
+        c.details = {query.value(2).toString(), query.value(3).toString(),
+                     query.value(4).toString()};
+        c.readoutCount = query.value(5).toInt();
+        c.lastMotorMinutes = static_cast<std::uint32_t>(query.value(6).toLongLong());
+        c.lastReadingTime = query.value(7).toString();
+        c.lastArchivedAt = QDateTime::fromString(query.value(8).toString(), Qt::ISODateWithMs);
+        if (!query.isNull(9))
+            f.design = query.value(9).toString();
+        f.hash = query.value(10).toString();
+        f.archivedAt = c.lastArchivedAt;
+        f.lifeInputs = query.value(11).toString();
+        fleet.push_back(std::move(f));
+    }
+    return fleet;
 }
 
 void KeyArchive::setCraneDetails(std::uint16_t limiterId, std::uint16_t installDate,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArchiveAddress.h"
+#include "ArchivedFleetCrane.h"
 #include "ArchivedReadout.h"
 
 #include "KeyImage.h"
@@ -24,8 +25,8 @@ class QSqlQuery;
 class KeyArchive
 {
 public:
-    // 2: the audit log.
-    static constexpr int kSchemaVersion = 2;
+    // 2: the audit log. 3: each readout's inputs of the service-life assessment.
+    static constexpr int kSchemaVersion = 3;
 
     struct Added {
         QString hash;
@@ -87,6 +88,9 @@ public:
     // The design classification of the crane, a text the archive does not interpret.
     std::optional<QString> craneDesign(std::uint16_t limiterId, std::uint16_t installDate) const;
     void setCraneDesign(std::uint16_t limiterId, std::uint16_t installDate, const QString &text);
+    // Every crane that has a readout, with its latest (as cranes() takes it), in the order
+    // of cranes(); one query, no image read.
+    std::vector<ArchivedFleetCrane> fleet() const;
 
 private:
     void open();
@@ -100,6 +104,8 @@ private:
     void prepareSchema();
     void createTables();
     void createAuditLog();
+    // Fills the new column from the stored images once; a damaged image leaves it empty.
+    void addLifeInputs();
     void audit(const QString &action, std::uint16_t limiterId, std::uint16_t installDate,
                const QString &hash, const QString &details);
     // The stored bytes of a readout (null when its image row has gone), or nothing when

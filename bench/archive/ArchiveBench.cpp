@@ -2,6 +2,7 @@
 // opening an archived readout no slower than opening its file plus 5 ms, and the GUI thread
 // never held longer than 50 ms by the archive: files opened while the archive's server is
 // silent, 1,000 keys imported through the archive window.
+#include "BenchEngine.h"
 #include "ImageFiles.h"
 #include "ProgramFixture.h"
 #include "SilentServer.h"
@@ -16,12 +17,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -60,73 +58,6 @@ GeneratedKeys &Keys()
 {
     static GeneratedKeys keys;
     return keys;
-}
-
-// A fresh archive of each engine: a new SQLite file, or a new database on the server.
-class Engine
-{
-public:
-    explicit Engine(bool postgres) : m_postgres(postgres) {}
-    ~Engine()
-    {
-        if (m_postgres && !m_database.isEmpty())
-            admin(QStringLiteral("DROP DATABASE IF EXISTS ") + m_database);
-    }
-
-    static QString server() { return qEnvironmentVariable("OSTREVIK_BENCH_PG"); }
-
-    ArchiveAddress fresh()
-    {
-        ++m_count;
-        if (!m_postgres)
-            return ArchiveAddress::sqliteFile(
-                m_folder.filePath(QStringLiteral("a%1.sqlite").arg(m_count)));
-        if (!m_database.isEmpty())
-            admin(QStringLiteral("DROP DATABASE IF EXISTS ") + m_database);
-        m_database = QStringLiteral("ostrevik_bench_%1_%2")
-                         .arg(QCoreApplication::applicationPid())
-                         .arg(m_count);
-        admin(QStringLiteral("CREATE DATABASE ") + m_database);
-        const ArchiveAddress base = ArchiveAddress::parse(server());
-        return ArchiveAddress::parse(
-            QStringLiteral("postgresql://%1@%2/%3")
-                .arg(base.user(),
-                     QString::fromUtf8(QUrl::toPercentEncoding(base.host())) +
-                         (base.port() ? QStringLiteral(":%1").arg(base.port()) : QString()),
-                     m_database));
-    }
-
-private:
-    void admin(const QString &sql)
-    {
-        const ArchiveAddress base = ArchiveAddress::parse(server());
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-admin"));
-            db.setHostName(base.host());
-            if (base.port())
-                db.setPort(base.port());
-            db.setUserName(base.user());
-            db.setDatabaseName(base.databaseName());
-            if (db.open())
-                QSqlQuery(db).exec(sql);
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    }
-
-    bool m_postgres;
-    QTemporaryDir m_folder;
-    QString m_database;
-    int m_count = 0;
-};
-
-bool Skipped(benchmark::State &state, bool postgres)
-{
-    if (postgres && Engine::server().isEmpty()) {
-        state.SkipWithError("OSTREVIK_BENCH_PG names no server");
-        return true;
-    }
-    return false;
 }
 
 void BM_ImportThousandKeys(benchmark::State &state)

@@ -216,7 +216,7 @@ private slots:
         }
         f.messages.messages.clear();
         f.read();
-        QVERIFY(f.messages.messages.empty());
+        QVERIFY2(f.messages.messages.empty(), qPrintable(f.failureShown()));
         QVERIFY(f.main.keyImage() == AsRead(key, kPages));
         QVERIFY(f.key.Button_Fl->isEnabled());
         QVERIFY(f.portClosedAndIdle());

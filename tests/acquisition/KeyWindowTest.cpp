@@ -239,7 +239,7 @@ private slots:
         QTest::qWait(400);
         f.messages.messages.clear();
         f.read();
-        QVERIFY(f.messages.messages.empty());
+        QVERIFY2(f.messages.messages.empty(), qPrintable(f.failureShown()));
         QVERIFY(f.main.keyImage() == AsRead(key, 11));
         QVERIFY(f.key.Button_Fl->isEnabled());
         QVERIFY(f.portClosedAndIdle());

@@ -1,7 +1,9 @@
 // Preloaded into a test: makes one driver call on one device never return, as a serial
 // driver that has wedged does. OSTREVIK_HANG_DEVICE names the device and OSTREVIK_HANG_CALL
 // the call: open, write, tcflush or close. Both are read at every call, so a test chooses
-// them per case; without them every call goes through untouched.
+// them per case; without them every call goes through untouched. OSTREVIK_SLOW_WRITE_MS
+// instead makes every write on the device take that long, as a busy machine or a sluggish
+// adapter may.
 #include <atomic>
 #include <cstdarg>
 #include <cstdlib>
@@ -95,6 +97,10 @@ ssize_t write(int fd, const void *bytes, size_t count)
 {
     if (onDevice(fd) && hangs("write"))
         hang();
+    if (onDevice(fd)) {
+        if (const char *slow = std::getenv("OSTREVIK_SLOW_WRITE_MS"))
+            usleep(static_cast<useconds_t>(std::atoi(slow)) * 1000);
+    }
     static const auto real = next<ssize_t (*)(int, const void *, size_t)>("write");
     return real(fd, bytes, count);
 }

@@ -125,12 +125,34 @@ private slots:
         QSignalSpy received(&port, &ReaderPort::OnDataReceived);
         port.SetOpen(true);
         port.PutChar(0x00);
-        QVERIFY(received.wait(2000));
+        // The reply may already be in when the write has been waited for.
+        QVERIFY(!received.isEmpty() || received.wait(2000));
         QCOMPARE(port.GetChar(), std::uint8_t{0x01});
         port.SetOpen(false);
         f.messages.messages.clear();
         f.read();
         QVERIFY(f.messages.messages.empty());
+        QVERIFY(f.main.keyImage() == AsRead(key, 11));
+        QVERIFY(f.portClosedAndIdle());
+    }
+
+    // Each request's reply is given its full wait from the moment the request is written:
+    // five writes of the first page's request taking 300 ms each ran the wait out before
+    // the device had the request, and a reply that came late for one read landed in the next.
+    void slowWritesLeaveTheDeviceItsWholeWait()
+    {
+        KeyWindowFixture f;
+        const KeyImage key = PatternedKey(100, 2);
+        UsiSimulator sim(key);
+        QVERIFY(!sim.device().isEmpty());
+        f.pointAt(sim.device());
+        qputenv("OSTREVIK_HANG_DEVICE", sim.device().toLocal8Bit());
+        qputenv("OSTREVIK_SLOW_WRITE_MS", "300");
+        f.read();
+        qunsetenv("OSTREVIK_HANG_DEVICE");
+        qunsetenv("OSTREVIK_SLOW_WRITE_MS");
+
+        QVERIFY2(f.messages.messages.empty(), qPrintable(f.failureShown()));
         QVERIFY(f.main.keyImage() == AsRead(key, 11));
         QVERIFY(f.portClosedAndIdle());
     }

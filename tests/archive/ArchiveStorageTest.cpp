@@ -7,6 +7,8 @@
 #include "ArchiveError.h"
 #include "ArchiveFiles.h"
 #include "KeyArchive.h"
+#include "LifeInputsText.h"
+#include "LongTermSummary.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -151,6 +153,8 @@ private slots:
     void auditLogKeepsWhatWasDoneAndByWhom();
     void craneWithoutReadoutsCanBeRemoved();
     void versionOneArchiveIsUpgradedWithItsReadouts();
+    void fleetHasEachCraneLatestReadoutWithItsKeptInputs();
+    void versionTwoArchiveGetsTheInputsFromItsImages();
     void readOnlyRoleReadsAndIsToldItMayNotWrite();
 
     void folderImportCountsNewKnownAndRefused();
@@ -886,6 +890,7 @@ void ArchiveStorageTest::versionOneArchiveIsUpgradedWithItsReadouts()
         KeyArchive(address).add(key, ReadoutOrigin::File, QStringLiteral("f")).hash;
     // As the program before the audit log left it.
     ArchiveEngine::rawQuery(address, QStringLiteral("DROP TABLE audit_log"));
+    ArchiveEngine::rawQuery(address, QStringLiteral("ALTER TABLE readout DROP COLUMN life_inputs"));
     ArchiveEngine::rawQuery(address, QStringLiteral("UPDATE archive_schema SET version = 1"));
     {
         KeyArchive archive(address);
@@ -896,7 +901,76 @@ void ArchiveStorageTest::versionOneArchiveIsUpgradedWithItsReadouts()
     }
     QCOMPARE(ArchiveEngine::rawQuery(address, QStringLiteral("SELECT version FROM archive_schema"))
                  .toInt(),
-             2);
+             KeyArchive::kSchemaVersion);
+}
+
+namespace
+{
+
+QString KeptInputs(const KeyImage &key)
+{
+    return QString::fromStdString(ostrevik::FormatLifeInputs(ostrevik::BuildSummary(key, ".")));
+}
+
+} // namespace
+
+void ArchiveStorageTest::fleetHasEachCraneLatestReadoutWithItsKeptInputs()
+{
+    KeyArchive archive(m_engine.freshAddress());
+    const KeyImage later = Key(80, 2008, 900);
+    // Out of their order: the latest is the one of most motor hours, as in cranes().
+    archive.add(later, ReadoutOrigin::File, QStringLiteral("a"));
+    archive.add(Key(80, 2008, 100), ReadoutOrigin::File, QStringLiteral("b"));
+    const KeyImage other = Key(79, 2012, 5);
+    archive.add(other, ReadoutOrigin::Device, QStringLiteral("c"));
+    archive.setCraneDetails(81, 2008, {QStringLiteral("без показаний"), {}, {}});
+    archive.setCraneDesign(80, 2008, QStringLiteral("crane=A5;winch1=M5;winch2=;kind=tower"));
+
+    const std::vector<ArchivedFleetCrane> fleet = archive.fleet();
+    QCOMPARE(fleet.size(), 2u);
+    QCOMPARE(fleet[0].crane.limiterId, 79);
+    QCOMPARE(fleet[0].hash, KeyArchive::hashOf(other));
+    QCOMPARE(fleet[0].lifeInputs, KeptInputs(other));
+    QVERIFY(!fleet[0].design);
+    QCOMPARE(fleet[1].crane.limiterId, 80);
+    QCOMPARE(fleet[1].crane.readoutCount, 2);
+    QCOMPARE(fleet[1].hash, KeyArchive::hashOf(later));
+    QCOMPARE(fleet[1].lifeInputs, KeptInputs(later));
+    QCOMPARE(fleet[1].design, QStringLiteral("crane=A5;winch1=M5;winch2=;kind=tower"));
+    QCOMPARE(fleet[1].archivedAt.date(), QDateTime::currentDateTimeUtc().date());
+}
+
+void ArchiveStorageTest::versionTwoArchiveGetsTheInputsFromItsImages()
+{
+    const ArchiveAddress address = m_engine.freshAddress();
+    const KeyImage whole = Key(82, 2009, 300);
+    const KeyImage damaged = Key(83, 2009, 400);
+    {
+        KeyArchive archive(address);
+        archive.add(whole, ReadoutOrigin::File, QStringLiteral("w"));
+        archive.add(damaged, ReadoutOrigin::File, QStringLiteral("d"));
+    }
+    // As the program before the kept inputs left it, one image damaged meanwhile.
+    ArchiveEngine::rawQuery(address, QStringLiteral("ALTER TABLE readout DROP COLUMN life_inputs"));
+    ArchiveEngine::rawQuery(address, QStringLiteral("UPDATE archive_schema SET version = 2"));
+    QByteArray bytes = ImageOf(damaged);
+    bytes[100] = static_cast<char>(bytes[100] ^ 0x01);
+    ArchiveEngine::rawQuery(address,
+                            QStringLiteral("UPDATE readout_image SET image = ? WHERE readout_id = "
+                                           "(SELECT id FROM readout WHERE limiter_id = 83)"),
+                            {bytes});
+    KeyArchive archive(address);
+    QCOMPARE(ArchiveEngine::rawQuery(address, QStringLiteral("SELECT version FROM archive_schema"))
+                 .toInt(),
+             KeyArchive::kSchemaVersion);
+    const std::vector<ArchivedFleetCrane> fleet = archive.fleet();
+    QCOMPARE(fleet.size(), 2u);
+    QCOMPARE(fleet[0].lifeInputs, KeptInputs(whole));
+    // Bytes that are not the readout's give no figures of it.
+    QCOMPARE(fleet[1].lifeInputs, QString());
+    // Importing its file again repairs the image and gives the figures.
+    QVERIFY(archive.add(damaged, ReadoutOrigin::File, QStringLiteral("d")).repaired);
+    QCOMPARE(archive.fleet()[1].lifeInputs, KeptInputs(damaged));
 }
 
 void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()
@@ -934,6 +1008,7 @@ void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()
         ArchiveEngine::rawQuery(address, sql);
     // The owner upgrades the archive after the roles were given: the new table is theirs too.
     ArchiveEngine::rawQuery(address, QStringLiteral("DROP TABLE audit_log"));
+    ArchiveEngine::rawQuery(address, QStringLiteral("ALTER TABLE readout DROP COLUMN life_inputs"));
     ArchiveEngine::rawQuery(address, QStringLiteral("UPDATE archive_schema SET version = 1"));
     KeyArchive(address).setCraneDetails(71, 2007, {QStringLiteral("без показаний"), {}, {}});
 

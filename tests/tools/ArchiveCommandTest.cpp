@@ -178,8 +178,10 @@ TEST_P(ArchiveCommandFailureTest, EndsWithItsExitCode)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiveCommandFailureTest,
     ::testing::Values(
-        FailureCase{
-            "no_verb", {}, 2, "import, list, show, export, verify, log or remove-crane is needed"},
+        FailureCase{"no_verb",
+                    {},
+                    2,
+                    "import, list, show, export, verify, log, remove-crane or fleet is needed"},
         FailureCase{"unknown_verb", {"burn"}, 2, "unknown archive command burn"},
         FailureCase{"unknown_option", {"list", "--all", "x"}, 2, "unknown option --all"},
         FailureCase{"list_with_file", {"list", "x"}, 2, "list takes no file"},
@@ -205,7 +207,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "remove_crane_unknown", {"remove-crane", "17", "2019-04"}, 1, "no crane 17 2019-04"},
         FailureCase{
-            "import_missing", {"import", "/no/such/folder"}, 1, "/no/such/folder: no such folder"}),
+            "import_missing", {"import", "/no/such/folder"}, 1, "/no/such/folder: no such folder"},
+        FailureCase{"fleet_with_file", {"fleet", "x"}, 2, "fleet takes no file"},
+        FailureCase{"fleet_bad_format",
+                    {"fleet", "--format", "xml"},
+                    2,
+                    "--format is text or csv, not \"xml\""},
+        FailureCase{"fleet_bad_day",
+                    {"fleet", "--as-of", "2026-02-30"},
+                    2,
+                    "--as-of takes a date YYYY-MM-DD, not \"2026-02-30\""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ArchiveCommandTest, AddressThatIsNotOneIsAClearError)

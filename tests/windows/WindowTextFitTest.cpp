@@ -5,6 +5,8 @@
 #include "ImageFiles.h"
 #include "ProgramFixture.h"
 
+#include "FleetModel.h"
+#include "FleetWindow.h"
 #include "InterfaceFont.h"
 
 #include <QAbstractSpinBox>
@@ -151,18 +153,29 @@ private:
     QString m_window;
 };
 
+// The widgets of this window; a window opened from it is measured when it is shown itself.
+template <typename Widget> QList<Widget *> OwnWidgets(QWidget &window)
+{
+    QList<Widget *> own;
+    for (Widget *w : window.findChildren<Widget *>()) {
+        if (w->window() == &window)
+            own << w;
+    }
+    return own;
+}
+
 QStringList CutTexts(QWidget &window)
 {
     Walk walk(window.objectName().isEmpty() ? window.windowTitle() : window.objectName());
-    for (const QLabel *w : window.findChildren<QLabel *>())
+    for (const QLabel *w : OwnWidgets<QLabel>(window))
         walk.label(*w);
-    for (const QPushButton *w : window.findChildren<QPushButton *>())
+    for (const QPushButton *w : OwnWidgets<QPushButton>(window))
         walk.button(*w);
-    for (const QGroupBox *w : window.findChildren<QGroupBox *>())
+    for (const QGroupBox *w : OwnWidgets<QGroupBox>(window))
         walk.group(*w);
-    for (const QHeaderView *w : window.findChildren<QHeaderView *>())
+    for (const QHeaderView *w : OwnWidgets<QHeaderView>(window))
         walk.header(*w);
-    for (const QAbstractSpinBox *w : window.findChildren<QAbstractSpinBox *>())
+    for (const QAbstractSpinBox *w : OwnWidgets<QAbstractSpinBox>(window))
         walk.field(*w);
     return walk.cut;
 }
@@ -277,6 +290,16 @@ void WindowTextFitTest::measureWindows(const std::optional<QFont> &font, QString
     QVERIFY(QTest::qWaitForWindowExposed(&archive));
     QTRY_VERIFY(archive.Grid_Cranes->rowCount() >= 1);
     cut << CutTexts(archive);
+    // "Ресурс парка" beside it, in the archive window's font, with that crane's row.
+    archive.N_Fleet->trigger();
+    // It comes up once the archive's thread has its rows.
+    QTRY_VERIFY(archive.Form_Fleet->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(archive.Form_Fleet));
+    QCOMPARE(archive.Form_Fleet->model().rowCount(), 1);
+    QCoreApplication::sendPostedEvents();
+    archive.Form_Fleet->layout()->activate();
+    cut << CutTexts(*archive.Form_Fleet);
+    archive.Form_Fleet->hide();
     archive.hide();
 }
 

@@ -3,6 +3,7 @@
 #include "ArchiveAccess.h"
 #include "CommandArguments.h"
 #include "CommandError.h"
+#include "FleetCommand.h"
 #include "QtCommandApplication.h"
 #include "TabRow.h"
 
@@ -213,12 +214,16 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
 {
     if (arguments.empty() || arguments.front().starts_with("--"))
         throw CommandError::usage(
-            "import, list, show, export, verify, log or remove-crane is needed");
+            "import, list, show, export, verify, log, remove-crane or fleet is needed");
     using Action = void (*)(KeyArchive &, const CommandArguments &, std::ostream &);
-    static const std::pair<std::string_view, Action> kActions[] = {
-        {"import", &Import},           {"list", &List},     {"show", &Show},
-        {"export", &Export},           {"verify", &Verify}, {"log", &Log},
-        {"remove-crane", &RemoveCrane}};
+    static const std::pair<std::string_view, Action> kActions[] = {{"import", &Import},
+                                                                   {"list", &List},
+                                                                   {"show", &Show},
+                                                                   {"export", &Export},
+                                                                   {"verify", &Verify},
+                                                                   {"log", &Log},
+                                                                   {"remove-crane", &RemoveCrane},
+                                                                   {"fleet", &WriteFleet}};
     const std::string &verb = arguments.front();
     Action action = nullptr;
     for (const auto &[name, run] : kActions) {
@@ -228,7 +233,8 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
     if (action == nullptr)
         throw CommandError::usage("unknown archive command " + verb);
     const CommandArguments args({arguments.begin() + 1, arguments.end()},
-                                {"--archive", "--crane", "--out"}, CommandArguments::Files::Any);
+                                {"--archive", "--crane", "--out", "--as-of", "--format"},
+                                CommandArguments::Files::Any);
     const QtCommandApplication app(QtCommandApplication::Use::Data);
     const std::unique_ptr<KeyArchive> archive = OpenArchive(args.option("--archive"));
     action(*archive, args, out);
@@ -240,7 +246,8 @@ DumpCommand ArchiveCommand()
 {
     return {"archive",
             "import DIR...|list [--crane ID]|show HASH|export HASH --out FILE|verify|log|"
-            "remove-crane ID YYYY-MM [--archive ADDRESS]",
+            "remove-crane ID YYYY-MM|fleet [--as-of YYYY-MM-DD] [--format text|csv] "
+            "[--archive ADDRESS]",
             RunArchive};
 }
 

@@ -15,6 +15,30 @@
 namespace ostrevik::dump
 {
 
+std::chrono::year_month_day AsOfDate(const std::string &text)
+{
+    const auto digits = [&](std::size_t from, std::size_t count) {
+        int value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+        const int y = digits(0, 4);
+        const int m = digits(5, 2);
+        const int d = digits(8, 2);
+        const std::chrono::year_month_day date{std::chrono::year{y},
+                                               std::chrono::month{static_cast<unsigned>(m)},
+                                               std::chrono::day{static_cast<unsigned>(d)}};
+        if (y >= 0 && m >= 0 && d >= 0 && date.ok())
+            return date;
+    }
+    throw CommandError::usage("--as-of takes a date YYYY-MM-DD, not \"" + text + "\"");
+}
+
 namespace
 {
 
@@ -70,31 +94,6 @@ DesignChoice ChoiceOf(const CommandArguments &args, const DesignOptions &o)
     return choice;
 }
 
-// YYYY-MM-DD, a day of the calendar.
-std::chrono::year_month_day DateOf(const std::string &text)
-{
-    const auto digits = [&](std::size_t from, std::size_t count) {
-        int value = 0;
-        for (std::size_t i = from; i < from + count; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return -1;
-            value = value * 10 + (text[i] - '0');
-        }
-        return value;
-    };
-    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-        const int y = digits(0, 4);
-        const int m = digits(5, 2);
-        const int d = digits(8, 2);
-        const std::chrono::year_month_day date{std::chrono::year{y},
-                                               std::chrono::month{static_cast<unsigned>(m)},
-                                               std::chrono::day{static_cast<unsigned>(d)}};
-        if (y >= 0 && m >= 0 && d >= 0 && date.ok())
-            return date;
-    }
-    throw CommandError::usage("--as-of takes a date YYYY-MM-DD, not \"" + text + "\"");
-}
-
 // The duty before the limiter, its factor, the day of manufacture and the kind of crane.
 void TakeCraneRecord(const CommandArguments &args, DesignClassification &design)
 {
@@ -144,7 +143,7 @@ void RunLife(const std::vector<std::string> &arguments, std::ostream &out)
     }
     TakeCraneRecord(args, design);
     const std::optional<std::string> asOf = args.option("--as-of");
-    const std::chrono::year_month_day readout = asOf ? DateOf(*asOf) : LocalDate();
+    const std::chrono::year_month_day readout = asOf ? AsOfDate(*asOf) : LocalDate();
     const std::string separator = DecimalSeparatorOf(args);
     const LoadedKey key = OpenKeyFile(args.file(), separator);
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <vector>
 
 namespace ostrevik::dump
 {
@@ -91,7 +92,18 @@ std::string EscapeText(std::string_view text)
     return out;
 }
 
+void WriteTabRow(std::ostream &out, std::span<const std::string> fields)
+{
+    std::vector<std::string_view> views(fields.begin(), fields.end());
+    WriteTabRow(out, std::span<const std::string_view>(views));
+}
+
 void WriteTabRow(std::ostream &out, std::initializer_list<std::string_view> fields)
+{
+    WriteTabRow(out, std::span<const std::string_view>(fields.begin(), fields.size()));
+}
+
+void WriteTabRow(std::ostream &out, std::span<const std::string_view> fields)
 {
     bool first = true;
     for (std::string_view field : fields) {

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,7 @@ std::string EscapeText(std::string_view text);
 // place, so an empty last field leaves the line ending in a tab and each row has the same
 // columns.
 void WriteTabRow(std::ostream &out, std::initializer_list<std::string_view> fields);
+void WriteTabRow(std::ostream &out, std::span<const std::string> fields);
+void WriteTabRow(std::ostream &out, std::span<const std::string_view> fields);
 
 } // namespace ostrevik::dump

@@ -1,0 +1,100 @@
+#include "FleetModel.h"
+
+#include "ServiceLifeWindow.h"
+
+#include <QColor>
+
+void FleetModel::setRows(std::vector<ostrevik::FleetRow> rows, const QString &decimalSeparator)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_texts.clear();
+    m_texts.reserve(m_rows.size());
+    const std::string separator = decimalSeparator.toStdString();
+    for (const ostrevik::FleetRow &row : m_rows) {
+        QStringList texts;
+        for (const std::string &text : ostrevik::FleetRowTexts(row, separator))
+            texts << QString::fromStdString(text);
+        m_texts.push_back(std::move(texts));
+    }
+    endResetModel();
+}
+
+int FleetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int FleetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ostrevik::kFleetColumnCount;
+}
+
+QVariant FleetModel::sortKey(std::size_t r, int column) const
+{
+    const ostrevik::FleetRow &row = m_rows[r];
+    // An empty figure sorts before every figure.
+    const auto share = [](const std::optional<std::int64_t> &tenths) {
+        return tenths ? QVariant(qlonglong{*tenths}) : QVariant(qlonglong{-1});
+    };
+    switch (column) {
+    case ostrevik::kFleetLimiter:
+        return (int{row.crane.limiterId} << 16) | row.crane.installDate;
+    case ostrevik::kFleetInstalled:
+        return int{row.crane.installDate};
+    case ostrevik::kFleetCraneShare:
+        return share(row.craneShareTenths);
+    case ostrevik::kFleetMechanismShare:
+        return share(row.mechanismShareTenths);
+    case ostrevik::kFleetState:
+        return static_cast<int>(row.state);
+    default:
+        // Names and sites as the user reads them; the dates are ISO, so their text sorts.
+        return m_texts[r][column];
+    }
+}
+
+QVariant FleetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const auto r = static_cast<std::size_t>(index.row());
+    const ostrevik::FleetRow &row = m_rows[r];
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_texts[r][column];
+    case kSortRole:
+        return sortKey(r, column);
+    case kStateRole:
+        return static_cast<int>(row.state);
+    case Qt::BackgroundRole: {
+        std::optional<ostrevik::LifeMark> mark;
+        if (column == ostrevik::kFleetState)
+            mark = ostrevik::FleetStateMark(row.state);
+        else if (column == ostrevik::kFleetCraneShare && row.craneShareTenths)
+            mark = row.assessment.crane.figure.mark;
+        else if (column == ostrevik::kFleetMechanismShare && row.mechanismShareTenths)
+            mark = row.mechanismMark;
+        if (!mark)
+            return {};
+        return ServiceLifeWindow::barColor(*mark);
+    }
+    case Qt::ForegroundRole:
+        return data(index, Qt::BackgroundRole).isValid() ? QVariant(QColor(Qt::white)) : QVariant();
+    case Qt::TextAlignmentRole:
+        return column == ostrevik::kFleetCraneShare || column == ostrevik::kFleetMechanismShare
+                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                   : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant FleetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= ostrevik::kFleetColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return QString::fromStdString(ostrevik::FleetColumnTitles()[static_cast<std::size_t>(section)]);
+}

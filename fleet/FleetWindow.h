@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ErrorDisplay.h"
+#include "FileDialogService.h"
+#include "FleetAssessment.h"
+
+#include <QDialog>
+#include <QLocale>
+
+#include <functional>
+#include <vector>
+
+class FleetFilterModel;
+class FleetModel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+// "Ресурс парка": every crane of the archive with the service life of its latest readout,
+// worked out from what the archive keeps beside each readout, so that a large fleet shows
+// at once. Sorted by any column, filtered by text and state; opens a crane's latest
+// readout in the main window and saves the rows as CSV. It stays open beside the archive
+// window.
+class FleetWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    using Rows = std::vector<ostrevik::FleetRow>;
+    // Asks for the rows of the archive in use at each refresh, so that the window follows it;
+    // the answer may come later, from the archive's thread, and none comes when the archive
+    // fails (the one asked tells of that).
+    using RowsRequest = std::function<void(std::function<void(const Rows &)> done)>;
+
+    FleetWindow(const QWidget &mainWindow, RowsRequest rows, FileDialogService &dialogs,
+                const ErrorDisplay &errors, QWidget *parent = nullptr);
+
+    QLineEdit *Edit_Filter;
+    QComboBox *ComboBox_State;
+    QTableView *Grid_Fleet;
+    QLabel *Label_Count;
+    QPushButton *Button_Open;
+    QPushButton *Button_Export;
+    QPushButton *Button_Refresh;
+    QPushButton *Button_Close;
+
+    // Shows the fleet as it stands now, in front, once the archive has answered.
+    void showFleet();
+    void refresh();
+    void Button_OpenClick();
+    void Button_ExportClick();
+    void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
+
+    const FleetModel &model() const { return *m_model; }
+    // The rows as shown, after the filter and the sorting.
+    const FleetFilterModel &shown() const { return *m_shown; }
+
+signals:
+    // The user opens the latest readout of a crane: its hash.
+    void readoutChosen(const QString &hash);
+
+private:
+    void createControls();
+    void showRows(const Rows &rows);
+    void showCount();
+
+    const QWidget &m_mainWindow;
+    RowsRequest m_rows;
+    FileDialogService &m_dialogs;
+    const ErrorDisplay &m_errors;
+    QLocale m_numberLocale = QLocale::system();
+    FleetModel *m_model;
+    FleetFilterModel *m_shown;
+    QString m_lastPath;
+};

@@ -1,0 +1,282 @@
+// The window "Ресурс парка" as the archive window opens it, offscreen, every box and dialog
+// answered by the doubles, against the window "Ресурс" and the dump tool.
+#include "ArchiveJob.h"
+#include "GeneratedFleet.h"
+#include "ImageBuilder.h"
+#include "ProgramFixture.h"
+
+#include "ArchiveWindow.h"
+#include "FleetFilterModel.h"
+#include "FleetModel.h"
+#include "FleetWindow.h"
+#include "KeyArchive.h"
+#include "ServiceLifeTable.h"
+#include "ServiceLifeWindow.h"
+#include "TForm_Main.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <set>
+
+using ostrevik::KeyImage;
+
+namespace
+{
+
+KeyImage SampleKey(const QString &name)
+{
+    QFile file(QStringLiteral(OSTREVIK_SAMPLES "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no sample key %s", qPrintable(name));
+    const QByteArray bytes = file.readAll();
+    return ostrevik::ImageFromBytes({reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                     static_cast<std::size_t>(bytes.size())});
+}
+
+// The model's row of a crane, by its limiter.
+int RowOf(const FleetModel &model, std::uint16_t limiterId)
+{
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (model.fleetRow(r).crane.limiterId == limiterId)
+            return r;
+    }
+    return -1;
+}
+
+QString Shown(const QAbstractItemModel &model, int row, int column)
+{
+    return model.index(row, column).data().toString();
+}
+
+QByteArray ToolOutput(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(OSTREVIK_DUMP), arguments);
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        qWarning("ostrevik-dump failed: %s", tool.readAllStandardError().constData());
+    return tool.readAllStandardOutput();
+}
+
+} // namespace
+
+class FleetWindowTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<ProgramFixture> program;
+    FleetWindow *fleet = nullptr;
+
+    QString archiveAddress() const { return QString::fromUtf8(qgetenv("OSTREVIK_ARCHIVE")); }
+    // A fleet of generated cranes in the program's archive, shown.
+    void showGenerated(int cranes)
+    {
+        InArchive(program->program.recorder,
+                  [cranes](KeyArchive &archive) { FillFleet(archive, cranes); });
+        fleet->setNumberLocale(QLocale::c());
+        program->program.Form_Archive.N_Fleet->trigger();
+        // Shown once the archive's thread has the rows.
+        QTRY_VERIFY(fleet->isVisible());
+        QVERIFY(!fleet->isModal());
+        QCOMPARE(fleet->model().rowCount(), cranes);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("XDG_CONFIG_HOME", m_folder.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("HOME", m_folder.filePath(QStringLiteral("home")).toUtf8());
+    }
+    void init()
+    {
+        program = std::make_unique<ProgramFixture>();
+        fleet = program->program.Form_Archive.Form_Fleet;
+    }
+    void cleanup() { program.reset(); }
+
+    void figuresAreTheLifeWindowsForEverySampleKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("design");
+        QTest::newRow("full ring, groups") << "crane-full-ring.512"
+                                           << "crane=A5;winch1=M5;winch2=M4";
+        QTest::newRow("full ring, small values") << "crane-full-ring.512"
+                                                 << "crane=20;winch1=2;winch2=T0/L1";
+        QTest::newRow("partial, classes and capacity")
+            << "crane-partial.512"
+            << "crane=C2/Q3;winch1=T2/L2;winch2=M1;capacity=500";
+        QTest::newRow("new") << "crane-new.512"
+                             << "crane=A5;winch1=M5;winch2=M5";
+    }
+    void figuresAreTheLifeWindowsForEverySampleKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, design);
+        const KeyImage image = SampleKey(key);
+        // The design kept with the crane before its key is opened, as at its next readout.
+        InArchive(program->program.recorder, [&](KeyArchive &archive) {
+            archive.setCraneDesign(image.LimiterId(), image.InstallDate(), design);
+        });
+        const QLocale russian(QLocale::Russian, QLocale::Russia);
+        ServiceLifeWindow &life = program->program.Form_Life;
+        life.setNumberLocale(russian);
+        fleet->setNumberLocale(russian);
+        program->dialogs.openAnswers.push_back(QStringLiteral(OSTREVIK_SAMPLES "/") + key);
+        program->program.Form_Main.Button_LFile->click();
+        QCOMPARE(program->program.currentKey.image(), image);
+        program->program.N_Life->trigger();
+        program->program.Form_Archive.N_Fleet->trigger();
+        QTRY_COMPARE(program->program.recorder.pending(), 0);
+        QVERIFY(fleet->isVisible());
+
+        const FleetModel &model = fleet->model();
+        const int r = RowOf(model, image.LimiterId());
+        QVERIFY(r >= 0);
+        const ostrevik::FleetRow &row = model.fleetRow(r);
+        // The same day: the window "Ресурс" takes the day the key came in, as the fleet does.
+        QCOMPARE(Shown(model, r, ostrevik::kFleetReadout),
+                 life.DateEdit_Readout->date().toString(Qt::ISODate));
+        const std::vector<ostrevik::SummaryRow> rows =
+            ostrevik::ServiceLifeRows(row.assessment, ",");
+        QCOMPARE(static_cast<int>(rows.size()), life.figureRows());
+        for (int f = 0; f < life.figureRows(); ++f) {
+            QCOMPARE(QString::fromStdString(rows[f].winch1), life.figureCell(f, 1));
+            QCOMPARE(QString::fromStdString(rows[f].winch2), life.figureCell(f, 2));
+        }
+        const auto bar = [](const QProgressBar &b) {
+            return b.text().endsWith(QStringLiteral(" %")) ? b.text().chopped(2) : QString();
+        };
+        QCOMPARE(Shown(model, r, ostrevik::kFleetCraneShare), bar(*life.ProgressBar_Crane));
+        const std::array<QString, 2> mech = {bar(*life.ProgressBar_Mech[0]),
+                                             bar(*life.ProgressBar_Mech[1])};
+        const int worse = row.assessment.mechanism[1].shareTenths.value_or(-1) >
+                                  row.assessment.mechanism[0].shareTenths.value_or(-1)
+                              ? 1
+                              : 0;
+        QCOMPARE(Shown(model, r, ostrevik::kFleetMechanismShare), mech[worse]);
+        // Coloured as the bars are.
+        const QModelIndex share = model.index(r, ostrevik::kFleetCraneShare);
+        if (row.craneShareTenths)
+            QVERIFY(life.ProgressBar_Crane->styleSheet().contains(
+                share.data(Qt::BackgroundRole).value<QColor>().name()));
+        QVERIFY(program->messages.messages.empty());
+    }
+
+    void windowAndToolAgreeOnAGeneratedFleet()
+    {
+        showGenerated(200);
+        const FleetModel &model = fleet->model();
+        std::set<int> states;
+        for (int r = 0; r < model.rowCount(); ++r)
+            states.insert(static_cast<int>(model.fleetRow(r).state));
+        // Not a fleet of one kind of row.
+        QVERIFY(states.size() >= 3);
+
+        const QString path = m_folder.filePath(QStringLiteral("fleet.csv"));
+        program->dialogs.saveAnswers.push_back(path);
+        fleet->Button_Export->click();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray csv = file.readAll();
+        QCOMPARE(csv.count('\n'), 201);
+        QCOMPARE(ToolOutput({QStringLiteral("archive"), QStringLiteral("fleet"),
+                             QStringLiteral("--format"), QStringLiteral("csv"),
+                             QStringLiteral("--archive"), archiveAddress()}),
+                 csv);
+
+        QByteArray shown;
+        for (int r = 0; r < fleet->shown().rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < ostrevik::kFleetColumnCount; ++c)
+                cells << Shown(fleet->shown(), r, c);
+            shown += cells.join(u'\t').toUtf8() + '\n';
+        }
+        QCOMPARE(ToolOutput({QStringLiteral("archive"), QStringLiteral("fleet"),
+                             QStringLiteral("--archive"), archiveAddress()}),
+                 shown);
+    }
+
+    void sortsAndFiltersByStateAndText()
+    {
+        showGenerated(200);
+        const FleetModel &model = fleet->model();
+        const FleetFilterModel &shown = fleet->shown();
+        fleet->Grid_Fleet->sortByColumn(ostrevik::kFleetCraneShare, Qt::DescendingOrder);
+        const auto shareAt = [&](int r) {
+            return shown.index(r, ostrevik::kFleetCraneShare)
+                .data(FleetModel::kSortRole)
+                .toLongLong();
+        };
+        for (int r = 1; r < shown.rowCount(); ++r)
+            QVERIFY(shareAt(r - 1) >= shareAt(r));
+        // As numbers: 9.5 after 10.0, which their texts would not give.
+        QVERIFY(
+            shown.index(0, ostrevik::kFleetCraneShare).data(FleetModel::kSortRole).toLongLong() >
+            100);
+
+        for (int s = 1; s < fleet->ComboBox_State->count(); ++s) {
+            fleet->ComboBox_State->setCurrentIndex(s);
+            int expected = 0;
+            for (int r = 0; r < model.rowCount(); ++r)
+                expected += ostrevik::FleetStateText(model.fleetRow(r).state) ==
+                            fleet->ComboBox_State->currentText().toStdString();
+            QCOMPARE(shown.rowCount(), expected);
+            for (int r = 0; r < shown.rowCount(); ++r)
+                QCOMPARE(Shown(shown, r, ostrevik::kFleetState),
+                         fleet->ComboBox_State->currentText());
+        }
+        fleet->ComboBox_State->setCurrentIndex(0);
+        QCOMPARE(shown.rowCount(), 200);
+        // "Объект 3" of every tenth crane, in any case.
+        fleet->Edit_Filter->setText(QStringLiteral("объект 3"));
+        QCOMPARE(shown.rowCount(), 20);
+        fleet->Edit_Filter->setText(QStringLiteral("Кран 17"));
+        QCOMPARE(shown.rowCount(), 11); // 17 and 170 to 179
+        fleet->Edit_Filter->clear();
+        QCOMPARE(shown.rowCount(), 200);
+    }
+
+    void opensTheCranesLatestReadoutInTheMainWindow()
+    {
+        const auto key = [](std::uint16_t limiter, std::uint16_t motorHours) {
+            ostrevik::testing::ImageBuilder b;
+            b.u16(7, limiter).u16(9, 2104).hoursMinutes(51, motorHours, 0).blockCount(1);
+            b.cycles(1, {motorHours, 1, 2, 3, 4});
+            return b.image();
+        };
+        ArchiveRecorder &recorder = program->program.recorder;
+        const KeyImage latest = key(31, 900);
+        recorder.keep(latest, ReadoutOrigin::File, QStringLiteral("/k/late.512"));
+        recorder.keep(key(31, 200), ReadoutOrigin::File, QStringLiteral("/k/early.512"));
+        recorder.keep(key(30, 500), ReadoutOrigin::File, QStringLiteral("/k/other.512"));
+        program->program.Form_Archive.N_Fleet->trigger();
+        QTRY_COMPARE(fleet->shown().rowCount(), 2);
+        fleet->Grid_Fleet->sortByColumn(ostrevik::kFleetLimiter, Qt::DescendingOrder);
+        fleet->Grid_Fleet->setCurrentIndex(fleet->shown().index(0, 0));
+        fleet->Button_Open->click();
+        QTRY_COMPARE(program->program.currentKey.image(), latest);
+        QVERIFY(program->messages.messages.empty());
+        // Gone meanwhile: told, nothing opened.
+        QVERIFY(InArchive(recorder, [&](KeyArchive &archive) {
+            return archive.remove(KeyArchive::hashOf(latest));
+        }));
+        fleet->Button_Open->click();
+        QTRY_COMPARE(program->messages.messages.size(), 1u);
+        QCOMPARE(program->program.currentKey.image(), latest);
+    }
+};
+
+QTEST_MAIN(FleetWindowTest)
+#include "FleetWindowTest.moc"
