@@ -4,46 +4,93 @@
 #include "ArchiveError.h"
 #include "ArchiveSettings.h"
 
+#include <QSemaphore>
 #include <QThread>
+
+#include <mutex>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
-ArchiveRecorder::ArchiveRecorder(MessageService &messages, QObject *parent)
-    : QObject(parent), m_messages(messages), m_thread(new QThread), m_worker(new ArchiveWorker)
+namespace
 {
-    m_thread->setObjectName(u"Key archive"_s);
+
+// The archive's threads last as long as the process, each taken again by the next recorder
+// once it is idle. A thread that ends runs the destructors of its thread_local objects, and the
+// MinGW-w64 runtime runs them after it has freed their storage: Qt's stack for regular
+// expressions, made on a thread that matched one (as Qt's file engine does on Windows for a
+// path through a reparse point), is then freed from garbage, and the fault inside winpthread's
+// thread-exit callback leaves the process hung at its exit. A thread the process ends at its
+// exit runs none of them.
+struct IdleThreads {
+    std::mutex mutex;
+    std::vector<QThread *> threads;
+};
+
+IdleThreads &Idle()
+{
+    // Never destroyed: the threads outlive the program's statics.
+    static auto *idle = new IdleThreads;
+    return *idle;
+}
+
+QThread *TakeThread()
+{
+    IdleThreads &idle = Idle();
+    {
+        const std::lock_guard lock(idle.mutex);
+        if (!idle.threads.empty()) {
+            QThread *thread = idle.threads.back();
+            idle.threads.pop_back();
+            return thread;
+        }
+    }
+    auto *thread = new QThread;
+    thread->setObjectName(u"Key archive"_s);
+    thread->start();
+    return thread;
+}
+
+void GiveBack(QThread *thread)
+{
+    IdleThreads &idle = Idle();
+    const std::lock_guard lock(idle.mutex);
+    idle.threads.push_back(thread);
+}
+
+} // namespace
+
+ArchiveRecorder::ArchiveRecorder(MessageService &messages, QObject *parent)
+    : QObject(parent), m_messages(messages), m_thread(TakeThread()),
+      m_abandoned(std::make_shared<std::atomic<bool>>(false)),
+      m_worker(new ArchiveWorker(m_abandoned))
+{
     m_worker->moveToThread(m_thread);
     connect(
         m_worker, &ArchiveWorker::answered, this,
         [](const ArchiveWorker::Delivery &delivery) { delivery(); }, Qt::QueuedConnection);
-    m_thread->start();
 }
 
 ArchiveRecorder::~ArchiveRecorder()
 {
-    QThread *thread = m_thread;
-    ArchiveWorker *worker = m_worker;
-    disconnect(worker, nullptr, this, nullptr);
+    disconnect(m_worker, nullptr, this, nullptr);
     // The readouts still on their way are stored when the archive answers in time; the
-    // connection closes on its own thread after them.
+    // connection closes on its own thread after them, and the thread waits for the next
+    // recorder.
+    const auto closed = std::make_shared<QSemaphore>();
     QMetaObject::invokeMethod(
-        worker,
-        [worker] {
+        m_worker,
+        [worker = m_worker, thread = m_thread, closed] {
             worker->close();
-            QThread::currentThread()->quit();
+            worker->deleteLater();
+            GiveBack(thread);
+            closed->release();
         },
         Qt::QueuedConnection);
-    if (thread->wait(static_cast<unsigned long>(kExitLimit.count()))) {
-        delete worker;
-        delete thread;
-        return;
-    }
     // A server that does not answer: the jobs behind the stuck one are dropped, and the
-    // thread is left alone until its call comes back, at exit too; a running thread that is
-    // destroyed takes the program down with it.
-    worker->abandon();
-    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // thread is idle again once its call has come back.
+    if (!closed->tryAcquire(1, static_cast<int>(kExitLimit.count())))
+        *m_abandoned = true;
 }
 
 void ArchiveRecorder::post(QObject *context, ArchiveWorker::Job job,

@@ -10,7 +10,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <type_traits>
 
 class QThread;
@@ -69,6 +71,7 @@ private:
 
     MessageService &m_messages;
     QThread *m_thread;
+    std::shared_ptr<std::atomic<bool>> m_abandoned;
     ArchiveWorker *m_worker;
     int m_pending = 0;
 };

@@ -17,7 +17,7 @@ void ArchiveWorker::use(std::unique_ptr<KeyArchive> archive)
 
 void ArchiveWorker::perform(const Job &job, const Failure &failed)
 {
-    if (m_abandoned)
+    if (*m_abandoned)
         return;
     Delivery delivery;
     try {

@@ -20,23 +20,26 @@ public:
     using Job = std::function<Delivery(ArchiveWorker &)>;
     using Failure = std::function<Delivery(const QString &message)>;
 
+    // Once `abandoned` is set (from any thread), the jobs still waiting are dropped.
+    explicit ArchiveWorker(std::shared_ptr<const std::atomic<bool>> abandoned)
+        : m_abandoned(std::move(abandoned))
+    {
+    }
+
     // The archive in use, opened at the first need; throws ArchiveError.
     KeyArchive &archive();
     // Uses this archive from now on.
     void use(std::unique_ptr<KeyArchive> archive);
     // Runs the job; a failure (an ArchiveError, or any other) drops the connection, so that the
     // next job opens the archive afresh (a server that restarted, a file that was locked), and
-    // hands back the failure instead. A job after abandon() is skipped.
+    // hands back the failure instead. A job after the worker was abandoned is skipped.
     void perform(const Job &job, const Failure &failed);
     void close();
-    // Callable from any thread: the jobs still waiting are dropped.
-    void abandon() { m_abandoned = true; }
-    bool abandoned() const { return m_abandoned; }
 
 signals:
     void answered(const ArchiveWorker::Delivery &delivery);
 
 private:
     std::unique_ptr<KeyArchive> m_archive;
-    std::atomic<bool> m_abandoned = false;
+    std::shared_ptr<const std::atomic<bool>> m_abandoned;
 };
