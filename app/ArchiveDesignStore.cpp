@@ -1,36 +1,59 @@
 #include "ArchiveDesignStore.h"
 
-#include "ArchiveError.h"
 #include "ArchiveRecorder.h"
 #include "KeyArchive.h"
 
+ArchiveDesignStore::ArchiveDesignStore(ArchiveRecorder &recorder) : m_recorder(recorder)
+{
+    QObject::connect(&m_recorder, &ArchiveRecorder::kept, &m_context, [this] {
+        m_keptDays.clear();
+        m_earlier.clear();
+    });
+}
+
 std::optional<std::string> ArchiveDesignStore::load(const CraneIdentity &crane)
 {
-    try {
-        const std::optional<QString> design =
-            m_recorder.archive().craneDesign(crane.limiterId, crane.installDate);
-        m_inArchive = true;
-        if (design)
-            m_session.save(crane, design->toStdString());
-        return design ? std::optional(design->toStdString()) : m_session.load(crane);
-    } catch (const ArchiveError &) {
-        m_recorder.reconnect();
-        m_inArchive = false;
-        return m_session.load(crane);
+    const std::optional<std::string> known = m_session.load(crane);
+    if (m_answered.erase(crane) == 0) {
+        m_asked[crane] = {known, placeName()};
+        m_recorder.run(
+            &m_context,
+            [crane](KeyArchive &archive) {
+                return archive.craneDesign(crane.limiterId, crane.installDate);
+            },
+            [this, crane](const std::optional<QString> &design) {
+                m_inArchive = true;
+                const auto asked = m_asked.find(crane);
+                if (asked == m_asked.end())
+                    return;
+                const Asked before = asked->second;
+                m_asked.erase(asked);
+                if (design)
+                    m_session.save(crane, design->toStdString());
+                if (m_session.load(crane) == before.given &&
+                    (!before.given || placeName() == before.place))
+                    return;
+                m_answered.insert(crane);
+                arrived(crane);
+            },
+            [this, crane](const QString &) {
+                m_asked.erase(crane);
+                m_inArchive = false;
+            });
     }
+    return known;
 }
 
 void ArchiveDesignStore::save(const CraneIdentity &crane, const std::string &design)
 {
     m_session.save(crane, design);
-    try {
-        m_recorder.archive().setCraneDesign(crane.limiterId, crane.installDate,
-                                            QString::fromStdString(design));
-        m_inArchive = true;
-    } catch (const ArchiveError &) {
-        m_recorder.reconnect();
-        m_inArchive = false;
-    }
+    m_asked.erase(crane);
+    m_recorder.run(
+        &m_context,
+        [crane, text = QString::fromStdString(design)](KeyArchive &archive) {
+            archive.setCraneDesign(crane.limiterId, crane.installDate, text);
+        },
+        [this] { m_inArchive = true; }, [this](const QString &) { m_inArchive = false; });
 }
 
 namespace
@@ -49,14 +72,28 @@ std::chrono::year_month_day LocalDay(const QDateTime &at)
 std::optional<std::chrono::year_month_day>
 ArchiveDesignStore::firstKept(const ostrevik::KeyImage &image)
 {
-    try {
-        const QString hash = KeyArchive::hashOf(image);
-        for (const ArchivedReadout &r : m_recorder.archive().findReadouts(hash)) {
-            if (r.hash == hash)
-                return LocalDay(r.archivedAt);
-        }
-    } catch (const ArchiveError &) {
-        m_recorder.reconnect();
+    const QString hash = KeyArchive::hashOf(image);
+    if (const auto known = m_keptDays.find(hash); known != m_keptDays.end())
+        return known->second;
+    if (m_askedDays.insert(hash).second) {
+        const CraneIdentity crane{image.LimiterId(), image.InstallDate()};
+        m_recorder.run(
+            &m_context,
+            [hash](KeyArchive &archive) -> std::optional<std::chrono::year_month_day> {
+                for (const ArchivedReadout &r : archive.findReadouts(hash)) {
+                    if (r.hash == hash)
+                        return LocalDay(r.archivedAt);
+                }
+                return std::nullopt;
+            },
+            [this, hash, crane](const std::optional<std::chrono::year_month_day> &day) {
+                m_askedDays.erase(hash);
+                if (!day)
+                    return;
+                m_keptDays[hash] = *day;
+                arrived(crane);
+            },
+            [this, hash](const QString &) { m_askedDays.erase(hash); });
     }
     return std::nullopt;
 }
@@ -64,19 +101,33 @@ ArchiveDesignStore::firstKept(const ostrevik::KeyImage &image)
 std::optional<KeptReadout> ArchiveDesignStore::earlierReadout(const CraneIdentity &crane,
                                                               std::uint32_t motorMinutes)
 {
-    try {
-        // In time order: the last one below the motor minutes is the latest before.
-        const std::vector<ArchivedReadout> readouts =
-            m_recorder.archive().readouts(crane.limiterId, crane.installDate);
-        for (auto r = readouts.rbegin(); r != readouts.rend(); ++r) {
-            if (r->motorMinutes >= motorMinutes)
-                continue;
-            if (const std::optional<ostrevik::KeyImage> image = m_recorder.archive().image(r->hash))
-                return KeptReadout{*image, LocalDay(r->archivedAt)};
-            break;
-        }
-    } catch (const ArchiveError &) {
-        m_recorder.reconnect();
+    const std::pair<CraneIdentity, std::uint32_t> asked{crane, motorMinutes};
+    if (const auto known = m_earlier.find(asked); known != m_earlier.end())
+        return known->second;
+    if (m_askedEarlier.insert(asked).second) {
+        m_recorder.run(
+            &m_context,
+            [crane, motorMinutes](KeyArchive &archive) -> std::optional<KeptReadout> {
+                // In time order: the last one below the motor minutes is the latest before.
+                const std::vector<ArchivedReadout> readouts =
+                    archive.readouts(crane.limiterId, crane.installDate);
+                for (auto r = readouts.rbegin(); r != readouts.rend(); ++r) {
+                    if (r->motorMinutes >= motorMinutes)
+                        continue;
+                    if (const std::optional<ostrevik::KeyImage> image = archive.image(r->hash))
+                        return KeptReadout{*image, LocalDay(r->archivedAt)};
+                    break;
+                }
+                return std::nullopt;
+            },
+            [this, asked](const std::optional<KeptReadout> &kept) {
+                m_askedEarlier.erase(asked);
+                if (!kept)
+                    return;
+                m_earlier.insert_or_assign(asked, *kept);
+                arrived(asked.first);
+            },
+            [this, asked](const QString &) { m_askedEarlier.erase(asked); });
     }
     return std::nullopt;
 }

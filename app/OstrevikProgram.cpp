@@ -38,19 +38,24 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
                    });
     // The report names the crane as the archive knows it, unless the user already typed a name.
     GuardedConnect(&currentKey, &CurrentKey::loaded, &Form_Report, errors, [this] {
-        if (Form_Report.Edit_name->text().isEmpty())
-            Form_Report.Edit_name->setText(recorder.craneName(currentKey.image()));
+        if (!Form_Report.Edit_name->text().isEmpty())
+            return;
+        // The user may type a name while the archive is still asked.
+        recorder.craneName(currentKey.image(), &Form_Report, [this](const QString &name) {
+            if (Form_Report.Edit_name->text().isEmpty())
+                Form_Report.Edit_name->setText(name);
+        });
     });
     GuardedConnect(&Form_Key, &TForm_Key::keyRead, &recorder, errors,
                    [this](const ostrevik::KeyImage &image, const QString &port) {
                        recorder.keep(image, ReadoutOrigin::Device, port);
-                       Form_Archive.readoutKept();
                    });
     GuardedConnect(&Form_Main, &TForm_Main::fileOpened, &recorder, errors,
                    [this](const ostrevik::KeyImage &image, const QString &path) {
                        recorder.keep(image, ReadoutOrigin::File, path);
-                       Form_Archive.readoutKept();
                    });
+    GuardedConnect(&recorder, &ArchiveRecorder::kept, &Form_Archive, errors,
+                   [this] { Form_Archive.readoutKept(); });
     GuardedConnect(Form_Main.Button_Key, &QPushButton::clicked, &Form_Key, errors,
                    [this] { Form_Key.Button_KeyClick(); });
     GuardedConnect(Form_Main.Button_Rp, &QPushButton::clicked, &Form_Report, errors,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveWorker.h"
 #include "ArchivedReadout.h"
 #include "KeyArchive.h"
 #include "MessageService.h"
@@ -7,38 +8,87 @@
 #include "KeyImage.h"
 
 #include <QObject>
+#include <QPointer>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <type_traits>
 
-// Keeps every key that was read and every file that was opened in the archive in use, at
-// once. An archive that cannot be reached never stops the read or the open: one message
-// says the readout was not archived and why, and the next readout tries again.
+class QThread;
+
+// Keeps every key that was read and every file that was opened in the archive in use. An
+// archive that cannot be reached never stops the read or the open: the work goes to the
+// archive's own thread at once, and when that fails one message says the readout was not
+// archived and why; the next readout tries again. Every other use of the archive in the
+// program goes through the same thread.
 class ArchiveRecorder : public QObject
 {
     Q_OBJECT
 public:
+    // At exit the jobs still waiting get this long; what is not done by then is dropped.
+    static constexpr std::chrono::milliseconds kExitLimit{2000};
+
     explicit ArchiveRecorder(MessageService &messages, QObject *parent = nullptr);
     ~ArchiveRecorder() override;
 
     void keep(const ostrevik::KeyImage &image, ReadoutOrigin origin, const QString &source);
 
-    // The name the archive keeps for the crane of this key; empty when it has none or the
-    // archive cannot be reached (a report is never held up by the archive).
-    QString craneName(const ostrevik::KeyImage &image);
+    // Hands `done` the name the archive keeps for the crane of this key, unless `context` has
+    // gone by then; nothing comes when it has none or the archive cannot be reached (a report
+    // is never held up by the archive).
+    void craneName(const ostrevik::KeyImage &image, QObject *context,
+                   std::function<void(const QString &)> done);
 
-    // The archive in use, opened at the first need; throws ArchiveError.
-    KeyArchive &archive();
-    // After a failure: the next use opens the archive afresh (a server that restarted, a
-    // file that was locked).
-    void reconnect();
+    // Runs `job` with the archive on the archive's thread; `done` gets its result, or
+    // `failed` the message of the ArchiveError it threw, on this thread, unless `context`
+    // has gone by then.
+    template <typename Job, typename Done, typename Failed>
+    void run(QObject *context, Job job, Done done, Failed failed);
+    // What a job calls for news before its end: each delivery runs on this thread unless
+    // `context` has gone. It needs neither the recorder nor `context` to be there still.
+    std::function<void(ArchiveWorker::Delivery)> messenger(QObject *context) const;
+
+    // The jobs asked for on this thread whose answer has not been handed over yet.
+    int pending() const { return m_pending; }
+
     // The address text in force and where it comes from, for the archive window.
     QString addressText() const;
     bool addressFromEnvironment() const;
     // Saves the address for the next runs and uses it from now on (empty: the user's own
-    // file). Throws ArchiveError, keeping the archive in use, when it cannot be opened.
-    void useAddress(const QString &text);
+    // file), then `done`; an archive that cannot be opened keeps the one in use and goes to
+    // `failed`.
+    void useAddress(const QString &text, QObject *context, std::function<void()> done,
+                    std::function<void(const QString &)> failed);
+
+signals:
+    // A readout went into the archive.
+    void kept();
 
 private:
+    void post(QObject *context, ArchiveWorker::Job job,
+              std::function<void(const QString &)> failed);
+
     MessageService &m_messages;
-    std::unique_ptr<KeyArchive> m_archive;
+    QThread *m_thread;
+    std::shared_ptr<std::atomic<bool>> m_abandoned;
+    ArchiveWorker *m_worker;
+    int m_pending = 0;
 };
+
+template <typename Job, typename Done, typename Failed>
+void ArchiveRecorder::run(QObject *context, Job job, Done done, Failed failed)
+{
+    post(
+        context,
+        [job = std::move(job), done = std::move(done)](ArchiveWorker &worker) {
+            if constexpr (std::is_void_v<std::invoke_result_t<Job &, KeyArchive &>>) {
+                job(worker.archive());
+                return ArchiveWorker::Delivery(done);
+            } else {
+                return ArchiveWorker::Delivery(
+                    [done, result = job(worker.archive())] { done(result); });
+            }
+        },
+        std::move(failed));
+}

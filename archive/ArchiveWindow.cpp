@@ -7,6 +7,7 @@
 #include "DialogButton.h"
 #include "GuardedConnect.h"
 
+#include "FleetArchive.h"
 #include "FleetWindow.h"
 #include "HeaderText.h"
 #include "ReadoutComparison.h"
@@ -28,6 +29,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -91,6 +94,24 @@ void FillRow(QTableWidget &grid, int row, const QVariantList &values)
 }
 
 constexpr int kCraneIndexRole = Qt::UserRole;
+
+// Made on the archive's thread with the list: the window only puts them in.
+std::vector<QVariantList> ReadoutRows(const std::vector<ArchivedReadout> &readouts)
+{
+    std::vector<QVariantList> rows;
+    rows.reserve(readouts.size());
+    for (const ArchivedReadout &x : readouts)
+        // The limiter's clock gives no year: the day the readout came in gives it.
+        rows.push_back(
+            {u"%1 (%2)"_s.arg(x.readingTime, x.archivedAt.toLocalTime().toString(u"dd.MM.yyyy"_s)),
+             HoursText(x.motorMinutes), QString::number(x.blockCount), QString::number(x.cycles[0]),
+             QString::number(x.cycles[1]),
+             x.archivedAt.toLocalTime().toString(u"dd.MM.yyyy hh:mm"_s),
+             x.origin == ReadoutOrigin::Device
+                 ? QString(u"считан: "_s + x.source)
+                 : QString(u"файл: "_s + QDir::toNativeSeparators(x.source))});
+    return rows;
+}
 
 } // namespace
 
@@ -226,9 +247,14 @@ void ArchiveWindow::createControls()
     connectGuarded(N_Verify, &QAction::triggered, &ArchiveWindow::N_VerifyClick);
     connectGuarded(N_Log, &QAction::triggered, &ArchiveWindow::N_LogClick);
     connectGuarded(Edit_Filter, &QLineEdit::textChanged, &ArchiveWindow::applyFilter);
+    // The query and the assessments of a large fleet run on the archive's thread.
     Form_Fleet = new FleetWindow(
-        m_mainWindow, [this]() -> const KeyArchive & { return m_recorder.archive(); }, m_dialogs,
-        m_errors, this);
+        m_mainWindow,
+        [this](std::function<void(const FleetWindow::Rows &)> done) {
+            archiveCall([](KeyArchive &archive) { return FleetRows(archive, std::nullopt); },
+                        std::move(done));
+        },
+        m_dialogs, m_errors, this);
     GuardedConnect(Form_Fleet, &FleetWindow::readoutChosen, this, m_errors,
                    [this](const QString &hash) { openHash(hash); });
     N_Fleet = new QAction(u"Ресурс парка…"_s, Grid_Cranes);
@@ -238,10 +264,8 @@ void ArchiveWindow::createControls()
                    [this] { Form_Fleet->showFleet(); });
     GuardedConnect(Grid_Cranes, &QTableWidget::itemSelectionChanged, this, m_errors, [this] {
         // The details typed for the crane left behind are not lost.
-        if (keepEditedDetails()) {
-            refresh();
+        if (keepEditedDetails([this] { refresh(); }))
             return;
-        }
         showCraneDetails();
         showReadouts();
     });
@@ -277,18 +301,61 @@ void ArchiveWindow::done(int result)
     QDialog::done(result);
 }
 
-bool ArchiveWindow::archiveStep(const std::function<void()> &step)
+void ArchiveWindow::showFailure(const QString &message, bool quiet)
 {
-    try {
-        step();
-        return true;
-    } catch (const ArchiveError &e) {
-        m_recorder.reconnect();
-        Label_State->setText(e.message());
-        if (!m_quiet)
-            ShowMessage(m_messages, e.message());
-        return false;
+    setState(message);
+    if (!quiet)
+        ShowMessage(m_messages, message);
+}
+
+void ArchiveWindow::setState(const QString &text)
+{
+    m_state = text;
+    if (m_busy == 0)
+        Label_State->setText(text);
+}
+
+void ArchiveWindow::changeBusy(int by)
+{
+    m_busy += by;
+    if (m_busy > 0) {
+        Label_State->setText(u"Обращение к архиву…"_s);
+        setCursor(Qt::BusyCursor);
+    } else {
+        Label_State->setText(m_state);
+        unsetCursor();
     }
+}
+
+void ArchiveWindow::startProgress(const QString &label, int total,
+                                  std::shared_ptr<std::atomic<bool>> cancelled)
+{
+    endProgress();
+    m_progress = new QProgressDialog(label, u"Прервать"_s, 0, total, this);
+    m_progress->setAttribute(Qt::WA_DeleteOnClose);
+    m_progress->setWindowTitle(u"Архив ключей"_s);
+    m_progress->setWindowModality(Qt::WindowModal);
+    m_progress->setMinimumDuration(300);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    // The step asks after each item whether to go on; the button's answer waits for it here.
+    connect(m_progress, &QProgressDialog::canceled, this,
+            [cancelled = std::move(cancelled)] { *cancelled = true; });
+}
+
+void ArchiveWindow::showProgress(int done, int total)
+{
+    if (!m_progress)
+        return;
+    m_progress->setMaximum(total);
+    m_progress->setValue(done);
+}
+
+void ArchiveWindow::endProgress()
+{
+    if (m_progress)
+        m_progress->close();
+    m_progress = nullptr;
 }
 
 void ArchiveWindow::showArchive()
@@ -315,26 +382,36 @@ void ArchiveWindow::readoutKept()
         refresh();
 }
 
-void ArchiveWindow::refresh()
+void ArchiveWindow::refresh(const QString &note)
 {
     // The crane on show stays selected when it is still there.
     const ArchivedCrane *selected = currentCrane();
     const std::pair<int, int> keep =
         selected ? std::pair<int, int>{selected->limiterId, selected->installDate}
                  : std::pair<int, int>{-1, -1};
-    m_cranes.clear();
-    m_readouts.clear();
-    const bool reached = archiveStep([this] {
-        KeyArchive &archive = m_recorder.archive();
-        m_cranes = archive.cranes();
-        QString state = u"Архив: %1"_s.arg(AddressText(archive.address()));
-        if (m_recorder.addressFromEnvironment())
-            state += u" (задан переменной OSTREVIK_ARCHIVE)"_s;
-        Label_State->setText(state);
-    });
-    if (!reached)
-        m_cranes.clear();
-    showCranes(keep);
+    const auto noted = [this, note] {
+        if (!note.isEmpty())
+            setState(m_state + u"\n"_s + note);
+    };
+    archiveCall(
+        [](KeyArchive &archive) {
+            return std::pair(archive.cranes(), AddressText(archive.address()));
+        },
+        [this, keep, noted](const std::pair<std::vector<ArchivedCrane>, QString> &listed) {
+            m_cranes = listed.first;
+            QString state = u"Архив: %1"_s.arg(listed.second);
+            if (m_recorder.addressFromEnvironment())
+                state += u" (задан переменной OSTREVIK_ARCHIVE)"_s;
+            setState(state);
+            noted();
+            showCranes(keep);
+        },
+        [this, keep, noted] {
+            m_cranes.clear();
+            m_readouts.clear();
+            noted();
+            showCranes(keep);
+        });
 }
 
 void ArchiveWindow::showCranes(std::pair<int, int> keep)
@@ -428,26 +505,41 @@ void ArchiveWindow::showCraneDetails()
 
 void ArchiveWindow::showReadouts()
 {
+    // Rows of the crane shown before are gone at once: nothing is chosen among them meanwhile.
     m_readouts.clear();
-    if (const ArchivedCrane *crane = currentCrane()) {
-        const ArchivedCrane c = *crane;
-        archiveStep(
-            [&] { m_readouts = m_recorder.archive().readouts(c.limiterId, c.installDate); });
-    }
-    Grid_Readouts->setRowCount(static_cast<int>(m_readouts.size()));
-    for (int r = 0; r < static_cast<int>(m_readouts.size()); ++r) {
-        const ArchivedReadout &x = m_readouts[static_cast<std::size_t>(r)];
-        // The limiter's clock gives no year: the day the readout came in gives it.
-        FillRow(
-            *Grid_Readouts, r,
-            {u"%1 (%2)"_s.arg(x.readingTime, x.archivedAt.toLocalTime().toString(u"dd.MM.yyyy"_s)),
-             HoursText(x.motorMinutes), QString::number(x.blockCount), QString::number(x.cycles[0]),
-             QString::number(x.cycles[1]),
-             x.archivedAt.toLocalTime().toString(u"dd.MM.yyyy hh:mm"_s),
-             x.origin == ReadoutOrigin::Device
-                 ? QString(u"считан: "_s + x.source)
-                 : QString(u"файл: "_s + QDir::toNativeSeparators(x.source))});
-    }
+    fillReadouts({});
+    const ArchivedCrane *crane = currentCrane();
+    if (!crane)
+        return;
+    const std::pair<int, int> shown{crane->limiterId, crane->installDate};
+    archiveCall(
+        [shown](KeyArchive &archive) {
+            std::vector<ArchivedReadout> readouts = archive.readouts(
+                static_cast<std::uint16_t>(shown.first), static_cast<std::uint16_t>(shown.second));
+            std::vector<QVariantList> rows = ReadoutRows(readouts);
+            return std::pair(std::move(readouts), std::move(rows));
+        },
+        [this,
+         shown](const std::pair<std::vector<ArchivedReadout>, std::vector<QVariantList>> &listed) {
+            // Another crane chosen meanwhile has its own readouts on their way.
+            const ArchivedCrane *now = currentCrane();
+            if (!now || std::pair<int, int>{now->limiterId, now->installDate} != shown)
+                return;
+            m_readouts = listed.first;
+            fillReadouts(listed.second);
+        },
+        [this] { fillReadouts({}); });
+}
+
+void ArchiveWindow::fillReadouts(const std::vector<QVariantList> &rows)
+{
+    // The columns fit their contents once the rows are in, not again after every cell.
+    QHeaderView *header = Grid_Readouts->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    Grid_Readouts->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        FillRow(*Grid_Readouts, r, rows[static_cast<std::size_t>(r)]);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
     if (!m_readouts.empty())
         Grid_Readouts->selectRow(static_cast<int>(m_readouts.size()) - 1);
     Grid_Comparison->setRowCount(0);
@@ -476,50 +568,54 @@ const ArchivedReadout *ArchiveWindow::currentReadout()
 
 void ArchiveWindow::Button_ConnectClick()
 {
-    const QString text = Edit_Address->text().trimmed();
-    const bool taken = archiveStep([&] { m_recorder.useAddress(text); });
-    const QString refusal = Label_State->text();
-    refresh();
-    if (taken)
-        return;
-    // The archive in use stays, and the field says which it is.
-    Edit_Address->setText(NativeAddressText(m_recorder.addressText()));
-    Label_State->setText(Label_State->text() + u"\n"_s + refusal);
+    changeBusy(1);
+    m_recorder.useAddress(
+        Edit_Address->text().trimmed(), this,
+        [this] {
+            changeBusy(-1);
+            m_errors.run([this] { refresh(); });
+        },
+        [this, quiet = m_quiet](const QString &refusal) {
+            changeBusy(-1);
+            showFailure(refusal, quiet);
+            // The archive in use stays, and the field says which it is.
+            Edit_Address->setText(NativeAddressText(m_recorder.addressText()));
+            m_errors.run([this, refusal] { refresh(refusal); });
+        });
 }
 
 void ArchiveWindow::Button_OpenClick()
 {
-    if (const ArchivedReadout *readout = currentReadout())
-        openReadout(*readout);
+    if (const ArchivedReadout *chosen = currentReadout())
+        openHash(chosen->hash);
 }
 
 void ArchiveWindow::openHash(const QString &hash)
 {
-    std::vector<ArchivedReadout> found;
-    if (!archiveStep([&] { found = m_recorder.archive().findReadouts(hash); }))
-        return;
-    if (found.empty()) {
-        ShowMessage(m_messages, u"Этого считывания уже нет в архиве !"_s);
-        return;
-    }
-    openReadout(found.front());
-}
-
-void ArchiveWindow::openReadout(const ArchivedReadout &readout)
-{
-    std::optional<ostrevik::KeyImage> image;
-    const QString hash = readout.hash;
-    if (!archiveStep([&] { image = m_recorder.archive().image(hash); }))
-        return;
-    if (!image) {
-        ShowMessage(m_messages, u"Этого считывания уже нет в архиве !"_s);
-        refresh();
-        return;
-    }
-    // The main window shows it as it shows an opened file.
-    emit readoutChosen(*image, ostrevik::KeySource::archive(
-                                   readout.source.toStdString(), hash.toStdString(),
+    archiveCall(
+        [hash](
+            KeyArchive &archive) -> std::optional<std::pair<ArchivedReadout, ostrevik::KeyImage>> {
+            const std::vector<ArchivedReadout> found = archive.findReadouts(hash);
+            if (found.empty())
+                return std::nullopt;
+            std::optional<ostrevik::KeyImage> image = archive.image(hash);
+            if (!image)
+                return std::nullopt;
+            return std::pair(found.front(), std::move(*image));
+        },
+        [this](const std::optional<std::pair<ArchivedReadout, ostrevik::KeyImage>> &opened) {
+            if (!opened) {
+                ShowMessage(m_messages, u"Этого считывания уже нет в архиве !"_s);
+                refresh();
+                return;
+            }
+            const auto &[readout, image] = *opened;
+            // The main window shows it as it shows an opened file.
+            emit readoutChosen(image,
+                               ostrevik::KeySource::archive(
+                                   readout.source.toStdString(), readout.hash.toStdString(),
                                    readout.archivedAt.toUTC().toString(Qt::ISODate).toStdString()));
+        });
 }
 
 void ArchiveWindow::Button_ImportClick()
@@ -528,30 +624,36 @@ void ArchiveWindow::Button_ImportClick()
     if (!folder)
         return;
     const QStringList files = KeyFilesIn(*folder);
-    QProgressDialog progress(u"Импорт ключей…"_s, u"Прервать"_s, 0, static_cast<int>(files.size()),
-                             this);
-    progress.setWindowTitle(u"Архив ключей"_s);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    ImportCounts counts;
-    const bool done = archiveStep([&] {
-        counts = ImportKeyFiles(m_recorder.archive(), files, [&](int n) {
-            progress.setValue(n);
-            return !progress.wasCanceled();
-        });
-    });
-    progress.reset();
-    refresh();
-    if (!done)
-        return;
-    QString text = u"Новых ключей: %1\nУже были в архиве: %2\nНе приняты: %3"_s.arg(counts.added)
-                       .arg(counts.known)
-                       .arg(counts.refused.size());
-    for (const QString &file : counts.refused.mid(0, 10))
-        text += u"\n  "_s + QDir::toNativeSeparators(file);
-    if (counts.refused.size() > 10)
-        text += u"\n  …"_s;
-    ShowMessage(m_messages, text);
+    const int total = static_cast<int>(files.size());
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    startProgress(u"Импорт ключей…"_s, total, cancelled);
+    const auto finished = [this] {
+        endProgress();
+        refresh();
+    };
+    const int step = std::max(1, total / 100);
+    archiveCall(
+        [this, tell = m_recorder.messenger(this), files, total, cancelled,
+         step](KeyArchive &archive) {
+            return ImportKeyFiles(archive, files, [&](int n) {
+                if (n % step == 0 || n == total)
+                    tell([this, n, total] { showProgress(n, total); });
+                return !*cancelled;
+            });
+        },
+        [this, finished](const ImportCounts &counts) {
+            finished();
+            QString text =
+                u"Новых ключей: %1\nУже были в архиве: %2\nНе приняты: %3"_s.arg(counts.added)
+                    .arg(counts.known)
+                    .arg(counts.refused.size());
+            for (const QString &file : counts.refused.mid(0, 10))
+                text += u"\n  "_s + QDir::toNativeSeparators(file);
+            if (counts.refused.size() > 10)
+                text += u"\n  …"_s;
+            ShowMessage(m_messages, text);
+        },
+        finished);
 }
 
 void ArchiveWindow::Button_ExportClick()
@@ -565,11 +667,21 @@ void ArchiveWindow::Button_ExportClick()
         m_dialogs.saveFile({u"Образ Key (*.512)"_s, u"512"_s, name});
     if (!path)
         return;
-    try {
-        archiveStep([&] { ExportReadout(m_recorder.archive(), hash, *path); });
-    } catch (const std::runtime_error &) {
-        ShowMessage(m_messages, u"Не удается создать файл !"_s);
-    }
+    archiveCall(
+        [hash, path = *path](KeyArchive &archive) {
+            try {
+                ExportReadout(archive, hash, path);
+            } catch (const ArchiveError &) {
+                throw;
+            } catch (const std::runtime_error &) {
+                return false;
+            }
+            return true;
+        },
+        [this](bool written) {
+            if (!written)
+                ShowMessage(m_messages, u"Не удается создать файл !"_s);
+        });
 }
 
 void ArchiveWindow::Button_RemoveClick()
@@ -582,8 +694,8 @@ void ArchiveWindow::Button_RemoveClick()
         readout->readingTime, HoursText(readout->motorMinutes));
     if (!m_messages.ask(ApplicationName(), question))
         return;
-    archiveStep([&] { m_recorder.archive().remove(hash); });
-    refresh();
+    archiveCall([hash](KeyArchive &archive) { archive.remove(hash); }, [this] { refresh(); },
+                [this] { refresh(); });
 }
 
 void ArchiveWindow::Button_CompareClick()
@@ -596,31 +708,31 @@ void ArchiveWindow::Button_CompareClick()
     // Rows are in time order: the upper one is the earlier readout.
     const QString earlierHash = m_readouts[static_cast<std::size_t>(rows[0])].hash;
     const QString laterHash = m_readouts[static_cast<std::size_t>(rows[1])].hash;
-    std::optional<ostrevik::KeyImage> earlier, later;
-    if (!archiveStep([&] {
-            earlier = m_recorder.archive().image(earlierHash);
-            later = m_recorder.archive().image(laterHash);
-        }))
-        return;
-    if (!earlier || !later) {
-        refresh();
-        return;
-    }
-    const std::vector<ostrevik::ComparisonRow> comparison =
-        ostrevik::ComparisonRows(ostrevik::CompareReadouts(*earlier, *later));
-    Grid_Comparison->setRowCount(static_cast<int>(comparison.size()));
-    for (int r = 0; r < static_cast<int>(comparison.size()); ++r) {
-        const ostrevik::ComparisonRow &row = comparison[static_cast<std::size_t>(r)];
-        FillRow(*Grid_Comparison, r,
-                {QString::fromStdString(row.label), QString::fromStdString(row.winch1),
-                 QString::fromStdString(row.winch2)});
-    }
+    archiveCall(
+        [earlierHash, laterHash](KeyArchive &archive) {
+            const std::optional<ostrevik::KeyImage> earlier = archive.image(earlierHash);
+            const std::optional<ostrevik::KeyImage> later = archive.image(laterHash);
+            return earlier && later ? std::optional(ostrevik::ComparisonRows(
+                                          ostrevik::CompareReadouts(*earlier, *later)))
+                                    : std::nullopt;
+        },
+        [this](const std::optional<std::vector<ostrevik::ComparisonRow>> &comparison) {
+            if (!comparison)
+                return refresh();
+            Grid_Comparison->setRowCount(static_cast<int>(comparison->size()));
+            for (int r = 0; r < static_cast<int>(comparison->size()); ++r) {
+                const ostrevik::ComparisonRow &row = (*comparison)[static_cast<std::size_t>(r)];
+                FillRow(*Grid_Comparison, r,
+                        {QString::fromStdString(row.label), QString::fromStdString(row.winch1),
+                         QString::fromStdString(row.winch2)});
+            }
+        });
 }
 
 void ArchiveWindow::Button_SaveCraneClick()
 {
-    keepEditedDetails();
-    refresh();
+    if (!keepEditedDetails([this] { refresh(); }))
+        refresh();
 }
 
 CraneDetails ArchiveWindow::editedDetails() const
@@ -633,76 +745,90 @@ CraneDetails ArchiveWindow::editedDetails() const
             field(Memo_Notes->toPlainText(), m_filledDetails.notes, m_shownDetails.notes)};
 }
 
-bool ArchiveWindow::keepEditedDetails()
+bool ArchiveWindow::keepEditedDetails(std::function<void()> stored)
 {
     const CraneDetails edited = editedDetails();
     if (!m_detailsCrane || edited == m_shownDetails)
         return false;
     const std::pair<int, int> crane = *m_detailsCrane;
+    const CraneDetails shown = m_shownDetails;
     // Asked once: the fields show what the archive holds afterwards, whatever the answer.
     m_detailsCrane.reset();
-    std::optional<CraneDetails> stored = storeCraneChanges(crane, m_shownDetails, edited, false);
-    if (stored) {
-        const QString question =
-            u"Сведения о кране %1 (%2) изменил другой пользователь, пока они были открыты "
-            "здесь.\n\nВ архиве: %3\n\nЗдесь: %4\n\nЗаписать сведения, изменённые здесь?"_s
-                .arg(crane.first)
-                .arg(InstallDateText(static_cast<std::uint16_t>(crane.second)),
-                     DetailsText(*stored), DetailsText(edited));
-        if (m_messages.ask(ApplicationName(), question))
-            storeCraneChanges(crane, m_shownDetails, edited, true);
-    }
+    const auto then = [stored = std::move(stored)] {
+        if (stored)
+            stored();
+    };
+    storeCraneChanges(
+        crane, shown, edited, false,
+        [this, crane, shown, edited, then](const std::optional<CraneDetails> &theirs) {
+            if (!theirs)
+                return then();
+            const QString question =
+                u"Сведения о кране %1 (%2) изменил другой пользователь, пока они были открыты "
+                "здесь.\n\nВ архиве: %3\n\nЗдесь: %4\n\nЗаписать сведения, изменённые здесь?"_s
+                    .arg(crane.first)
+                    .arg(InstallDateText(static_cast<std::uint16_t>(crane.second)),
+                         DetailsText(*theirs), DetailsText(edited));
+            if (!m_messages.ask(ApplicationName(), question))
+                return then();
+            storeCraneChanges(
+                crane, shown, edited, true, [then](const std::optional<CraneDetails> &) { then(); },
+                then);
+        },
+        then);
     return true;
 }
 
-std::optional<CraneDetails> ArchiveWindow::storeCraneChanges(std::pair<int, int> crane,
-                                                             const CraneDetails &shown,
-                                                             const CraneDetails &edited,
-                                                             bool overwrite)
+void ArchiveWindow::storeCraneChanges(std::pair<int, int> crane, const CraneDetails &shown,
+                                      const CraneDetails &edited, bool overwrite,
+                                      std::function<void(const std::optional<CraneDetails> &)> done,
+                                      std::function<void()> failed)
 {
-    std::optional<CraneDetails> stored;
-    archiveStep([&] {
-        stored = m_recorder.archive().saveCraneChanges(static_cast<std::uint16_t>(crane.first),
-                                                       static_cast<std::uint16_t>(crane.second),
-                                                       shown, edited, overwrite);
-    });
-    return stored;
+    archiveCall(
+        [crane, shown, edited, overwrite](KeyArchive &archive) {
+            return archive.saveCraneChanges(static_cast<std::uint16_t>(crane.first),
+                                            static_cast<std::uint16_t>(crane.second), shown, edited,
+                                            overwrite);
+        },
+        std::move(done), std::move(failed));
 }
 
 void ArchiveWindow::N_VerifyClick()
 {
-    QProgressDialog progress(u"Проверка архива…"_s, u"Прервать"_s, 0, 0, this);
-    progress.setWindowTitle(u"Архив ключей"_s);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    std::vector<DamagedReadout> damaged;
-    bool stopped = false;
-    const bool done = archiveStep([&] {
-        damaged = m_recorder.archive().verify([&](int n, int total) {
-            progress.setMaximum(total);
-            progress.setValue(n);
-            stopped = progress.wasCanceled();
-            return !stopped;
-        });
-    });
-    progress.reset();
-    if (!done)
-        return;
-    QString text = stopped ? u"Проверка прервана."_s : u"Архив проверен."_s;
-    text += damaged.empty() ? u"\nПовреждённых считываний нет."_s
-                            : u"\nПовреждённых считываний: %1"_s.arg(damaged.size());
-    for (const DamagedReadout &d : damaged)
-        text += u"\n  %1 (%2), %3, %4: %5"_s.arg(d.readout.limiterId)
-                    .arg(InstallDateText(d.readout.installDate), d.readout.readingTime,
-                         d.readout.hash.left(12), d.why);
-    ShowMessage(m_messages, text);
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    startProgress(u"Проверка архива…"_s, 0, cancelled);
+    archiveCall(
+        [this, tell = m_recorder.messenger(this), cancelled](KeyArchive &archive) {
+            std::vector<DamagedReadout> damaged = archive.verify([&](int n, int total) {
+                if (n % std::max(1, total / 100) == 0 || n == total)
+                    tell([this, n, total] { showProgress(n, total); });
+                return !*cancelled;
+            });
+            return std::pair(std::move(damaged), cancelled->load());
+        },
+        [this](const std::pair<std::vector<DamagedReadout>, bool> &checked) {
+            endProgress();
+            const auto &[damaged, stopped] = checked;
+            QString text = stopped ? u"Проверка прервана."_s : u"Архив проверен."_s;
+            text += damaged.empty() ? u"\nПовреждённых считываний нет."_s
+                                    : u"\nПовреждённых считываний: %1"_s.arg(damaged.size());
+            for (const DamagedReadout &d : damaged)
+                text += u"\n  %1 (%2), %3, %4: %5"_s.arg(d.readout.limiterId)
+                            .arg(InstallDateText(d.readout.installDate), d.readout.readingTime,
+                                 d.readout.hash.left(12), d.why);
+            ShowMessage(m_messages, text);
+        },
+        [this] { endProgress(); });
 }
 
 void ArchiveWindow::N_LogClick()
 {
-    std::vector<AuditEntry> log;
-    if (!archiveStep([&] { log = m_recorder.archive().auditLog(); }))
-        return;
+    archiveCall([](KeyArchive &archive) { return archive.auditLog(); },
+                [this](const std::vector<AuditEntry> &log) { showLog(log); });
+}
+
+void ArchiveWindow::showLog(const std::vector<AuditEntry> &log)
+{
     if (!Form_Log) {
         Form_Log = new QDialog(this);
         Form_Log->setObjectName(u"Form_ArchiveLog"_s);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveRecorder.h"
 #include "ArchivedReadout.h"
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
@@ -9,17 +10,21 @@
 #include "LoadedKey.h"
 
 #include <QDialog>
+#include <QVariant>
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
-class ArchiveRecorder;
 class QAction;
 class FleetWindow;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressDialog;
 class QPushButton;
 class QTableWidget;
 
@@ -27,7 +32,8 @@ class QTableWidget;
 // window, imports a folder, exports and removes readouts, keeps a crane's name, site and
 // notes, and compares two readouts of one crane. It stays open beside the main window; its
 // context menu checks the archive and shows its audit log, its crane list's context menu the
-// fleet's service life.
+// fleet's service life. The archive answers on its own thread: the window stays live and shows
+// that it waits.
 class ArchiveWindow : public QDialog
 {
     Q_OBJECT
@@ -66,7 +72,8 @@ public:
 
     // The context-menu item: shows the archive in use, in front.
     void showArchive();
-    void refresh();
+    // `note` goes below the state line once the lists are in.
+    void refresh(const QString &note = {});
     // A readout went into the archive: the lists on show take it in.
     void readoutKept();
     void Button_ConnectClick();
@@ -94,24 +101,38 @@ private:
     // Selects the crane of this limiter and installation date when it is listed, else the first.
     void showCranes(std::pair<int, int> keep);
     void showReadouts();
+    void fillReadouts(const std::vector<QVariantList> &rows);
     void showCraneDetails();
     void applyFilter();
     // What the user changed in the crane's fields, over the details as they were shown.
     CraneDetails editedDetails() const;
     // Saves the crane's details the user changed before the crane leaves the fields; true
-    // when there were changes (then the lists are to be read again).
-    bool keepEditedDetails();
-    std::optional<CraneDetails> storeCraneChanges(std::pair<int, int> crane,
-                                                  const CraneDetails &shown,
-                                                  const CraneDetails &edited, bool overwrite);
+    // when there were changes: then `stored` runs once the archive has them, or has failed
+    // (the lists are to be read again).
+    bool keepEditedDetails(std::function<void()> stored = {});
+    // `done` gets the details another user saved meanwhile when they stand in the way.
+    void storeCraneChanges(std::pair<int, int> crane, const CraneDetails &shown,
+                           const CraneDetails &edited, bool overwrite,
+                           std::function<void(const std::optional<CraneDetails> &)> done,
+                           std::function<void()> failed);
     std::vector<int> selectedReadoutRows() const;
-    void openReadout(const ArchivedReadout &readout);
-    // The fleet window opens a crane's latest readout by its hash.
+    // Opens a readout by its hash: the one chosen here, or a crane's latest from the fleet.
     void openHash(const QString &hash);
     const ArchivedReadout *currentReadout();
     const ArchivedCrane *currentCrane() const;
-    // Runs an archive step; a failure is shown and ends the step.
-    bool archiveStep(const std::function<void()> &step);
+    // Runs `job` with the archive on the archive's thread and `done` with its result here,
+    // the window busy meanwhile. A failure is shown and ends the step, after `failed`.
+    template <typename Job, typename Done>
+    void archiveCall(Job job, Done done, std::function<void()> failed = {});
+    void showFailure(const QString &message, bool quiet);
+    void setState(const QString &text);
+    void changeBusy(int by);
+    void showProgress(int done, int total);
+    // A progress of the window's own for a long step; `cancelled` is set when the user stops it.
+    void startProgress(const QString &label, int total,
+                       std::shared_ptr<std::atomic<bool>> cancelled);
+    void endProgress();
+    void showLog(const std::vector<AuditEntry> &log);
 
     const QWidget &m_mainWindow;
     ArchiveRecorder &m_recorder;
@@ -127,4 +148,25 @@ private:
     CraneDetails m_filledDetails;
     // A failing step says so in the state line only, not in a box.
     bool m_quiet = false;
+    QString m_state;
+    int m_busy = 0;
+    QProgressDialog *m_progress = nullptr;
 };
+
+template <typename Job, typename Done>
+void ArchiveWindow::archiveCall(Job job, Done done, std::function<void()> failed)
+{
+    changeBusy(1);
+    m_recorder.run(
+        this, std::move(job),
+        [this, done = std::move(done)](const auto &...result) {
+            changeBusy(-1);
+            m_errors.run([&] { done(result...); });
+        },
+        [this, quiet = m_quiet, failed = std::move(failed)](const QString &message) {
+            changeBusy(-1);
+            showFailure(message, quiet);
+            if (failed)
+                m_errors.run(failed);
+        });
+}

@@ -36,6 +36,29 @@ const QString kReadoutColumns =
     u"sha256, limiter_id, install_date, reading_time, block_count, motor_minutes, "
     "overload_minutes, cycles1, cycles2, archived_at, origin, source"_s;
 
+// A crane, its count of readouts and its latest readout: the one of most motor hours, the
+// newest of those. CraneRow reads these first columns of a row.
+const QString kCraneColumns = u"c.limiter_id, c.install_date, c.name, c.site, c.notes, "
+                              "(SELECT count(*) FROM readout r WHERE r.crane_id = c.id), "
+                              "last.motor_minutes, last.reading_time, last.archived_at"_s;
+constexpr int kCraneColumnCount = 9;
+const QString kLatestReadout =
+    u"readout last ON last.id = (SELECT r.id FROM readout r WHERE r.crane_id = c.id "
+    "ORDER BY r.motor_minutes DESC, r.archived_at DESC, r.id DESC LIMIT 1)"_s;
+
+ArchivedCrane CraneRow(const QSqlQuery &query)
+{
+    ArchivedCrane c;
+    c.limiterId = static_cast<std::uint16_t>(query.value(0).toUInt());
+    c.installDate = static_cast<std::uint16_t>(query.value(1).toUInt());
+    c.details = {query.value(2).toString(), query.value(3).toString(), query.value(4).toString()};
+    c.readoutCount = query.value(5).toInt();
+    c.lastMotorMinutes = static_cast<std::uint32_t>(query.value(6).toLongLong());
+    c.lastReadingTime = query.value(7).toString();
+    c.lastArchivedAt = QDateTime::fromString(query.value(8).toString(), Qt::ISODateWithMs);
+    return c;
+}
+
 QString LifeInputs(const ostrevik::KeyImage &image)
 {
     // The separator only shapes the summary's texts, which are not kept.
@@ -741,59 +764,32 @@ bool KeyArchive::removeCrane(std::uint16_t limiterId, std::uint16_t installDate)
 
 std::vector<ArchivedCrane> KeyArchive::cranes() const
 {
-    QSqlQuery query = prepared(
-        u"SELECT c.limiter_id, c.install_date, c.name, c.site, c.notes, "
-        "(SELECT count(*) FROM readout r WHERE r.crane_id = c.id), "
-        "last.motor_minutes, last.reading_time, last.archived_at FROM crane c "
-        "LEFT JOIN readout last ON last.id = (SELECT r.id FROM readout r WHERE r.crane_id = c.id "
-        "ORDER BY r.motor_minutes DESC, r.archived_at DESC, r.id DESC LIMIT 1) "
-        "ORDER BY c.limiter_id, c.install_date"_s);
+    QSqlQuery query = prepared(u"SELECT "_s + kCraneColumns + u" FROM crane c LEFT JOIN "_s +
+                               kLatestReadout + u" ORDER BY c.limiter_id, c.install_date"_s);
     execute(query);
     std::vector<ArchivedCrane> cranes;
-    while (query.next()) {
-        ArchivedCrane c;
-        c.limiterId = static_cast<std::uint16_t>(query.value(0).toUInt());
-        c.installDate = static_cast<std::uint16_t>(query.value(1).toUInt());
-        c.details = {query.value(2).toString(), query.value(3).toString(),
-                     query.value(4).toString()};
-        c.readoutCount = query.value(5).toInt();
-        c.lastMotorMinutes = static_cast<std::uint32_t>(query.value(6).toLongLong());
-        c.lastReadingTime = query.value(7).toString();
-        c.lastArchivedAt = QDateTime::fromString(query.value(8).toString(), Qt::ISODateWithMs);
-        cranes.push_back(std::move(c));
-    }
+    while (query.next())
+        cranes.push_back(CraneRow(query));
     return cranes;
 }
 
 std::vector<ArchivedFleetCrane> KeyArchive::fleet() const
 {
-    QSqlQuery query = prepared(
-        u"SELECT c.limiter_id, c.install_date, c.name, c.site, c.notes, "
-        "(SELECT count(*) FROM readout r WHERE r.crane_id = c.id), "
-        "last.motor_minutes, last.reading_time, last.archived_at, c.design, last.sha256, "
-        "last.life_inputs FROM crane c "
-        "JOIN readout last ON last.id = (SELECT r.id FROM readout r WHERE r.crane_id = c.id "
-        "ORDER BY r.motor_minutes DESC, r.archived_at DESC, r.id DESC LIMIT 1) "
-        "ORDER BY c.limiter_id, c.install_date"_s);
+    // Only the cranes that have a readout.
+    QSqlQuery query = prepared(u"SELECT "_s + kCraneColumns +
+                               u", c.design, last.sha256, last.life_inputs FROM crane c JOIN "_s +
+                               kLatestReadout + u" ORDER BY c.limiter_id, c.install_date"_s);
     query.setForwardOnly(true);
     execute(query);
     std::vector<ArchivedFleetCrane> fleet;
     while (query.next()) {
         ArchivedFleetCrane f;
-        ArchivedCrane &c = f.crane;
-        c.limiterId = static_cast<std::uint16_t>(query.value(0).toUInt());
-        c.installDate = static_cast<std::uint16_t>(query.value(1).toUInt());
-        c.details = {query.value(2).toString(), query.value(3).toString(),
-                     query.value(4).toString()};
-        c.readoutCount = query.value(5).toInt();
-        c.lastMotorMinutes = static_cast<std::uint32_t>(query.value(6).toLongLong());
-        c.lastReadingTime = query.value(7).toString();
-        c.lastArchivedAt = QDateTime::fromString(query.value(8).toString(), Qt::ISODateWithMs);
-        if (!query.isNull(9))
-            f.design = query.value(9).toString();
-        f.hash = query.value(10).toString();
-        f.archivedAt = c.lastArchivedAt;
-        f.lifeInputs = query.value(11).toString();
+        f.crane = CraneRow(query);
+        if (!query.isNull(kCraneColumnCount))
+            f.design = query.value(kCraneColumnCount).toString();
+        f.hash = query.value(kCraneColumnCount + 1).toString();
+        f.archivedAt = f.crane.lastArchivedAt;
+        f.lifeInputs = query.value(kCraneColumnCount + 2).toString();
         fleet.push_back(std::move(f));
     }
     return fleet;

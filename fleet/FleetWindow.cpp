@@ -1,6 +1,5 @@
 #include "FleetWindow.h"
 
-#include "FleetArchive.h"
 #include "FleetFilterModel.h"
 #include "FleetModel.h"
 
@@ -35,9 +34,9 @@ constexpr std::array kStates = {ostrevik::FleetState::Within, ostrevik::FleetSta
 
 } // namespace
 
-FleetWindow::FleetWindow(const QWidget &mainWindow, std::function<const KeyArchive &()> archive,
-                         FileDialogService &dialogs, const ErrorDisplay &errors, QWidget *parent)
-    : QDialog(parent), m_mainWindow(mainWindow), m_archive(std::move(archive)), m_dialogs(dialogs),
+FleetWindow::FleetWindow(const QWidget &mainWindow, RowsRequest rows, FileDialogService &dialogs,
+                         const ErrorDisplay &errors, QWidget *parent)
+    : QDialog(parent), m_mainWindow(mainWindow), m_rows(std::move(rows)), m_dialogs(dialogs),
       m_errors(errors), m_model(new FleetModel(this)), m_shown(new FleetFilterModel(this))
 {
     setObjectName(u"Form_Fleet"_s);
@@ -119,28 +118,35 @@ void FleetWindow::createControls()
 
 void FleetWindow::showFleet()
 {
-    refresh();
-    if (!isVisible()) {
-        // Wide enough for every column as its texts need, as far as the screen allows.
-        const QMargins margins = layout()->contentsMargins();
-        const int table = Grid_Fleet->horizontalHeader()->length() +
-                          Grid_Fleet->verticalScrollBar()->sizeHint().width() +
-                          2 * Grid_Fleet->frameWidth();
-        const QRect screen = m_mainWindow.screen()->availableGeometry();
-        resize(
-            std::min(std::max(width(), table + margins.left() + margins.right()), screen.width()),
-            height());
-        const QRect main = m_mainWindow.frameGeometry();
-        move(main.center() - QPoint(width() / 2, height() / 2));
-    }
-    show();
-    raise();
-    activateWindow();
+    m_rows([this](const Rows &rows) {
+        showRows(rows);
+        if (!isVisible()) {
+            // Wide enough for every column as its texts need, as far as the screen allows.
+            const QMargins margins = layout()->contentsMargins();
+            const int table = Grid_Fleet->horizontalHeader()->length() +
+                              Grid_Fleet->verticalScrollBar()->sizeHint().width() +
+                              2 * Grid_Fleet->frameWidth();
+            const QRect screen = m_mainWindow.screen()->availableGeometry();
+            resize(std::min(std::max(width(), table + margins.left() + margins.right()),
+                            screen.width()),
+                   height());
+            const QRect main = m_mainWindow.frameGeometry();
+            move(main.center() - QPoint(width() / 2, height() / 2));
+        }
+        show();
+        raise();
+        activateWindow();
+    });
 }
 
 void FleetWindow::refresh()
 {
-    m_model->setRows(FleetRows(m_archive(), std::nullopt), m_numberLocale.decimalPoint());
+    m_rows([this](const Rows &rows) { showRows(rows); });
+}
+
+void FleetWindow::showRows(const Rows &rows)
+{
+    m_model->setRows(rows, m_numberLocale.decimalPoint());
     Grid_Fleet->resizeColumnsToContents();
     showCount();
 }

@@ -2,15 +2,16 @@
 
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
+#include "FleetAssessment.h"
 
 #include <QDialog>
 #include <QLocale>
 
 #include <functional>
+#include <vector>
 
 class FleetFilterModel;
 class FleetModel;
-class KeyArchive;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -26,9 +27,14 @@ class FleetWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // `archive` is asked at each refresh, so that the window follows the archive in use.
-    FleetWindow(const QWidget &mainWindow, std::function<const KeyArchive &()> archive,
-                FileDialogService &dialogs, const ErrorDisplay &errors, QWidget *parent = nullptr);
+    using Rows = std::vector<ostrevik::FleetRow>;
+    // Asks for the rows of the archive in use at each refresh, so that the window follows it;
+    // the answer may come later, from the archive's thread, and none comes when the archive
+    // fails (the one asked tells of that).
+    using RowsRequest = std::function<void(std::function<void(const Rows &)> done)>;
+
+    FleetWindow(const QWidget &mainWindow, RowsRequest rows, FileDialogService &dialogs,
+                const ErrorDisplay &errors, QWidget *parent = nullptr);
 
     QLineEdit *Edit_Filter;
     QComboBox *ComboBox_State;
@@ -39,7 +45,7 @@ public:
     QPushButton *Button_Refresh;
     QPushButton *Button_Close;
 
-    // Shows the fleet as it stands now, in front.
+    // Shows the fleet as it stands now, in front, once the archive has answered.
     void showFleet();
     void refresh();
     void Button_OpenClick();
@@ -56,10 +62,11 @@ signals:
 
 private:
     void createControls();
+    void showRows(const Rows &rows);
     void showCount();
 
     const QWidget &m_mainWindow;
-    std::function<const KeyArchive &()> m_archive;
+    RowsRequest m_rows;
     FileDialogService &m_dialogs;
     const ErrorDisplay &m_errors;
     QLocale m_numberLocale = QLocale::system();

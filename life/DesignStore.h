@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,4 +42,21 @@ public:
     virtual void save(const CraneIdentity &crane, const std::string &design) = 0;
     // Where the designs are kept, for the report: "в этом сеансе", ...
     virtual std::string placeName() const = 0;
+
+    // A store that answers from elsewhere may give nothing at first: it tells this listener
+    // when the crane's design has come, and the next load gives it.
+    void onArrived(std::function<void(const CraneIdentity &)> listener)
+    {
+        m_arrived = std::move(listener);
+    }
+
+protected:
+    void arrived(const CraneIdentity &crane) const
+    {
+        if (m_arrived)
+            m_arrived(crane);
+    }
+
+private:
+    std::function<void(const CraneIdentity &)> m_arrived;
 };

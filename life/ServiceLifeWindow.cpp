@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -92,6 +93,15 @@ ServiceLifeWindow::ServiceLifeWindow(const CurrentKey &current, const QWidget &m
     // A key read shows its figures as the bytes stand, as the window does when it opens then.
     GuardedConnect(&m_current, &CurrentKey::loaded, this, m_errors, [this] { keyLoaded(); });
     GuardedConnect(&m_current, &CurrentKey::cleared, this, m_errors, [this] { keyLoaded(); });
+    // The design that comes after the window showed the crane without it is shown then.
+    m_store.onArrived([window = QPointer(this)](const CraneIdentity &crane) {
+        if (!window || window->m_crane != crane)
+            return;
+        window->m_errors.run([&] {
+            window->m_crane.reset();
+            window->takeCrane();
+        });
+    });
 }
 
 QColor ServiceLifeWindow::barColor(ostrevik::LifeMark mark)

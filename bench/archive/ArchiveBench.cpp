@@ -1,8 +1,11 @@
 // Targets: importing a key ≤ 5 ms on SQLite, listing a crane's 1,000 readouts ≤ 50 ms,
-// opening an archived readout no slower than opening its file plus 5 ms.
+// opening an archived readout no slower than opening its file plus 5 ms, and the GUI thread
+// never held longer than 50 ms by the archive: files opened while the archive's server is
+// silent, 1,000 keys imported through the archive window.
 #include "BenchEngine.h"
 #include "ImageFiles.h"
 #include "ProgramFixture.h"
+#include "SilentServer.h"
 
 #include "ArchiveFiles.h"
 #include "KeyArchive.h"
@@ -11,10 +14,17 @@
 #include "SampleImage.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace
@@ -135,6 +145,91 @@ void BM_OpenReadout(benchmark::State &state)
 BENCHMARK(BM_OpenReadout)
     ->DenseRange(0, 2)
     ->ArgName("file_sqlite_postgres")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// How late a 5 ms timer of the GUI thread comes, at worst, while `until` is false.
+double LongestStallMs(const std::function<bool()> &until)
+{
+    constexpr qint64 kBeat = 5;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(static_cast<int>(kBeat));
+    QElapsedTimer since;
+    qint64 worst = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        worst = std::max(worst, since.nsecsElapsed() - kBeat * 1000000);
+        since.restart();
+    });
+    since.start();
+    timer.start();
+    while (!until())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    worst = std::max(worst, since.nsecsElapsed() - kBeat * 1000000);
+    return static_cast<double>(worst) / 1e6;
+}
+
+// Three files opened 100 ms apart while the archive is a loopback port that never answers,
+// until the first "not archived" message; then the program ends with work still waiting.
+void BM_GuiStallWithArchiveServerSilent(benchmark::State &state)
+{
+    const SilentServer server;
+    const QStringList &files = Keys().files;
+    for (auto _ : state) {
+        auto windows = std::make_unique<ProgramFixture>();
+        qputenv("OSTREVIK_ARCHIVE", server.archiveAddress().toUtf8());
+        windows->program.show();
+        QElapsedTimer clock;
+        clock.start();
+        int opened = 0;
+        const double stall = LongestStallMs([&] {
+            if (opened < 3 && clock.elapsed() >= 100 * opened) {
+                windows->dialogs.openAnswers.push_back(files[opened++]);
+                windows->program.Form_Main.Button_LFile->click();
+            }
+            return opened == 3 && !windows->messages.messages.empty();
+        });
+        state.counters["longest_stall_ms"] = stall;
+        state.counters["message_after_s"] = static_cast<double>(clock.elapsed()) / 1000.0;
+        clock.restart();
+        windows.reset();
+        state.counters["exit_ms"] = static_cast<double>(clock.elapsed());
+    }
+}
+BENCHMARK(BM_GuiStallWithArchiveServerSilent)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The archive window's "Импорт папки…" of the thousand keys into a new SQLite archive, up to
+// its counts shown and the crane's readouts listed.
+void BM_GuiStallWhileWindowImports(benchmark::State &state)
+{
+    const QStringList &files = Keys().files;
+    const QString folder = QFileInfo(files.front()).path();
+    for (auto _ : state) {
+        ProgramFixture windows;
+        windows.program.show();
+        windows.program.N_Archive->trigger();
+        windows.dialogs.folderAnswers.push_back(folder);
+        QElapsedTimer clock;
+        clock.start();
+        bool asked = false;
+        const double stall = LongestStallMs([&] {
+            if (!asked) {
+                asked = true;
+                windows.program.Form_Archive.Button_Import->click();
+            }
+            return !windows.messages.messages.empty() && windows.program.recorder.pending() == 0;
+        });
+        state.counters["longest_stall_ms"] = stall;
+        state.counters["import_s"] = static_cast<double>(clock.elapsed()) / 1000.0;
+        if (windows.program.Form_Archive.Grid_Readouts->rowCount() != kKeys)
+            state.SkipWithError("not every readout listed");
+    }
+}
+BENCHMARK(BM_GuiStallWhileWindowImports)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -8,8 +8,8 @@
 #include "ErrorDisplay.h"
 #include "FleetArchive.h"
 #include "FleetModel.h"
-#include "KeyArchive.h"
 #include "FleetWindow.h"
+#include "KeyArchive.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -80,8 +80,9 @@ void BM_FleetShown(benchmark::State &state)
     FakeFileDialogService dialogs;
     const ErrorDisplay errors(messages);
     QWidget main;
+    // The rows asked for here, as the archive's thread makes them for the program.
     FleetWindow window(
-        main, [&]() -> const KeyArchive & { return archive; }, dialogs, errors);
+        main, [&](const auto &done) { done(FleetRows(archive, std::nullopt)); }, dialogs, errors);
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {

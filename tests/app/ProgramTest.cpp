@@ -1,6 +1,7 @@
 // The program's windows as start-up builds them, with the dialogs and boxes answered by the
 // doubles and the archive a scratch SQLite file: one key after another reaches every window
 // and the archive. And the program itself starts.
+#include "ArchiveJob.h"
 #include "ProgramFixture.h"
 
 #include "KeyArchive.h"
@@ -11,12 +12,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 
 #include <variant>
 
@@ -80,6 +83,7 @@ class ProgramTest : public QObject
     Q_OBJECT
 private slots:
     void openedKeysReachEveryWindowAndTheArchive();
+    void archiveThreadOutlivesTheProgram();
     void programStartsAndRuns();
     void startOpensTheFirstFileNamed_data();
     void startOpensTheFirstFileNamed();
@@ -95,6 +99,8 @@ void ProgramTest::checkKeyEverywhere(ProgramFixture &f, const QString &path, std
 {
     OstrevikProgram &p = f.program;
     const ostrevik::LoadedKey expected = Loaded(path);
+    // The archive and its window have their answers from the archive's thread.
+    QTRY_COMPARE(p.recorder.pending(), 0);
     QVERIFY(f.messages.messages.empty());
     QVERIFY(p.currentKey.image() == expected.image);
     QCOMPARE(p.Form_Main.LastBlockIndex(), expected.lastBlockIndex);
@@ -159,6 +165,30 @@ void ProgramTest::openedKeysReachEveryWindowAndTheArchive()
     f.dialogs.openAnswers.push_back(second);
     p.Form_Main.Button_LFile->click();
     checkKeyEverywhere(f, second, 2);
+}
+
+void ProgramTest::archiveThreadOutlivesTheProgram()
+{
+    // A job that matches a regular expression on the archive's thread, as Qt's file engine
+    // does on Windows for a path through a reparse point: a thread that ends after that may
+    // hang the Windows build's process at its exit.
+    const auto job = [](KeyArchive &) {
+        const QRegularExpression volume(QStringLiteral("^Volume\\{[a-z0-9-]+\\}"),
+                                        QRegularExpression::CaseInsensitiveOption);
+        return std::pair(QPointer<QThread>(QThread::currentThread()),
+                         volume.match(QStringLiteral("Volume{0a1b-2c}\\")).hasMatch());
+    };
+    std::pair<QPointer<QThread>, bool> first;
+    {
+        ProgramFixture f;
+        first = InArchive(f.program.recorder, job);
+        QVERIFY(first.second);
+    }
+    // The program gone, its archive's thread stays for the next one.
+    QVERIFY(first.first);
+    QVERIFY(first.first->isRunning());
+    ProgramFixture next;
+    QCOMPARE(InArchive(next.program.recorder, job).first.data(), first.first.data());
 }
 
 void ProgramTest::programStartsAndRuns()

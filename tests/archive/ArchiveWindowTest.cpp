@@ -2,6 +2,7 @@
 // by the doubles, on a SQLite archive in a temporary folder; where two programs share one
 // archive, on the engine ArchiveEngine names (a real PostgreSQL server in the second run).
 #include "ArchiveEngine.h"
+#include "ArchiveJob.h"
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
 #include "ProgramFixture.h"
@@ -81,6 +82,8 @@ class ArchiveWindowTest : public QObject
     {
         qputenv("OSTREVIK_ARCHIVE", (QStringLiteral("sqlite:") + archivePath()).toUtf8());
     }
+    // What the archive holds, read beside the program's own connection.
+    KeyArchive stored() const { return KeyArchive(ArchiveAddress::sqliteFile(archivePath())); }
     // Shows the window as the menu item does, runs `step` while it is up and closes it.
     // A second program beside the first, both on one new archive of the engine under test,
     // the crane of limiter 8 in it, as two engineers' computers share a server.
@@ -89,22 +92,27 @@ class ArchiveWindowTest : public QObject
         const QString shared = m_engine.freshAddress().text();
         auto other = std::make_unique<ProgramFixture>();
         qputenv("OSTREVIK_ARCHIVE", shared.toUtf8());
-        recorder->reconnect();
+        ReopenArchive(*recorder);
         recorder->keep(Key(8, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         return other;
     }
-    static void saveInWindow(ArchiveWindow &form, const CraneDetails &details)
+    static void saveInWindow(ProgramFixture &other, const CraneDetails &details)
     {
+        ArchiveWindow &form = other.program.Form_Archive;
         form.showArchive();
+        QTRY_COMPARE(other.program.recorder.pending(), 0);
         form.Edit_Name->setText(details.name);
         form.Edit_Site->setText(details.site);
         form.Memo_Notes->setPlainText(details.notes);
         form.Button_SaveCrane->click();
+        QTRY_COMPARE(other.program.recorder.pending(), 0);
         form.reject();
     }
     CraneDetails stored(std::uint16_t limiterId) const
     {
-        return recorder->archive().craneDetails(limiterId, 2104).value_or(CraneDetails{});
+        return InArchive(*recorder, [limiterId](KeyArchive &archive) {
+            return archive.craneDetails(limiterId, 2104).value_or(CraneDetails{});
+        });
     }
     void whileShown(const std::function<void()> &step)
     {
@@ -113,6 +121,8 @@ class ArchiveWindowTest : public QObject
         QVERIFY(window->isVisible());
         QVERIFY(!window->isModal());
         QVERIFY(main->isEnabled());
+        // The lists come from the archive's thread.
+        QTRY_COMPARE(recorder->pending(), 0);
         step();
         window->reject();
     }
@@ -146,6 +156,7 @@ private slots:
         recorder->keep(Key(10, 5, 1), ReadoutOrigin::File, QStringLiteral("/k/a.512"));
         recorder->keep(Key(20, 100, 10), ReadoutOrigin::File, QStringLiteral("/k/b.512"));
         recorder->keep(Key(20, 100, 10), ReadoutOrigin::File, QStringLiteral("/k/copy.512"));
+        QTRY_COMPARE(recorder->pending(), 0);
         QVERIFY(messages->messages.empty());
         whileShown([&] {
             QCOMPARE(window->Grid_Cranes->rowCount(), 2);
@@ -154,6 +165,7 @@ private slots:
             QCOMPARE(Cell(*window->Grid_Cranes, 1, 4), QStringLiteral("2"));
             QCOMPARE(Cell(*window->Grid_Cranes, 1, 5), QStringLiteral("00300:00"));
             window->Grid_Cranes->selectRow(1);
+            QTRY_COMPARE(recorder->pending(), 0);
             QCOMPARE(window->Grid_Readouts->rowCount(), 2);
             QCOMPARE(Cell(*window->Grid_Readouts, 0, 1), QStringLiteral("00100:00"));
             QCOMPARE(Cell(*window->Grid_Readouts, 0, 6),
@@ -171,19 +183,24 @@ private slots:
     {
         const KeyImage key = Key(30, 40, 7);
         recorder->keep(key, ReadoutOrigin::Device, QStringLiteral("COM2"));
+        // Stored before the second program points the archive elsewhere.
+        QTRY_COMPARE(recorder->pending(), 0);
         // What the main window shows for the same bytes opened as a file.
         ProgramFixture reference;
         reference.dialogs.openAnswers.push_back(
             WriteImageFile(QDir(m_folder.path()), QStringLiteral("ref.512"), key));
         reference.program.Form_Main.Button_LFile->click();
+        // Its own readout goes to its own scratch archive before the address changes back.
+        QTRY_COMPARE(reference.program.recorder.pending(), 0);
         useArchive();
         QString hash;
         whileShown([&] {
             window->Grid_Readouts->selectRow(0);
             window->Button_Open->click();
+            QTRY_COMPARE(recorder->pending(), 0);
             // It stays beside the main window.
             QVERIFY(window->isVisible());
-            hash = recorder->archive().readouts(30, 2104).at(0).hash;
+            hash = stored().readouts(30, 2104).at(0).hash;
         });
         QVERIFY(messages->messages.empty());
         QVERIFY(main->keyImage() == key);
@@ -206,20 +223,21 @@ private slots:
         qputenv("OSTREVIK_ARCHIVE",
                 (QStringLiteral("sqlite:") + blocker + QStringLiteral("/a.sqlite")).toUtf8());
         recorder->keep(Key(1, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
-        QCOMPARE(messages->messages.size(), 1u);
+        QTRY_COMPARE(messages->messages.size(), 1u);
         QVERIFY2(messages->messages[0].text.startsWith(
                      QStringLiteral("Считанный ключ не сохранён в архиве ключей: ")),
                  qPrintable(messages->messages[0].text));
         QVERIFY(messages->messages[0].text.contains(blocker));
         recorder->keep(Key(1, 2, 1), ReadoutOrigin::File, QStringLiteral("/k/x.512"));
-        QCOMPARE(messages->messages.size(), 2u);
+        QTRY_COMPARE(messages->messages.size(), 2u);
         QVERIFY(messages->messages[1].text.startsWith(
             QStringLiteral("Открытый файл не сохранён в архиве ключей: ")));
         // Once the archive is there again, the next readout goes in.
         useArchive();
         recorder->keep(Key(1, 3, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        QTRY_COMPARE(recorder->pending(), 0);
         QCOMPARE(messages->messages.size(), 2u);
-        QCOMPARE(recorder->archive().readouts(1, 2104).size(), 1u);
+        QCOMPARE(stored().readouts(1, 2104).size(), 1u);
     }
 
     void folderImportReportsNewKnownAndRefused()
@@ -233,6 +251,7 @@ private slots:
         dialogs->folderAnswers.push_back(keys.path());
         whileShown([&] {
             window->Button_Import->click();
+            QTRY_COMPARE(recorder->pending(), 0);
             QCOMPARE(window->Grid_Cranes->rowCount(), 1);
             QCOMPARE(window->Grid_Readouts->rowCount(), 2);
         });
@@ -253,6 +272,7 @@ private slots:
             window->Grid_Readouts->selectRow(0);
             window->Button_Export->click();
             window->Button_Export->click();
+            QTRY_COMPARE(recorder->pending(), 0);
         });
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -278,16 +298,18 @@ private slots:
         whileShown([&] {
             // The second crane, its earlier readout, removed with Del.
             window->Grid_Cranes->selectRow(1);
+            QTRY_COMPARE(recorder->pending(), 0);
             window->Grid_Readouts->selectRow(0);
             window->Grid_Readouts->setFocus();
             QTest::keyClick(window->Grid_Readouts, Qt::Key_Delete);
+            QTRY_COMPARE(recorder->pending(), 0);
             QCOMPARE(Cell(*window->Grid_Cranes, window->Grid_Cranes->currentRow(), 0),
                      QStringLiteral("7"));
             QCOMPARE(window->Grid_Readouts->rowCount(), answer ? 1 : 2);
         });
         QCOMPARE(messages->questions.size(), 1u);
         QVERIFY(messages->questions[0].text.contains(QStringLiteral("00001:00")));
-        const auto kept = recorder->archive().readouts(7, 2104);
+        const auto kept = stored().readouts(7, 2104);
         QCOMPARE(kept.size(), answer ? 1u : 2u);
         QCOMPARE(kept.back().motorMinutes, 120u);
     }
@@ -301,9 +323,10 @@ private slots:
             window->Edit_Site->setText(QStringLiteral("Порт, причал 3"));
             window->Memo_Notes->setPlainText(notes);
             window->Button_SaveCrane->click();
+            QTRY_COMPARE(recorder->pending(), 0);
             QCOMPARE(Cell(*window->Grid_Cranes, 0, 2), QStringLiteral("КБ-403 № 17"));
         });
-        const ArchivedCrane crane = recorder->archive().cranes().front();
+        const ArchivedCrane crane = stored().cranes().front();
         QCOMPARE(crane.details.name, QStringLiteral("КБ-403 № 17"));
         QCOMPARE(crane.details.site, QStringLiteral("Порт, причал 3"));
         QCOMPARE(crane.details.notes, notes);
@@ -322,6 +345,7 @@ private slots:
             QCOMPARE(window->Grid_Comparison->rowCount(), 0);
             window->Grid_Readouts->selectAll();
             window->Button_Compare->click();
+            QTRY_COMPARE(recorder->pending(), 0);
             QCOMPARE(window->Grid_Comparison->rowCount(), static_cast<int>(expected.size()));
             for (int r = 0; r < static_cast<int>(expected.size()); ++r) {
                 QCOMPARE(Cell(*window->Grid_Comparison, r, 0),
@@ -350,6 +374,7 @@ private slots:
             window->Button_Connect->click();
             window->Edit_Address->setText(other);
             window->Button_Connect->click();
+            QTRY_COMPARE(recorder->pending(), 0);
             QVERIFY(window->Label_State->text().contains(QStringLiteral("other.sqlite")));
         });
         QCOMPARE(messages->messages.size(), 1u);
@@ -357,6 +382,7 @@ private slots:
         // Kept for the next run, and no password anywhere.
         QCOMPARE(ArchiveSettings::savedAddress(), other);
         recorder->keep(Key(11, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        QTRY_COMPARE(recorder->pending(), 0);
         QCOMPARE(KeyArchive(ArchiveSettings::addressInUse()).cranes().size(), 1u);
         ArchiveSettings::saveAddress(QString());
     }
@@ -389,12 +415,12 @@ private slots:
         whileShown([&] {
             // Opened before the other user saved: the fields are blank.
             QCOMPARE(window->Edit_Name->text(), QString());
-            saveInWindow(other->program.Form_Archive,
-                         {QStringLiteral("КБ-403"), QStringLiteral("Порт"), {}});
+            saveInWindow(*other, {QStringLiteral("КБ-403"), QStringLiteral("Порт"), {}});
             if (typeName)
                 window->Edit_Name->setText(QStringLiteral("КБ-100"));
             window->Memo_Notes->setPlainText(QStringLiteral("осмотр"));
             window->Button_SaveCrane->click();
+            QTRY_COMPARE(recorder->pending(), 0);
             // The fields show what the archive now holds.
             QCOMPARE(window->Edit_Name->text(), name);
             QCOMPARE(window->Edit_Site->text(), site);
@@ -417,8 +443,10 @@ private slots:
             window->Memo_Notes->setPlainText(QStringLiteral("не дописано"));
             other->program.Form_Archive.showArchive();
             QVERIFY(QTest::qWaitForWindowActive(&other->program.Form_Archive));
+            QTRY_COMPARE(other->program.recorder.pending(), 0);
             other->program.Form_Archive.Edit_Site->setText(QStringLiteral("Порт"));
             other->program.Form_Archive.Button_SaveCrane->click();
+            QTRY_COMPARE(other->program.recorder.pending(), 0);
             other->program.Form_Archive.hide();
             window->activateWindow();
             QTRY_COMPARE(Cell(*window->Grid_Cranes, 0, 3), QStringLiteral("Порт"));
@@ -440,7 +468,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(window));
             qputenv("OSTREVIK_ARCHIVE",
                     (QStringLiteral("sqlite:") + blocker + QStringLiteral("/a.sqlite")).toUtf8());
-            recorder->reconnect();
+            ReopenArchive(*recorder);
             QWidget elsewhere;
             elsewhere.show();
             elsewhere.activateWindow();
@@ -468,6 +496,7 @@ private slots:
             window->Edit_Name->setText(QStringLiteral("Кран 3"));
             if (!close) {
                 window->Grid_Cranes->selectRow(1);
+                QTRY_COMPARE(recorder->pending(), 0);
                 QCOMPARE(window->Edit_Name->text(), QString());
                 QCOMPARE(Cell(*window->Grid_Cranes, 0, 2), QStringLiteral("Кран 3"));
                 QCOMPARE(Cell(*window->Grid_Cranes, window->Grid_Cranes->currentRow(), 0),
@@ -483,8 +512,10 @@ private slots:
     {
         for (std::uint16_t limiter : {9, 10, 200})
             recorder->keep(Key(limiter, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
-        recorder->archive().setCraneDetails(9, 2104, {QStringLiteral("КБ-9"), {}, {}});
-        recorder->archive().setCraneDetails(200, 2104, {{}, QStringLiteral("Порт, причал 9"), {}});
+        InArchive(*recorder, [](KeyArchive &archive) {
+            archive.setCraneDetails(9, 2104, {QStringLiteral("КБ-9"), {}, {}});
+            archive.setCraneDetails(200, 2104, {{}, QStringLiteral("Порт, причал 9"), {}});
+        });
         whileShown([&] {
             // Ten cranes fit with the header.
             const QTableWidget &grid = *window->Grid_Cranes;
@@ -526,7 +557,8 @@ private slots:
     void readingTimeHasTheYearTheReadoutCameIn()
     {
         recorder->keep(Key(12, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
-        const ArchivedReadout readout = recorder->archive().readouts(12, 2104).at(0);
+        const ArchivedReadout readout = InArchive(
+            *recorder, [](KeyArchive &archive) { return archive.readouts(12, 2104).at(0); });
         whileShown([&] {
             const QString cell = Cell(*window->Grid_Readouts, 0, 0);
             QVERIFY2(cell.startsWith(readout.readingTime), qPrintable(cell));
@@ -560,14 +592,17 @@ private slots:
         recorder->keep(Key(14, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         whileShown([&] {
             window->N_Verify->trigger();
-            const ArchiveAddress address = recorder->archive().address();
-            const QString hash = recorder->archive().readouts(14, 2104).at(0).hash;
+            QTRY_COMPARE(recorder->pending(), 0);
+            const auto [address, hash] = InArchive(*recorder, [](KeyArchive &archive) {
+                return std::pair(archive.address(), archive.readouts(14, 2104).at(0).hash);
+            });
             ArchiveEngine::rawQuery(address,
                                     QStringLiteral("UPDATE readout_image SET image = ? WHERE "
                                                    "readout_id = (SELECT id FROM readout WHERE "
                                                    "sha256 = ?)"),
                                     {QByteArray(65536, 'x'), hash});
             window->N_Verify->trigger();
+            QTRY_COMPARE(recorder->pending(), 0);
             QCOMPARE(messages->messages.size(), 2u);
             QVERIFY(messages->messages[0].text.contains(QStringLiteral("нет")));
             QVERIFY2(messages->messages[1].text.contains(QStringLiteral("считываний: 1")),
@@ -575,10 +610,14 @@ private slots:
             QVERIFY(messages->messages[1].text.contains(hash.left(12)));
             QVERIFY(!messages->messages[1].text.contains(QStringLiteral("  13 ")));
 
-            recorder->archive().setCraneDetails(13, 2104, {QStringLiteral("Кран 13"), {}, {}});
+            InArchive(*recorder, [](KeyArchive &archive) {
+                archive.setCraneDetails(13, 2104, {QStringLiteral("Кран 13"), {}, {}});
+            });
             window->N_Log->trigger();
+            QTRY_COMPARE(recorder->pending(), 0);
             QVERIFY(window->Form_Log && window->Form_Log->isVisible());
-            const std::vector<AuditEntry> log = recorder->archive().auditLog();
+            const std::vector<AuditEntry> log =
+                InArchive(*recorder, [](KeyArchive &archive) { return archive.auditLog(); });
             QCOMPARE(window->Grid_Log->rowCount(), static_cast<int>(log.size()));
             // The newest first, with who and where.
             QCOMPARE(Cell(*window->Grid_Log, 0, 1), QStringLiteral("crane"));
@@ -601,6 +640,7 @@ private slots:
         whileShown([&] {
             window->Edit_Address->setText(QStringLiteral("postgresql://u:secret@h/k"));
             window->Button_Connect->click();
+            QTRY_COMPARE(recorder->pending(), 0);
             QCOMPARE(window->Edit_Address->text(), QStringLiteral("sqlite:") + shownArchivePath());
             QVERIFY(window->Label_State->text().contains(shownArchivePath()));
             QVERIFY(window->Label_State->text().contains(QStringLiteral("пароль")));
@@ -621,12 +661,17 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         recorder->keep(Key(16, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
-        recorder->archive().setCraneDetails(16, 2104, {QStringLiteral("КБ-403 № 17"), {}, {}});
+        InArchive(*recorder, [](KeyArchive &archive) {
+            archive.setCraneDetails(16, 2104, {QStringLiteral("КБ-403 № 17"), {}, {}});
+        });
         program->program.Form_Report.Edit_name->setText(typed);
         whileShown([&] {
             window->Grid_Readouts->selectRow(0);
             window->Button_Open->click();
+            QTRY_COMPARE(recorder->pending(), 0);
         });
+        // The name comes with the archive's answer.
+        QTRY_COMPARE(recorder->pending(), 0);
         QCOMPARE(program->program.Form_Report.Edit_name->text(), expected);
     }
 };

@@ -38,6 +38,8 @@ private slots:
         UsiSimulator sim(key);
         f.pointAt(sim.device());
         f.read();
+        // The archive answers on its own thread.
+        QTRY_COMPARE(f.program.recorder.pending(), 0);
 
         // The read itself is the same either way.
         QVERIFY(f.main.keyImage() == key);

@@ -1,15 +1,16 @@
 // The window "Ресурс парка" as the archive window opens it, offscreen, every box and dialog
 // answered by the doubles, against the window "Ресурс" and the dump tool.
+#include "ArchiveJob.h"
 #include "GeneratedFleet.h"
 #include "ImageBuilder.h"
 #include "ProgramFixture.h"
 
+#include "ArchiveWindow.h"
 #include "FleetFilterModel.h"
 #include "FleetModel.h"
+#include "FleetWindow.h"
 #include "KeyArchive.h"
 #include "ServiceLifeTable.h"
-#include "ArchiveWindow.h"
-#include "FleetWindow.h"
 #include "ServiceLifeWindow.h"
 #include "TForm_Main.h"
 
@@ -81,10 +82,12 @@ class FleetWindowTest : public QObject
     // A fleet of generated cranes in the program's archive, shown.
     void showGenerated(int cranes)
     {
-        FillFleet(program->program.recorder.archive(), cranes);
+        InArchive(program->program.recorder,
+                  [cranes](KeyArchive &archive) { FillFleet(archive, cranes); });
         fleet->setNumberLocale(QLocale::c());
         program->program.Form_Archive.N_Fleet->trigger();
-        QVERIFY(fleet->isVisible());
+        // Shown once the archive's thread has the rows.
+        QTRY_VERIFY(fleet->isVisible());
         QVERIFY(!fleet->isModal());
         QCOMPARE(fleet->model().rowCount(), cranes);
     }
@@ -123,8 +126,9 @@ private slots:
         QFETCH(QString, design);
         const KeyImage image = SampleKey(key);
         // The design kept with the crane before its key is opened, as at its next readout.
-        program->program.recorder.archive().setCraneDesign(image.LimiterId(), image.InstallDate(),
-                                                           design);
+        InArchive(program->program.recorder, [&](KeyArchive &archive) {
+            archive.setCraneDesign(image.LimiterId(), image.InstallDate(), design);
+        });
         const QLocale russian(QLocale::Russian, QLocale::Russia);
         ServiceLifeWindow &life = program->program.Form_Life;
         life.setNumberLocale(russian);
@@ -134,6 +138,8 @@ private slots:
         QCOMPARE(program->program.currentKey.image(), image);
         program->program.N_Life->trigger();
         program->program.Form_Archive.N_Fleet->trigger();
+        QTRY_COMPARE(program->program.recorder.pending(), 0);
+        QVERIFY(fleet->isVisible());
 
         const FleetModel &model = fleet->model();
         const int r = RowOf(model, image.LimiterId());
@@ -256,16 +262,18 @@ private slots:
         recorder.keep(key(31, 200), ReadoutOrigin::File, QStringLiteral("/k/early.512"));
         recorder.keep(key(30, 500), ReadoutOrigin::File, QStringLiteral("/k/other.512"));
         program->program.Form_Archive.N_Fleet->trigger();
-        QCOMPARE(fleet->shown().rowCount(), 2);
+        QTRY_COMPARE(fleet->shown().rowCount(), 2);
         fleet->Grid_Fleet->sortByColumn(ostrevik::kFleetLimiter, Qt::DescendingOrder);
         fleet->Grid_Fleet->setCurrentIndex(fleet->shown().index(0, 0));
         fleet->Button_Open->click();
-        QCOMPARE(program->program.currentKey.image(), latest);
+        QTRY_COMPARE(program->program.currentKey.image(), latest);
         QVERIFY(program->messages.messages.empty());
         // Gone meanwhile: told, nothing opened.
-        QVERIFY(recorder.archive().remove(KeyArchive::hashOf(latest)));
+        QVERIFY(InArchive(recorder, [&](KeyArchive &archive) {
+            return archive.remove(KeyArchive::hashOf(latest));
+        }));
         fleet->Button_Open->click();
-        QCOMPARE(program->messages.messages.size(), 1u);
+        QTRY_COMPARE(program->messages.messages.size(), 1u);
         QCOMPARE(program->program.currentKey.image(), latest);
     }
 };

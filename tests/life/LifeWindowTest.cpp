@@ -1,3 +1,4 @@
+#include "ArchiveJob.h"
 #include "MainWindowFixture.h"
 #include "SampleDump.h"
 
@@ -65,6 +66,8 @@ struct LifeFixture : MainWindowFixture {
     // Moves the day the archive took these bytes in, as if they came in then (noon UTC).
     void archivedOn(const ostrevik::KeyImage &image, const QDate &day)
     {
+        // The readout goes in on the archive's thread.
+        QTRY_COMPARE(program.recorder.pending(), 0);
         const QString name = QStringLiteral("archive-day");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -195,6 +198,8 @@ void LifeWindowTest::designIsRememberedForItsCraneOnly()
     }
     // The next readout of the first crane, with more work on it.
     f.loadShown(CraneKey(101, 312, 4000, 40));
+    // Where it was kept is known once the archive has answered.
+    QTRY_COMPARE(f.program.recorder.pending(), 0);
     QCOMPARE(f.life.design(), entered);
     QCOMPARE(f.life.Design_Crane->ComboBox_Group->currentText(), u"A4"_qs);
     QCOMPARE(f.life.Design_Mech[1]->SpinEdit_Value->value(), 900);
@@ -406,6 +411,7 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
 {
     LifeFixture f;
     f.loadShown(CraneKey(7, 312));
+    QTRY_COMPARE(f.program.recorder.pending(), 0);
     f.choose(*f.life.Design_Crane, 5);
     const QString path = QDir(f.folder.path()).filePath(u"оценка.rtf"_qs);
     f.dialogs.saveAnswers = {std::nullopt, path, path};
@@ -549,7 +555,7 @@ void LifeWindowTest::readoutDateComesFromTheReadoutAndSaysWhence()
     f.archivedOn(key, QDate(2025, 12, 20));
     f.load(key);
     f.action->trigger();
-    QCOMPARE(f.life.DateEdit_Readout->date(), QDate(2025, 12, 20));
+    QTRY_COMPARE(f.life.DateEdit_Readout->date(), QDate(2025, 12, 20));
     QCOMPARE(f.life.StaticText_ReadoutOrigin->text(), u"по дате в архиве"_qs);
     // A readout opened from the archive: the day it came in.
     QVERIFY(f.main->openImage(
@@ -581,6 +587,7 @@ void LifeWindowTest::earlierArchivedReadoutGivesTheSecondRate()
     f.load(now);
     f.archivedOn(now, QDate(2014, 12, 1));
     f.action->trigger();
+    QTRY_COMPARE(f.program.recorder.pending(), 0);
     f.choose(*f.life.Design_Crane, 1);
     QCOMPARE(f.life.DateEdit_Readout->date(), QDate(2014, 12, 1));
     // 25 % x 365.25 / 3988 = 2.29 % a year; 12.5 % in 365 days is 12.51 %.
@@ -591,6 +598,7 @@ void LifeWindowTest::earlierArchivedReadoutGivesTheSecondRate()
              u"2020-11, по расходу с прошлого считывания"_qs);
     // Without an earlier readout there is one rate.
     f.load(CraneKey(8, 312, 2000));
+    QTRY_COMPARE(f.program.recorder.pending(), 0);
     QCOMPARE(f.figure(u"Расход с прошлого считывания, % в год:"_qs, 1), QString());
     QVERIFY(!f.figure(u"Прогноз исчерпания ресурса крана:"_qs, 1).contains(u"по расходу"_qs));
 }
@@ -611,7 +619,9 @@ void LifeWindowTest::priorDutyAndCalendarAreKeptWithTheCrane()
     QCOMPARE(f.figure(u"Использовано эквивалентных циклов E:"_qs, 1), u"4000,0"_qs);
     QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"50,0"_qs);
     QCOMPARE(f.life.StaticText_Calendar->text(), u"до 2014-03-10, меньше года"_qs);
-    QCOMPARE(f.program.recorder.archive().craneDesign(7, 312),
+    QTRY_COMPARE(f.program.recorder.pending(), 0);
+    QCOMPARE(InArchive(f.program.recorder,
+                       [](KeyArchive &archive) { return archive.craneDesign(7, 312); }),
              std::optional(u"crane=A1;winch1=;winch2=;prior=2000/0/0;f1=1.50;made=2004-03-10;"
                            "kind=tower"_qs));
     // The next readout of the crane finds them again.

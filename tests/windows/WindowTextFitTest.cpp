@@ -6,8 +6,8 @@
 #include "ProgramFixture.h"
 
 #include "FleetModel.h"
-#include "InterfaceFont.h"
 #include "FleetWindow.h"
+#include "InterfaceFont.h"
 
 #include <QAbstractSpinBox>
 #include <QFile>
@@ -292,6 +292,8 @@ void WindowTextFitTest::measureWindows(const std::optional<QFont> &font, QString
     cut << CutTexts(archive);
     // "Ресурс парка" beside it, in the archive window's font, with that crane's row.
     archive.N_Fleet->trigger();
+    // It comes up once the archive's thread has its rows.
+    QTRY_VERIFY(archive.Form_Fleet->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(archive.Form_Fleet));
     QCOMPARE(archive.Form_Fleet->model().rowCount(), 1);
     QCoreApplication::sendPostedEvents();

@@ -1,0 +1,39 @@
+#include "ArchiveWorker.h"
+
+#include "ArchiveError.h"
+#include "ArchiveSettings.h"
+
+KeyArchive &ArchiveWorker::archive()
+{
+    if (!m_archive)
+        m_archive = std::make_unique<KeyArchive>(ArchiveSettings::addressInUse());
+    return *m_archive;
+}
+
+void ArchiveWorker::use(std::unique_ptr<KeyArchive> archive)
+{
+    m_archive = std::move(archive);
+}
+
+void ArchiveWorker::perform(const Job &job, const Failure &failed)
+{
+    if (*m_abandoned)
+        return;
+    Delivery delivery;
+    try {
+        delivery = job(*this);
+    } catch (const ArchiveError &e) {
+        m_archive.reset();
+        delivery = failed(e.message());
+    } catch (const std::exception &e) {
+        // Nothing may unwind through the thread's event loop.
+        m_archive.reset();
+        delivery = failed(QString::fromUtf8(e.what()));
+    }
+    emit answered(delivery);
+}
+
+void ArchiveWorker::close()
+{
+    m_archive.reset();
+}
