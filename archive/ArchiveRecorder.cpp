@@ -17,11 +17,11 @@ namespace
 
 // The archive's threads last as long as the process, each taken again by the next recorder
 // once it is idle. A thread that ends runs the destructors of its thread_local objects, and the
-// MinGW-w64 runtime runs them after it has freed their storage: Qt's stack for regular
-// expressions, made on a thread that matched one (as Qt's file engine does on Windows for a
-// path through a reparse point), is then freed from garbage, and the fault inside winpthread's
-// thread-exit callback leaves the process hung at its exit. A thread the process ends at its
-// exit runs none of them.
+// MinGW-w64 runtime runs them after it has freed their storage: the destructor of Qt's stack
+// for regular expressions, registered on a thread that matched one (as Qt's file engine does
+// on Windows for a path through a reparse point), then frees a pointer read from freed memory,
+// and the fault inside winpthread's thread-exit callback leaves the process hung at its exit.
+// A thread the process ends at its exit runs none of them.
 struct IdleThreads {
     std::mutex mutex;
     std::vector<QThread *> threads;

@@ -162,6 +162,8 @@ void ArchiveWindow::createControls()
                                 u"Циклов 2"_s, u"В архиве с"_s, u"Откуда"_s},
                                QAbstractItemView::ExtendedSelection);
     Grid_Readouts->setObjectName(u"Grid_Readouts"_s);
+    // A crane's readouts read alike: the texts of a hundred of them give the columns' widths.
+    Grid_Readouts->horizontalHeader()->setResizeContentsPrecision(100);
     Grid_Comparison = CreateGrid(this, {u"Между считываниями"_s, u"Лебёдка 1"_s, u"Лебёдка 2"_s},
                                  QAbstractItemView::SingleSelection);
     Grid_Comparison->setObjectName(u"Grid_Comparison"_s);
@@ -533,13 +535,14 @@ void ArchiveWindow::showReadouts()
 
 void ArchiveWindow::fillReadouts(const std::vector<QVariantList> &rows)
 {
-    // The columns fit their contents once the rows are in, not again after every cell.
-    QHeaderView *header = Grid_Readouts->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
+    // The columns fit their contents once the rows are in, not after every cell, nor again
+    // at every resize of the list (a scroll bar that comes or goes): each fit measures every
+    // row.
+    Grid_Readouts->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     Grid_Readouts->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
         FillRow(*Grid_Readouts, r, rows[static_cast<std::size_t>(r)]);
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Grid_Readouts->resizeColumnsToContents();
     if (!m_readouts.empty())
         Grid_Readouts->selectRow(static_cast<int>(m_readouts.size()) - 1);
     Grid_Comparison->setRowCount(0);
