@@ -12,7 +12,6 @@
 #include "KeyArchive.h"
 #include "ServiceLifeTable.h"
 #include "ServiceLifeWindow.h"
-#include "TForm_Main.h"
 
 #include <QComboBox>
 #include <QDateEdit>
