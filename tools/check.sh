@@ -8,9 +8,24 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh test
+tools/setup-deps.sh windows
 
 . tools/test-env.sh
 jobs=$(nproc)
+
+# The Windows build, Qt for Windows first when it is not cached, is the longest step and needs
+# nothing but the processors: it runs beside the Linux suites, at the lowest priority, so that it
+# takes only what they leave idle (their waits, their single-threaded steps) and their timings
+# see none of it. A process group of its own (job control), so that a failed suite ends it with
+# the script, but not a session: a session would have a scheduling group of its own, beside the
+# suites', and its priority would count only inside it. tools/windows-check.sh then finds it built.
+mkdir -p build
+windows_log=build/windows-build.log
+set -m
+nice -n 19 tools/windows-build.sh >"$windows_log" 2>&1 </dev/null &
+windows_job=$!
+set +m
+trap 'kill -- -$windows_job 2>/dev/null || true' EXIT
 
 run_suite() { # name, cmake options...
   local dir="build/$1"; shift
@@ -33,5 +48,13 @@ run_suite image-only -DOSTREVIK_IMAGE_ONLY=ON -DOSTREVIK_BENCH=OFF
 echo "=== fuzzing"
 tools/fuzz.sh 60
 tools/package-check.sh
-tools/windows-check.sh
+echo "=== build/windows, built beside the Linux suites"
+status=0
+wait "$windows_job" || status=$?
+grep -E '^(---|Qt .* built in|Building Qt)' "$windows_log" || true
+if [ $status -ne 0 ]; then
+  tail -n 60 "$windows_log"
+  exit 1
+fi
+OSTREVIK_REFERENCE_BUILD=build/package tools/windows-check.sh
 echo "All suites passed."

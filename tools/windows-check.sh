@@ -18,7 +18,9 @@ tools/setup-deps.sh windows
 
 jobs=${JOBS:-$(nproc)}
 windows=build/windows
-linux=build/windows-reference
+# The Linux build the folder's ostrevik-dump.exe is compared with: a Release build of its own, or
+# one already made of this tree (the test command gives the package's).
+linux=${OSTREVIK_REFERENCE_BUILD:-build/windows-reference}
 
 shopt -s nullglob
 samples=(samples/*.512)
@@ -126,8 +128,10 @@ if [ $status -ne 124 ]; then
 fi
 
 echo "=== $linux (reference)"
-cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREVIK_IMAGE_ONLY=OFF \
-  -DOSTREVIK_TESTS=OFF -DOSTREVIK_BENCH=OFF >/dev/null
+if [ "$linux" = build/windows-reference ]; then
+  cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREVIK_IMAGE_ONLY=OFF \
+    -DOSTREVIK_TESTS=OFF -DOSTREVIK_BENCH=OFF >/dev/null
+fi
 cmake --build "$linux" -j "$jobs" --target ostrevik-dump
 
 echo "=== Every command of ostrevik-dump.exe in the unpacked folder against Linux"
