@@ -39,7 +39,9 @@ run_suite() { # name, cmake options...
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
 }
 
-run_suite check -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The normal suite runs on the programs the Debian package is made of.
+. tools/package-options.sh
+run_suite check "${package_options[@]}"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -47,7 +49,7 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 run_suite image-only -DOSTREVIK_IMAGE_ONLY=ON -DOSTREVIK_BENCH=OFF
 echo "=== fuzzing"
 tools/fuzz.sh 60
-tools/package-check.sh
+OSTREVIK_PACKAGE_BUILD=build/check tools/package-check.sh
 echo "=== build/windows, built beside the Linux suites"
 status=0
 wait "$windows_job" || status=$?
@@ -56,5 +58,5 @@ if [ $status -ne 0 ]; then
   tail -n 60 "$windows_log"
   exit 1
 fi
-OSTREVIK_REFERENCE_BUILD=build/package tools/windows-check.sh
+OSTREVIK_REFERENCE_BUILD=build/check tools/windows-check.sh
 echo "All suites passed."

@@ -11,20 +11,18 @@ cd "$(dirname "$0")/.."
 tools/setup-deps.sh test
 
 jobs=${JOBS:-$(nproc)}
-build=build/package
+# The build the package is made from: one of its own, or one of this tree already made with the
+# package's options (the test command's, whose suites ran on the very programs it packs).
+build=${OSTREVIK_PACKAGE_BUILD:-build/package}
 root="$build/root"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 echo "=== $build"
-# Debian's hardening flags, as its own packages get them: fortified libc calls, the stack
-# protector, a read-only GOT (relro, bindnow). The build type gives the optimisation, and the
-# package is stripped, so dpkg-buildflags' -O2 and -g are left out.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP="-g -O2"
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREVIK_TESTS=OFF \
-  -DOSTREVIK_BENCH=OFF -DCMAKE_CXX_FLAGS="$cxxflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+. tools/package-options.sh
+own=()
+[ "$build" = build/package ] && own=(-DOSTREVIK_TESTS=OFF -DOSTREVIK_BENCH=OFF)
+cmake -S . -B "$build" -G Ninja "${package_options[@]}" "${own[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 rm -f "$build"/ostrevik_*.deb
 (cd "$build" && cpack -G DEB)
