@@ -153,7 +153,12 @@ wait $sqlite_job
 
 # Only what the program loads; every library Qt bundles is taken from its 3rdparty/ folder
 # (FreeType for the offscreen platform the tests run on), nothing from the host. Print
-# Support reaches into the DirectWrite font engine, which Direct2D brings: all three off.
+# Support reaches into the DirectWrite font engine, which Direct2D brings: all three off. No
+# widget the program never shows (graphics view, and the print preview that needs it, MDI
+# areas, undo, the colour, font and wizard dialogs, dials, LCD numbers, key sequence edits,
+# splash screens, font combo boxes, tray icons, Markdown). Optimised for size, as Qt offers
+# it: a smaller folder to carry and a fifth less to compile, for windows that spend their
+# time waiting for the user.
 run "qtbase configure" cmake -S "$qtbase" -B "$work/qtbase" "${toolchain[@]}" \
   -DCMAKE_INSTALL_PREFIX="$install" -DBUILD_SHARED_LIBS=ON \
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_pkg_config=OFF \
@@ -173,7 +178,12 @@ run "qtbase configure" cmake -S "$qtbase" -B "$work/qtbase" "${toolchain[@]}" \
   -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_harfbuzz=ON \
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF \
   -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF -DFEATURE_zstd=OFF \
-  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_optimize_size=ON \
+  -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_undocommand=OFF \
+  -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF -DFEATURE_wizard=OFF -DFEATURE_dial=OFF \
+  -DFEATURE_lcdnumber=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_splashscreen=OFF \
+  -DFEATURE_fontcombobox=OFF -DFEATURE_systemtrayicon=OFF \
+  -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
 run "qtbase build" cmake --build "$work/qtbase" -j "$jobs" -- -k 0
 run "qtbase install" cmake --install "$work/qtbase" --strip
 
