@@ -10,7 +10,10 @@ cd "$(dirname "$0")/.."
 qt=$(tools/windows-qt.sh)
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
-cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+# The toolchain file counts only when the folder is first configured; a later run (the test
+# command builds beside its suites, then checks) would be warned that it went unused.
+cmake --no-warn-unused-cli -S . -B build/windows -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DOSTREVIK_BENCH=OFF -DOSTREVIK_WINDOWS_QT="$qt" >/dev/null
 cmake --build build/windows -j "${JOBS:-$(nproc)}" "${targets[@]}" >&2
 if [ $# -eq 0 ]; then
