@@ -113,6 +113,13 @@ std::vector<QVariantList> ReadoutRows(const std::vector<ArchivedReadout> &readou
     return rows;
 }
 
+// A long step tells its progress at every hundredth of its items and at the last: a message
+// for each item of a large archive would flood the window's queue.
+bool ProgressDue(int done, int total)
+{
+    return done == total || done % std::max(1, total / 100) == 0;
+}
+
 } // namespace
 
 ArchiveWindow::ArchiveWindow(const QWidget &mainWindow, ArchiveRecorder &recorder,
@@ -634,12 +641,10 @@ void ArchiveWindow::Button_ImportClick()
         endProgress();
         refresh();
     };
-    const int step = std::max(1, total / 100);
     archiveCall(
-        [this, tell = m_recorder.messenger(this), files, total, cancelled,
-         step](KeyArchive &archive) {
+        [this, tell = m_recorder.messenger(this), files, total, cancelled](KeyArchive &archive) {
             return ImportKeyFiles(archive, files, [&](int n) {
-                if (n % step == 0 || n == total)
+                if (ProgressDue(n, total))
                     tell([this, n, total] { showProgress(n, total); });
                 return !*cancelled;
             });
@@ -803,7 +808,7 @@ void ArchiveWindow::N_VerifyClick()
     archiveCall(
         [this, tell = m_recorder.messenger(this), cancelled](KeyArchive &archive) {
             std::vector<DamagedReadout> damaged = archive.verify([&](int n, int total) {
-                if (n % std::max(1, total / 100) == 0 || n == total)
+                if (ProgressDue(n, total))
                     tell([this, n, total] { showProgress(n, total); });
                 return !*cancelled;
             });

@@ -1,7 +1,8 @@
 #include "ArchiveWorker.h"
 
-#include "ArchiveError.h"
 #include "ArchiveSettings.h"
+
+#include <exception>
 
 KeyArchive &ArchiveWorker::archive()
 {
@@ -22,11 +23,9 @@ void ArchiveWorker::perform(const Job &job, const Failure &failed)
     Delivery delivery;
     try {
         delivery = job(*this);
-    } catch (const ArchiveError &e) {
-        m_archive.reset();
-        delivery = failed(e.message());
     } catch (const std::exception &e) {
-        // Nothing may unwind through the thread's event loop.
+        // An ArchiveError's text is its what(); any other failure is told the same way, since
+        // nothing may unwind through the thread's event loop.
         m_archive.reset();
         delivery = failed(QString::fromUtf8(e.what()));
     }
