@@ -40,10 +40,9 @@ void Import(KeyArchive &archive, const CommandArguments &args, std::ostream &out
     namespace fs = std::filesystem;
     if (args.files().empty())
         throw CommandError::usage("no folder given");
-    // The names as the system gives them, so that a name that is not UTF-8 is imported too.
     std::vector<fs::path> files;
     for (const std::string &argument : args.files()) {
-        const fs::path path(argument);
+        const fs::path path = CommandArguments::PathOf(argument);
         std::error_code error;
         if (fs::is_directory(path, error)) {
             const std::vector<fs::path> found = KeyPathsIn(path);
