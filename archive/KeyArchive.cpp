@@ -550,6 +550,9 @@ KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin
 {
     Added added{hashOf(image), false};
     const auto &bytes = image.bytes();
+    // One form whoever keeps the readout (the window, the import, the command line), the one
+    // the system's own programs show.
+    const QString from = origin == ReadoutOrigin::File ? QDir::toNativeSeparators(source) : source;
     inTransaction([&] {
         const qint64 crane = craneId(image.LimiterId(), image.InstallDate());
         QSqlQuery insert =
@@ -568,7 +571,7 @@ KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin
         insert.addBindValue(qint64{TotalCycles(image, 2)});
         insert.addBindValue(TimeText(QDateTime::currentDateTimeUtc()));
         insert.addBindValue(OriginText(origin));
-        insert.addBindValue(Text(source));
+        insert.addBindValue(Text(from));
         insert.addBindValue(LifeInputs(image));
         execute(insert);
         added.isNew = insert.next();
@@ -583,7 +586,7 @@ KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin
             store.addBindValue(stored);
             execute(store);
             audit(u"add"_s, image.LimiterId(), image.InstallDate(), added.hash,
-                  OriginText(origin) + u' ' + source);
+                  OriginText(origin) + u' ' + from);
             return;
         }
         // A readout known already: its stored image, if damaged or gone, is these bytes.
@@ -606,7 +609,7 @@ KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin
         execute(inputs);
         added.repaired = true;
         audit(u"repair"_s, image.LimiterId(), image.InstallDate(), added.hash,
-              OriginText(origin) + u' ' + source);
+              OriginText(origin) + u' ' + from);
     });
     return added;
 }

@@ -161,6 +161,7 @@ private slots:
 
     void folderImportCountsNewKnownAndRefused();
     void folderImportStopsWhenAsked();
+    void fileSourcesHaveTheSystemsSeparatorsHoweverKept();
     void exportWritesTheArchivedBytes();
     void killedImportLeavesEveryReadoutWholeOrAbsent();
     void twoImportersOfOneFolderStoreEachReadoutOnce();
@@ -415,7 +416,7 @@ void ArchiveStorageTest::readoutsKeepTheirOrigin()
     QCOMPARE(r[0].origin, ReadoutOrigin::Device);
     QCOMPARE(r[0].source, QStringLiteral("COM2 (/dev/ttyUSB0)"));
     QCOMPARE(r[1].origin, ReadoutOrigin::File);
-    QCOMPARE(r[1].source, QStringLiteral("/keys/кран 7.512"));
+    QCOMPARE(r[1].source, QDir::toNativeSeparators(QStringLiteral("/keys/кран 7.512")));
 }
 
 void ArchiveStorageTest::cranesAreToldApartByLimiterAndInstallDate()
@@ -1163,6 +1164,27 @@ void ArchiveStorageTest::folderImportStopsWhenAsked()
     const ImportCounts counts = ImportKeyFiles(archive, files, [](int done) { return done < 2; });
     QCOMPARE(counts.added, 2);
     QCOMPARE(archive.findReadouts(QString()).size(), 2u);
+}
+
+// The window hands over the path as Qt writes it, the import as the system found it: the
+// archive keeps either in the one form the system's own programs show.
+void ArchiveStorageTest::fileSourcesHaveTheSystemsSeparatorsHoweverKept()
+{
+    QTemporaryDir folder;
+    QDir dir(folder.path());
+    QVERIFY(dir.mkpath(QStringLiteral("ключи")));
+    const QDir keys(dir.filePath(QStringLiteral("ключи")));
+    const KeyImage opened = Key(1, 1901, 10);
+    const KeyImage imported = Key(1, 1901, 20);
+    const QString openedPath = WriteImageFile(keys, QStringLiteral("окно.512"), opened);
+    const QString importedPath = WriteImageFile(keys, QStringLiteral("кран.512"), imported);
+    KeyArchive archive(m_engine.freshAddress());
+    archive.add(opened, ReadoutOrigin::File, openedPath);
+    QCOMPARE(ImportKeyFiles(archive, KeyFilesIn(folder.path())).added, 1);
+    const std::vector<ArchivedReadout> r = archive.readouts(1, 1901);
+    QCOMPARE(r.size(), 2u);
+    QCOMPARE(r[0].source, QDir::toNativeSeparators(QFileInfo(openedPath).absoluteFilePath()));
+    QCOMPARE(r[1].source, QDir::toNativeSeparators(QFileInfo(importedPath).absoluteFilePath()));
 }
 
 void ArchiveStorageTest::exportWritesTheArchivedBytes()
