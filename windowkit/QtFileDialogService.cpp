@@ -44,17 +44,26 @@ bool IsOfferedSuffix(const FileDialogRequest &request, const QString &suffix)
                        [&same](const FileDialogFilter &more) { return same(more.defaultSuffix); });
 }
 
-// With the first entry chosen a name keeps any suffix it was given, as it always did; with
-// a further entry chosen a name whose suffix belongs to no entry gets that entry's suffix.
-QString WithChosenSuffix(const FileDialogRequest &request, const QString &chosenFilter,
-                         const QString &path)
-{
-    if (chosenFilter == request.filter || IsOfferedSuffix(request, QFileInfo(path).suffix()))
-        return path;
-    return path + u'.' + SuffixOf(request, chosenFilter);
-}
-
 } // namespace
+
+QString QtFileDialogService::savedName(const FileDialogRequest &request,
+                                       const QString &chosenFilter, const QString &answer)
+{
+    // Windows' own dialog appends the chosen entry's suffix to a name typed with another
+    // offered one ("x.pdf" with the RTF entry comes back as "x.pdf.rtf"): the typed one wins.
+    const QString appended = SuffixOf(request, chosenFilter);
+    const QString typed = answer.chopped(std::min(answer.size(), appended.size() + 1));
+    const QString typedSuffix = QFileInfo(typed).suffix();
+    if (answer.endsWith(u'.' + appended, Qt::CaseInsensitive) &&
+        IsOfferedSuffix(request, typedSuffix) &&
+        typedSuffix.compare(appended, Qt::CaseInsensitive) != 0)
+        return typed;
+    // With the first entry chosen a name keeps any suffix it was given, as it always did; with
+    // a further entry chosen a name whose suffix belongs to no entry gets that entry's suffix.
+    if (chosenFilter == request.filter || IsOfferedSuffix(request, QFileInfo(answer).suffix()))
+        return answer;
+    return answer + u'.' + appended;
+}
 
 std::optional<QString> QtFileDialogService::openFile(const FileDialogRequest &request)
 {
@@ -118,7 +127,7 @@ std::optional<QString> QtFileDialogService::run(const FileDialogRequest &request
             const QString chosen = dialog.selectedFiles().constFirst();
             if (mode == QFileDialog::AcceptOpen)
                 return chosen;
-            return WithChosenSuffix(request, dialog.selectedNameFilter(), chosen);
+            return savedName(request, dialog.selectedNameFilter(), chosen);
         });
 }
 

@@ -15,6 +15,11 @@ public:
     std::optional<QString> saveFile(const FileDialogRequest &request) override;
     std::optional<QString> chooseFolder(const QString &caption) override;
 
+    // The name to write, from the dialog's answer with `chosenFilter` the entry chosen: the
+    // kind of file is the one the typed suffix names.
+    static QString savedName(const FileDialogRequest &request, const QString &chosenFilter,
+                             const QString &answer);
+
 private:
     std::optional<QString> run(const FileDialogRequest &request, QFileDialog::AcceptMode mode);
     // One dialog: set up by `prepare`, its answer taken from the accepted dialog by `take`;

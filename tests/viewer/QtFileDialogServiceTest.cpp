@@ -13,6 +13,8 @@ namespace
 
 const FileDialogRequest kReportRequest{
     u"Документ (*.rtf)"_s, u"rtf"_s, u"Отчет N"_s, {{u"Документ PDF (*.pdf)"_s, u"pdf"_s}}};
+const FileDialogRequest kChartRequest{
+    u"Рисунок PNG (*.png)"_s, u"png"_s, u"chart.png"_s, {{u"Документ PDF (*.pdf)"_s, u"pdf"_s}}};
 
 } // namespace
 
@@ -24,6 +26,8 @@ private slots:
     void savedNameTakesTheSuffixOfTheChosenEntry();
     void proposedNameChoosesTheEntryOfItsSuffix_data();
     void proposedNameChoosesTheEntryOfItsSuffix();
+    void suffixAppendedToATypedOneIsDropped_data();
+    void suffixAppendedToATypedOneIsDropped();
 };
 
 void QtFileDialogServiceTest::savedNameTakesTheSuffixOfTheChosenEntry_data()
@@ -99,6 +103,38 @@ void QtFileDialogServiceTest::proposedNameChoosesTheEntryOfItsSuffix()
     QCOMPARE(seen.entryAtStart, entry);
     QVERIFY(path);
     QCOMPARE(QFileInfo(*path).fileName(), saved);
+}
+
+void QtFileDialogServiceTest::suffixAppendedToATypedOneIsDropped_data()
+{
+    QTest::addColumn<bool>("chart");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("RTF entry, PDF typed")
+        << false << 0 << u"C:/о/отчёт2.pdf.rtf"_s << u"C:/о/отчёт2.pdf"_s;
+    QTest::newRow("PDF entry, RTF typed")
+        << false << 1 << u"C:/о/отчёт2.RTF.pdf"_s << u"C:/о/отчёт2.RTF"_s;
+    QTest::newRow("PNG entry, PDF typed")
+        << true << 0 << u"C:/о/chartx.pdf.png"_s << u"C:/о/chartx.pdf"_s;
+    QTest::newRow("PDF entry, PNG typed") << true << 1 << u"chartx.png.PDF"_s << u"chartx.png"_s;
+    QTest::newRow("another suffix stays") << false << 0 << u"x.txt.rtf"_s << u"x.txt.rtf"_s;
+    QTest::newRow("another suffix, PDF entry") << false << 1 << u"x.txt.pdf"_s << u"x.txt.pdf"_s;
+    QTest::newRow("the entry's own twice") << false << 0 << u"x.rtf.rtf"_s << u"x.rtf.rtf"_s;
+    QTest::newRow("PDF typed alone") << false << 0 << u"x.pdf"_s << u"x.pdf"_s;
+}
+
+// Windows' own dialog answers a name typed with another offered suffix with the chosen entry's
+// suffix appended; the name written is the one typed, of the kind it names.
+void QtFileDialogServiceTest::suffixAppendedToATypedOneIsDropped()
+{
+    QFETCH(bool, chart);
+    QFETCH(int, entry);
+    QFETCH(QString, answer);
+    QFETCH(QString, saved);
+    const FileDialogRequest &request = chart ? kChartRequest : kReportRequest;
+    const QString chosen = entry == 0 ? request.filter : request.moreFilters[0].filter;
+    QCOMPARE(QtFileDialogService::savedName(request, chosen, answer), saved);
 }
 
 QTEST_MAIN(QtFileDialogServiceTest)
