@@ -5,5 +5,6 @@
 class QtPrintDialogService : public PrintDialogService
 {
 public:
+    bool hasPrinter() const override;
     bool choosePrinter(QPrinter &printer) override;
 };

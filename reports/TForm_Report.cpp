@@ -190,6 +190,10 @@ void TForm_Report::saveReport()
 
 void TForm_Report::printReport(const QString &documentName)
 {
+    if (!m_printDialogs.hasPrinter()) {
+        ShowMessage(m_messages, QStringLiteral("Принтер не установлен"));
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(documentName);
     printer.setPageMargins(ReportPainter::pageMargins(), QPageLayout::Millimeter);

@@ -58,6 +58,7 @@ private slots:
     void printerPrintsOnlyThePagesChosen();
     void refusedRangeIsToldBeforeAnyPrintDialog();
     void cancelledPrintLeavesTheReportUnprinted();
+    void withoutAPrinterPrintSaysSo();
     void printIntoAnUnwritableFileShowsTheError();
     void systemPrintDialogCancelledAnswersNo();
 };
@@ -259,6 +260,21 @@ void ReportWindowPdfTest::cancelledPrintLeavesTheReportUnprinted()
     QVERIFY(f.messages.messages.empty());
     QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), QStringList{u"key.512"_s});
     QCOMPARE(f.lines().size(), 41);
+}
+
+// Windows shows no print dialog where no printer is installed; the user hears why nothing
+// is printed instead of nothing at all.
+void ReportWindowPdfTest::withoutAPrinterPrintSaysSo()
+{
+    ReportFixture f;
+    f.printDialogs.printerInstalled = false;
+    f.printDialogs.answers.push_back(FakePrintDialogService::Answer{f.path(u"never.pdf"_s)});
+    f.report->MenuItem_Print1->trigger();
+    QCOMPARE(f.messages.messages.size(), std::size_t{1});
+    QCOMPARE(f.messages.messages.front().text, u"Принтер не установлен"_s);
+    QCOMPARE(f.messages.messages.front().icon, MessageService::Icon::None);
+    QVERIFY(f.printDialogs.requests.empty());
+    QVERIFY(!QFile::exists(f.path(u"never.pdf"_s)));
 }
 
 void ReportWindowPdfTest::printIntoAnUnwritableFileShowsTheError()

@@ -26,6 +26,8 @@ public:
         QMarginsF marginsMillimetre;
     };
 
+    bool hasPrinter() const override { return printerInstalled; }
+
     bool choosePrinter(QPrinter &printer) override
     {
         requests.push_back(
@@ -41,6 +43,7 @@ public:
         return true;
     }
 
+    bool printerInstalled = true;
     std::deque<std::optional<Answer>> answers;
     std::vector<Request> requests;
 };
