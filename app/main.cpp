@@ -4,10 +4,12 @@
 #include "QtFileDialogService.h"
 #include "QtMessageService.h"
 #include "QtPrintDialogService.h"
+#include "ShippedFonts.h"
 
 int main(int argc, char *argv[])
 {
     OstrevikApplication app(argc, argv);
+    ShippedFonts::load();
     QtMessageService messages;
     QtFileDialogService dialogs;
     QtPrintDialogService printDialogs;

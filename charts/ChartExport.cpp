@@ -3,6 +3,7 @@
 #include "Chart.h"
 
 #include "FileReplacement.h"
+#include "ShippedFonts.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -75,6 +76,7 @@ bool ChartExport::isPdf(const QString &path)
 void ChartExport::save(const Chart &chart, const QString &path, const QSizeF &size,
                        const QFont &font, double pixelRatio)
 {
+    ShippedFonts::require(font, QStringLiteral("графика"));
     const QByteArray bytes =
         isPdf(path) ? pdf(chart, size, font) : png(chart, size, font, pixelRatio);
     WriteFileReplacing(std::filesystem::path(path.toStdU16String()),

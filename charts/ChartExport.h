@@ -16,7 +16,8 @@ QImage image(const Chart &chart, const QSizeF &size, const QFont &font, double p
 
 // PNG or PDF (one vector page of `size` at 96 logical pixels per inch) by the name's
 // suffix, any other suffix as PNG. The file is replaced only once it is complete; throws
-// std::runtime_error "Cannot create file …" when it cannot be written.
+// std::runtime_error "Cannot create file …" when it cannot be written, and before any file
+// when the font has no Cyrillic letters.
 void save(const Chart &chart, const QString &path, const QSizeF &size, const QFont &font,
           double pixelRatio);
 

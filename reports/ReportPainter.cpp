@@ -1,5 +1,7 @@
 #include "ReportPainter.h"
 
+#include "ShippedFonts.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageRanges>
@@ -28,7 +30,8 @@ bool MonospacedWithCyrillic(const QString &family)
 QString ReportFamily()
 {
     const QStringList installed = QFontDatabase::families();
-    for (const QString &family : {u"Courier New"_s, u"Liberation Mono"_s, u"DejaVu Sans Mono"_s}) {
+    // The face that ships with the program first, so that a report looks alike everywhere.
+    for (const QString &family : {u"Liberation Mono"_s, u"Courier New"_s, u"DejaVu Sans Mono"_s}) {
         if (installed.contains(family) && MonospacedWithCyrillic(family))
             return family;
     }
@@ -60,6 +63,7 @@ QFont ReportPainter::reportFont()
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setKerning(false);
+    ShippedFonts::require(font, u"отчета"_s);
     return font;
 }
 
@@ -90,10 +94,10 @@ QString ReportPainter::footerText(int page, int pages)
 
 bool ReportPainter::paint(const ReportDocument &document, QPagedPaintDevice &device)
 {
+    const QFont regular = reportFont();
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    const QFont regular = reportFont();
     QFont bold = regular;
     bold.setBold(true);
     const qreal width = device.width();

@@ -17,8 +17,9 @@ class ReportPainter
 public:
     // Millimetres all round: what word processors preset for a document without its own.
     static QMarginsF pageMargins();
-    // Courier New where it is installed, else Liberation Mono (the same widths) or another
-    // monospaced family that has Cyrillic letters.
+    // Liberation Mono, which the Windows folder carries, else Courier New (the same widths) or
+    // another monospaced family that has Cyrillic letters. Throws std::runtime_error when the
+    // system has none.
     static QFont reportFont();
     // The line as it stands on the page: each tab widened with spaces to the next multiple
     // of six characters, other control characters as spaces, as in the RTF.

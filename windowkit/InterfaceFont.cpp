@@ -16,6 +16,8 @@ std::vector<QFont> InterfaceFontChain()
         {"MS Sans Serif", 11},
         {"Microsoft Sans Serif", 11},
         {"Tahoma", 10},
+        // The Windows folder carries Liberation Sans, for a system that has none of these.
+        {"Liberation Sans", 10},
 #else
         // Liberation Sans runs wider than the bitmap MS Sans Serif; at 10 pixels it has the
         // same 11-pixel line height and every label fits its designed cell.

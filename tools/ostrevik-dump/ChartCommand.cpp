@@ -45,7 +45,10 @@ void RunChart(const std::vector<std::string> &arguments, std::ostream &)
         chart = std::make_unique<BandChart>(BuildBandLoads(key.image));
     else
         chart = std::make_unique<RecordChart>(BuildRecordSeries(key.image, key.scales));
-    ChartExport::save(*chart, path, kChartSize, QGuiApplication::font(), kPngPixelRatio);
+    // The face the Windows folder carries, so that a chart looks alike on every system.
+    QFont font = QGuiApplication::font();
+    font.setFamilies({QStringLiteral("Liberation Sans")});
+    ChartExport::save(*chart, path, kChartSize, font, kPngPixelRatio);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "CommandError.h"
 
+#include "ShippedFonts.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -91,6 +93,7 @@ QtCommandApplication::QtCommandApplication(Use use)
     m_argv[1] = g_platformOption;
     m_argv[2] = g_platform;
     m_application = std::make_unique<QGuiApplication>(m_argc, m_argv);
+    ShippedFonts::load();
 }
 
 QtCommandApplication::~QtCommandApplication() = default;
