@@ -22,6 +22,16 @@ install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsVistaStylePlugin LIBRARY DESTINA
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QSQLiteDriverPlugin Qt6::QPSQLDriverPlugin
         LIBRARY DESTINATION sqldrivers)
 
+# The faces the windows, reports and charts are drawn in, loaded from here at start: the
+# same on every Windows, whatever fonts it has (Debian's fonts-liberation2, SIL Open Font
+# Licence, whose text is their package's copyright file).
+foreach(family Mono Sans)
+  foreach(face Regular Bold Italic BoldItalic)
+    install(FILES /usr/share/fonts/truetype/liberation2/Liberation${family}-${face}.ttf
+            DESTINATION fonts)
+  endforeach()
+endforeach()
+
 # Qt's own texts (buttons of the boxes, the file dialogs) in Russian; start-up looks here first.
 install(FILES ${QT_HOST_PATH}/share/qt6/translations/qtbase_ru.qm DESTINATION translations)
 
@@ -40,7 +50,7 @@ install(FILES ${serialport_licences}/LGPL-3.0-only.txt ${serialport_licences}/GP
 # OpenSSL's licence, from the source it was built from.
 install(FILES ${OSTREVIK_WINDOWS_QT}/licenses/OpenSSL.txt DESTINATION licenses)
 foreach(notice "libqt6core6:Qt" "libpq5:libpq" "mingw-w64-x86-64-dev:MinGW-w64"
-               "gcc-mingw-w64-base:GCC-runtime")
+               "gcc-mingw-w64-base:GCC-runtime" "fonts-liberation2:Liberation-fonts")
   string(REPLACE ":" ";" notice "${notice}")
   list(GET notice 0 package)
   list(GET notice 1 name)

@@ -18,10 +18,13 @@ test_packages=(libgtest-dev googletest libgmock-dev libbenchmark-dev socat xvfb 
 # translation for the Windows folder, libpq5 for the licence notice of the libpq it ships; the
 # Linux ostrevik-dump that the folder's is compared with reads the archive through Qt's SQLite
 # and PostgreSQL drivers, the latter on a test server over TLS (postgresql, and openssl for its
-# certificates), poppler and file read back the PDF files and pictures.
+# certificates), poppler and file read back the PDF files and pictures; wixl and msitools
+# (msibuild, msiinfo) make and read the installer; fonts-liberation2 gives the fonts that the
+# Windows folder carries.
 windows_packages=(g++-mingw-w64-x86-64 wine64 googletest fonts-wine dpkg-dev tcl make xz-utils
                   perl qt6-translations-l10n xvfb xauth libpq5 libqt6sql6-sqlite
-                  libqt6sql6-psql postgresql openssl poppler-utils file)
+                  libqt6sql6-psql postgresql openssl poppler-utils file wixl msitools
+                  fonts-liberation2)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in

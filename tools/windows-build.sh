@@ -3,7 +3,8 @@
 # tools/windows-qt.sh makes (built first when the cache lacks it), and prints that Qt's folder.
 # A build of everything also packs the Windows folder of the install rules
 # (cmake/WindowsInstall.cmake): build/windows/Ostrevik-<version>-win64.zip, stripped, and
-# Ostrevik-<version>-win64-debug.zip, the same files unstripped, for the analysis of a crash.
+# Ostrevik-<version>-win64-debug.zip, the same files unstripped, for the analysis of a crash,
+# and the installer Ostrevik-<version>-win64.msi of the zip's files (tools/windows-msi.sh).
 # Usage: tools/windows-build.sh [TARGET...]   (default: everything)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,5 +23,7 @@ if [ $# -eq 0 ]; then
   rm -f "build/windows/$name.zip" "build/windows/$name-debug.zip"
   (cd build/windows && cpack -G ZIP >&2 &&
     cpack -G ZIP -D CPACK_STRIP_FILES=OFF -D CPACK_PACKAGE_FILE_NAME="$name-debug" >&2)
+  # The installer of the same files beside the zip.
+  tools/windows-msi.sh build/windows >&2
 fi
 echo "$qt"
