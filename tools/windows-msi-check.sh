@@ -46,7 +46,12 @@ archive=$user/AppData/Local/Ostrevik/Ostrevik/archive.sqlite
 shortcut=$user/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/Остревик.lnk
 # Wine keeps the products' entries in its registry files, other letters as \x escapes.
 russian_name=$(python3 -c 'print("".join(c if ord(c) < 128 else "\\x%x" % ord(c) for c in "Остревик"))')
-products() { cat "$WINEPREFIX"/*.reg | grep -cxF "\"DisplayName\"=\"$russian_name\"" || true; }
+products() {
+  name="\"DisplayName\"=\"$russian_name\"" awk '
+    /^\[/ { uninstall = $0 ~ /CurrentVersion\\\\Uninstall\\\\/ }
+    uninstall && $0 == ENVIRON["name"] { n++ }
+    END { print n + 0 }' "$WINEPREFIX"/*.reg
+}
 msiexec() { # arguments...
   local status=0
   timeout 300 "$wine" msiexec "$@" /qn || status=$?
@@ -76,8 +81,9 @@ for _ in $(seq 60); do
 done
 "$wineserver" -k || true
 "$wineserver" -w
+# The tool's output doubles a backslash.
 expected_source=$(windows_path "$keys/кран.512")
-grep -qxF "from	file	$expected_source" <<<"$shown" ||
+grep -qxF "from	file	${expected_source//\\/\\\\}" <<<"$shown" ||
   fail "start кран.512 left no readout from $expected_source in the archive: $shown"
 [ -f "$archive" ] || fail "no archive at $archive"
 archive_before=$(sha256sum "$archive" 2>/dev/null | cut -d' ' -f1)
