@@ -45,9 +45,11 @@ void RunChart(const std::vector<std::string> &arguments, std::ostream &)
         chart = std::make_unique<BandChart>(BuildBandLoads(key.image));
     else
         chart = std::make_unique<RecordChart>(BuildRecordSeries(key.image, key.scales));
-    // The face the Windows folder carries, so that a chart looks alike on every system.
+    // The face the Windows folder carries, its glyphs placed by their own widths rather than
+    // a hinting of the system's, so that a chart looks alike on every system.
     QFont font = QGuiApplication::font();
     font.setFamilies({QStringLiteral("Liberation Sans")});
+    font.setHintingPreference(QFont::PreferNoHinting);
     ChartExport::save(*chart, path, kChartSize, font, kPngPixelRatio);
 }
 
