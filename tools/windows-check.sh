@@ -10,8 +10,11 @@
 # writes: byte for byte, PDF and pictures by their text and size), leaving the folder as it
 # was unpacked; its archive commands must reach a PostgreSQL server on this machine over TLS
 # with verify-full only when the server's certificate is the one for its address from the
-# authority named. ostrevik-samplegen.exe must write the committed sample keys. Exits non-zero
-# on any failure.
+# authority named. ostrevik-samplegen.exe must write the committed sample keys. Every path of
+# those commands is also given in Cyrillic; the prefix has no fonts but the folder's, and a
+# document without them is refused. The installer Ostrevik-<version>-win64.msi must install,
+# open a key by its association, upgrade and uninstall (tools/windows-msi-check.sh). Exits
+# non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh windows
@@ -85,10 +88,12 @@ mkdir -p "$unpacked"
 unpacked=$unpacked/$name
 as_unpacked=$(cd "$unpacked" && find . | LC_ALL=C sort)
 fresh_prefix "$clean_prefix"
-# Windows' own fonts folder holds Courier New and Arial; wine's holds none. Liberation Mono and
-# Sans (their metrics) stand in for them, for ostrevik-dump's PDF reports and charts.
-cp /usr/share/fonts/truetype/liberation2/Liberation{Mono,Sans}-*.ttf \
-  "$clean_prefix/drive_c/windows/Fonts/"
+# The fresh prefix's fonts folder is empty: the folder's own fonts must give the windows, the
+# PDF reports and the charts their faces.
+if [ -n "$(ls -A "$clean_prefix/drive_c/windows/Fonts")" ]; then
+  echo "The fresh prefix's fonts folder is not empty." >&2
+  failures=$((failures + 1))
+fi
 in_clean_prefix() {
   WINEPREFIX=$clean_prefix WINEPATH= "$wine" "$@"
 }
@@ -146,8 +151,11 @@ pg_tls=$PWD/$out/pg-tls
 trap 'kill $xvfb 2>/dev/null; tools/pg-test-server.sh stop "$pg_tls"; end_servers' EXIT
 until [ -s "$out/display" ]; do sleep 0.1; done
 export DISPLAY=:$(cat "$out/display")
-# A file that is no key shows that refusals match too.
+# A file that is no key shows that refusals match too. Every path a command takes is given
+# in Cyrillic too: a key, the files written and the archive's file in folders so named.
 head -c 100 /dev/zero >"$out/not-a-key.512"
+mkdir -p "$out/ключи" "$out/вывод"
+cp "${samples[0]}" "$out/ключи/кран.512"
 # KEY is the key, OUT.x a file the command writes. The same decimal separator on both sides,
 # whatever the locales say.
 commands=("summary KEY --decimal-separator ." "blocks KEY" "blocks KEY --format csv"
@@ -167,8 +175,8 @@ both() { # words...
   local side status part
   run=$((run + 1))
   for side in linux windows; do
-    local words=("${@//OUT/$out/$run.$side.written}")
-    words=("${words[@]//ARCHIVE/$out/archive.$side.sqlite}")
+    local words=("${@//OUT/$out/вывод/$run.$side.written}")
+    words=("${words[@]//ARCHIVE/$out/архив.$side.sqlite}")
     status=0
     if [ $side = linux ]; then
       "$linux/tools/ostrevik-dump/ostrevik-dump" "${words[@]}" \
@@ -186,20 +194,20 @@ both() { # words...
     fi
   done
 }
-# What a written file says: the bytes of an RTF or key; the words, pages and embedded fonts
-# of a PDF (the glyphs are placed by another font engine there, and the words of a chart,
-# in other fonts, are read in another order); the size of a picture.
+# What a written file says: the bytes of an RTF, key or picture (the same fonts, unhinted);
+# the words, pages and embedded fonts of a PDF (the glyphs are placed by another font engine
+# there, and the words of a chart are read in another order).
 written() { # file, command
   case $1 in
     *.pdf) if [[ $2 == chart* ]]; then pdftotext "$1" - | tr -s ' \t\n' '\n' | LC_ALL=C sort
       else pdftotext "$1" - | tr -s ' \t'; fi && pdfinfo "$1" | grep '^Pages\|^Page size' &&
-      pdffonts "$1" | awk 'NR > 2 { print "embedded: " $(NF - 4) }' | sort -u ;;
-    *.png) file -b "$1" ;;
+      pdffonts "$1" | awk 'NR > 2 { name = $1; sub(/^[A-Z]{6}\+/, "", name)
+        print name " embedded: " $(NF - 4) }' | sort -u ;;
     *) cat "$1" ;;
   esac
 }
 compare_written() { # suffix, command
-  local linux_file=$out/$run.linux.written.$1 windows_file=$out/$run.windows.written.$1
+  local linux_file=$out/вывод/$run.linux.written.$1 windows_file=$out/вывод/$run.windows.written.$1
   [ -e "$linux_file" ] || [ -e "$windows_file" ] || return 0
   if [ ! -e "$windows_file" ] ||
     ! cmp -s <(written "$linux_file" "$2") <(written "$windows_file" "$2"); then
@@ -209,7 +217,7 @@ compare_written() { # suffix, command
 }
 WINEPREFIX=$clean_prefix "$wineserver" -p
 export WINEPREFIX=$clean_prefix WINEPATH=
-for key in "${samples[@]}" "$out/not-a-key.512"; do
+for key in "${samples[@]}" "$out/ключи/кран.512" "$out/not-a-key.512"; do
   for command in "${commands[@]}"; do
     read -ra words <<<"${command//KEY/$key}"
     both "${words[@]}"
@@ -220,6 +228,8 @@ both --help
 # The archive, a SQLite file of each side's own: the same counts and cranes; each readout is
 # shown, and comes back byte for byte.
 both archive import samples "$out/not-a-key.512" --archive sqlite:ARCHIVE
+both archive import "$out/ключи" --archive sqlite:ARCHIVE
+both archive import "$out/ключи/кран.512" --archive sqlite:ARCHIVE
 both archive list --archive sqlite:ARCHIVE
 sqlite_list=$out/$run.linux.out
 for sample in "${samples[@]}"; do
@@ -227,9 +237,9 @@ for sample in "${samples[@]}"; do
   for verb in show export; do
     status=0
     timeout 60 "$wine" "$unpacked/ostrevik-dump.exe" archive "$verb" "$hash" \
-      --archive "sqlite:$out/archive.windows.sqlite" --out "$out/$hash.512" \
+      --archive "sqlite:$out/архив.windows.sqlite" --out "$out/вывод/$hash.512" \
       >"$out/$hash.$verb" 2>&1 || status=$?
-    if [ $status -ne 0 ] || { [ $verb = export ] && ! cmp -s "$sample" "$out/$hash.512"; }; then
+    if [ $status -ne 0 ] || { [ $verb = export ] && ! cmp -s "$sample" "$out/вывод/$hash.512"; }; then
       echo "archive $verb $hash of $sample failed with $status (see $out/$hash.$verb)" >&2
       differences=$((differences + 1))
     fi
@@ -296,6 +306,22 @@ if [ $status -ne 1 ] || ! grep -q 'offscreen' "$out/bare.err"; then
   failures=$((failures + 1))
 fi
 rm -rf "$bare"
+# Without the fonts beside it in a prefix with none, a PDF report or a chart is refused with
+# its message, never written as bars or boxes.
+bare=$windows/unpacked/without-fonts
+rm -rf "$bare"
+cp -r "$unpacked" "$bare"
+rm -r "$bare/fonts"
+for document in "report1 ${samples[0]} --out $out/bare.pdf" "chart spectrum ${samples[0]} --out $out/bare.png"; do
+  read -ra words <<<"$document"
+  status=0
+  timeout 60 "$wine" "$bare/ostrevik-dump.exe" "${words[@]}" 2>"$out/bare.err" || status=$?
+  if [ $status -ne 1 ] || ! grep -q 'Нет шрифта' "$out/bare.err" || [ -e "${words[-1]}" ]; then
+    echo "Without fonts, ${words[0]} ended with $status or wrote ${words[-1]} (see $out/bare.err)." >&2
+    failures=$((failures + 1))
+  fi
+done
+rm -rf "$bare"
 unset WINEPREFIX WINEPATH
 
 # The main window opens a sample key and shows what the command-line decoder shows: the
@@ -331,6 +357,13 @@ if [ $regenerated -ne ${#samples[@]} ]; then
   echo "samples/README.md gives the command of $regenerated of ${#samples[@]} sample keys." >&2
   differences=$((differences + 1))
 fi
+
+# The installer of the same files, in a fresh prefix of its own.
+installer_step() {
+  echo "=== The installer (tools/windows-msi-check.sh)"
+  tools/windows-msi-check.sh "$windows" || failures=$((failures + 1))
+}
+installer_step
 
 if [ $((differences + failures)) -ne 0 ]; then
   echo "$failures failures of the unpacked folder, $differences differences between the" \
