@@ -132,7 +132,7 @@ void ProgramTest::checkKeyEverywhere(ProgramFixture &f, const QString &path, std
     QCOMPARE(readouts.size(), 1u);
     QCOMPARE(readouts[0].hash, KeyArchive::hashOf(expected.image));
     QCOMPARE(readouts[0].origin, ReadoutOrigin::File);
-    QCOMPARE(readouts[0].source, path);
+    QCOMPARE(readouts[0].source, QDir::toNativeSeparators(path));
     std::size_t total = 0;
     int listed = 0;
     for (const ArchivedCrane &crane : archive.cranes())
@@ -323,7 +323,7 @@ void ProgramTest::programOpensTheKeyFileOnItsCommandLine()
     QCOMPARE(readouts.size(), std::size_t{1});
     QCOMPARE(readouts[0].hash, KeyArchive::hashOf(key.image));
     QCOMPARE(readouts[0].origin, ReadoutOrigin::File);
-    QCOMPARE(readouts[0].source, expected);
+    QCOMPARE(readouts[0].source, QDir::toNativeSeparators(expected));
     QCOMPARE(program.process.state(), QProcess::Running);
 }
 

@@ -831,7 +831,7 @@ void ArchiveStorageTest::damagedImageIsNamedAndRepairedByImport()
         QFAIL("a damaged image was read");
     } catch (const ArchiveError &e) {
         QVERIFY2(e.message().contains(hash) && e.message().contains(QStringLiteral("повреждён")) &&
-                     e.message().contains(QStringLiteral("/keys/k31.512")),
+                     e.message().contains(QDir::toNativeSeparators(u"/keys/k31.512"_s)),
                  e.what());
     }
     QVERIFY_THROWS_EXCEPTION(
@@ -849,7 +849,8 @@ void ArchiveStorageTest::damagedImageIsNamedAndRepairedByImport()
     QVERIFY(archive.verify().empty());
     QVERIFY(!archive.add(key, ReadoutOrigin::Device, QStringLiteral("COM1")).repaired);
     // The readout keeps where it first came from.
-    QCOMPARE(archive.findReadouts(hash).front().source, QStringLiteral("/keys/k31.512"));
+    QCOMPARE(archive.findReadouts(hash).front().source,
+             QDir::toNativeSeparators(QStringLiteral("/keys/k31.512")));
 }
 
 void ArchiveStorageTest::verifyHearsOfEveryReadoutAndMayStop()
