@@ -120,12 +120,12 @@ void Show(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
 
 void Export(KeyArchive &archive, const CommandArguments &args, std::ostream &)
 {
-    const std::optional<std::string> target = args.option("--out");
+    const std::optional<std::filesystem::path> target = args.pathOption("--out");
     if (!target)
         throw CommandError::usage("export needs --out FILE");
     const ArchivedReadout r = FindReadout(archive, SingleHash(args));
     try {
-        ExportReadout(archive, r.hash, QString::fromStdString(*target));
+        ExportReadout(archive, r.hash, PathText(*target));
     } catch (const ArchiveError &error) {
         // A damaged readout, told as the archive tells it; no file is written.
         throw CommandError(CommandError::kFileFailure, error.what());

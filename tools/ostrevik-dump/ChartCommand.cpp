@@ -5,6 +5,7 @@
 #include "KeyFile.h"
 #include "QtCommandApplication.h"
 
+#include "ArchiveFiles.h"
 #include "BandChart.h"
 #include "ChartExport.h"
 #include "RecordChart.h"
@@ -30,13 +31,14 @@ void RunChart(const std::vector<std::string> &arguments, std::ostream &)
         throw CommandError::usage("the chart is spectrum or records");
     const bool spectrum = arguments.front() == "spectrum";
     const CommandArguments args({arguments.begin() + 1, arguments.end()}, {"--out"});
-    const std::optional<std::string> out = args.option("--out");
+    const std::optional<std::filesystem::path> out = args.pathOption("--out");
     if (!out || out->empty())
         throw CommandError::usage("--out names the picture file (.png or .pdf)");
-    const QString path = QString::fromStdString(*out);
+    const QString path = PathText(*out);
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != u"png" && suffix != u"pdf")
-        throw CommandError::usage("--out must end in .png or .pdf, not \"" + *out + "\"");
+        throw CommandError::usage("--out must end in .png or .pdf, not \"" + *args.option("--out") +
+                                  "\"");
     const LoadedKey key = OpenKeyFile(args.file(), ".");
 
     const QtCommandApplication app(QtCommandApplication::Use::Drawing);

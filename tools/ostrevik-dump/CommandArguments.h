@@ -24,8 +24,9 @@ public:
     CommandArguments(const std::vector<std::string> &arguments,
                      std::initializer_list<std::string_view> optionNames, Files files = Files::One);
 
-    // Arguments are UTF-8 on every system; a path is made from them as UTF-8, so that a
-    // Cyrillic name opens the file it names on Windows too.
+    // Arguments are UTF-8 on every system; every path the tool takes is made from them here,
+    // as UTF-8, so that a Cyrillic name opens the file it names on Windows too (MinGW reads a
+    // plain string in the ANSI code page).
     std::filesystem::path file() const { return PathOf(m_files.front()); }
     const std::vector<std::string> &files() const { return m_files; }
     std::optional<std::string> option(std::string_view name) const;
