@@ -148,8 +148,8 @@ void TForm_Key::Button_FlClick()
         return;
     const auto &bytes = m_current.image().bytes();
     try {
-        WriteFileReplacing(std::filesystem::path(path->toStdU16String()),
-                           {reinterpret_cast<const char *>(bytes.data()), bytes.size()});
+        ostrevik::WriteFileReplacing(std::filesystem::path(path->toStdU16String()),
+                                     {reinterpret_cast<const char *>(bytes.data()), bytes.size()});
     } catch (const std::runtime_error &) {
         ShowMessage(m_messages, u"Не удается создать файл !"_s);
     }

@@ -80,7 +80,8 @@ void ShowNote(QLabel &label, const QString &text)
 ServiceLifeWindow::ServiceLifeWindow(const CurrentKey &current, const QWidget &mainWindow,
                                      DesignStore &store, FileDialogService &dialogs,
                                      const ErrorDisplay &errors,
-                                     std::function<ReportTexts()> reportTexts, QWidget *parent)
+                                     std::function<ostrevik::ReportTexts()> reportTexts,
+                                     QWidget *parent)
     : QDialog(parent), m_current(current), m_mainWindow(mainWindow), m_store(store),
       m_dialogs(dialogs), m_errors(errors), m_reportTexts(std::move(reportTexts))
 {
@@ -484,13 +485,13 @@ void ServiceLifeWindow::N_LifeClick()
 
 void ServiceLifeWindow::Button_Go3Click()
 {
-    const ServiceLifeReportInput input{m_current.image(),
-                                       m_design,
-                                       m_designOrigin,
-                                       m_assessment,
-                                       m_numberLocale.decimalPoint().toStdString(),
-                                       m_readoutOrigin};
-    WriteServiceLifeReport(RichEdit_Rprt, m_reportTexts(), LocalDate(), input);
+    const ostrevik::ServiceLifeReportInput input{m_current.image(),
+                                                 m_design,
+                                                 m_designOrigin,
+                                                 m_assessment,
+                                                 m_numberLocale.decimalPoint().toStdString(),
+                                                 m_readoutOrigin};
+    ostrevik::WriteServiceLifeReport(RichEdit_Rprt, m_reportTexts(), ostrevik::LocalDate(), input);
     SaveReportAs(m_dialogs, RichEdit_Rprt, m_lastPath, QStringLiteral("Оценка ресурса"));
 }
 

@@ -38,7 +38,8 @@ public:
     // It opens over the middle of `mainWindow`.
     ServiceLifeWindow(const CurrentKey &current, const QWidget &mainWindow, DesignStore &store,
                       FileDialogService &dialogs, const ErrorDisplay &errors,
-                      std::function<ReportTexts()> reportTexts, QWidget *parent = nullptr);
+                      std::function<ostrevik::ReportTexts()> reportTexts,
+                      QWidget *parent = nullptr);
 
     QLabel *StaticText_Key;
     // From which day the rates count.
@@ -67,7 +68,7 @@ public:
     QPushButton *Button_Go3;
     QPushButton *Button_Close;
     // Report 3 as last made.
-    ReportDocument RichEdit_Rprt;
+    ostrevik::ReportDocument RichEdit_Rprt;
 
     // The main window's "Ресурс": the figures of the key as it stands now, in front.
     void N_LifeClick();
@@ -103,7 +104,7 @@ private:
     DesignStore &m_store;
     FileDialogService &m_dialogs;
     const ErrorDisplay &m_errors;
-    std::function<ReportTexts()> m_reportTexts;
+    std::function<ostrevik::ReportTexts()> m_reportTexts;
     QLocale m_numberLocale = QLocale::system();
 
     std::optional<CraneIdentity> m_crane;

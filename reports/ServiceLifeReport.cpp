@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace ostrevik
+{
+
 namespace
 {
 
@@ -240,3 +243,5 @@ void WriteServiceLifeReport(ReportDocument &document, const ReportTexts &texts,
     AppendServiceLifeBody(document, input);
     AppendReportTail(document, texts.signature);
 }
+
+} // namespace ostrevik

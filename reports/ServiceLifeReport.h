@@ -10,6 +10,9 @@
 #include <chrono>
 #include <string>
 
+namespace ostrevik
+{
+
 // What report 3 is made from: the key, the design and where it came from, and the
 // assessment the window shows.
 struct ServiceLifeReportInput {
@@ -32,3 +35,5 @@ void AppendServiceLifeBody(ReportDocument &document, const ServiceLifeReportInpu
 void WriteServiceLifeReport(ReportDocument &document, const ReportTexts &texts,
                             const std::chrono::year_month_day &date,
                             const ServiceLifeReportInput &input);
+
+} // namespace ostrevik

@@ -43,7 +43,7 @@ public:
     QLabel *StaticText_End;
     QPushButton *Button_Go2;
     // The report being made; never shown. It starts with the one line "Report".
-    ReportDocument RichEdit_Rprt;
+    ostrevik::ReportDocument RichEdit_Rprt;
     QMenu *PopupMenu_Rprt;
     QAction *MenuItem_Print1;
     QAction *MenuItem_Print2;
@@ -61,7 +61,7 @@ public:
 
     // The crane's name and the signature as they stand in the edits, for reports made
     // elsewhere.
-    ReportTexts texts() const;
+    ostrevik::ReportTexts texts() const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -45,7 +45,7 @@ ImageBuilder CraneKey(std::uint16_t limiter, std::uint16_t installed, std::uint1
 
 // The main window with the window "Ресурс" as start-up wires them.
 struct LifeFixture : MainWindowFixture {
-    const ReportTexts typed{"КБ-403 № 17", "Иванов И. И."};
+    const ostrevik::ReportTexts typed{"КБ-403 № 17", "Иванов И. И."};
     ServiceLifeWindow &life = program.Form_Life;
     QAction *const action = program.N_Life;
 
@@ -96,10 +96,10 @@ struct LifeFixture : MainWindowFixture {
 };
 
 // The report's text with its wrapped lines joined again, for phrases a line may break.
-QString JoinedText(const ReportDocument &report)
+QString JoinedText(const ostrevik::ReportDocument &report)
 {
     QString text;
-    for (const ReportLine &line : report.lines())
+    for (const ostrevik::ReportLine &line : report.lines())
         text += QString::fromStdString(line.text) + u' ';
     return text;
 }
@@ -319,7 +319,7 @@ void LifeWindowTest::countersTheKeyCannotProveAreSaidBesideTheFiguresAndInReport
     f.life.Button_Go3->click(); // the save is cancelled
     // A note longer than the line goes on in the next.
     QString report;
-    for (const ReportLine &line : f.life.RichEdit_Rprt.lines())
+    for (const ostrevik::ReportLine &line : f.life.RichEdit_Rprt.lines())
         report += QString::fromStdString(line.text) + u' ';
     QCOMPARE(report.contains(u"Оговорка: "_qs + crane + u'.'), !crane.isEmpty());
 }
@@ -436,7 +436,7 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
     QVERIFY(rtf.startsWith("{\\rtf1"));
     // The design and its origin are in the report.
     bool design = false;
-    for (const ReportLine &line : lines)
+    for (const ostrevik::ReportLine &line : lines)
         design = design || line.text.ends_with("A5 (группа)");
     QVERIFY(design);
     QVERIFY(

@@ -16,6 +16,7 @@ namespace reportsample
 
 using ostrevik::testing::ImageBuilder;
 using ostrevik::testing::Record;
+using namespace ostrevik;
 
 // Twelve blocks and summary values chosen so that every row of the summary grid differs
 // from its neighbours and from the other winch. Calibration: winch 1 keeps the builder's
