@@ -5,20 +5,16 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
 
 OstrevikProgram::OstrevikProgram(const ProgramServices &services)
-    : errors(services.messages), Form_Main(currentKey, services.messages, services.dialogs, errors),
-      Form_Key(currentKey, Form_Main, services.portDevices, services.messages, services.dialogs,
-               errors),
-      Form_Report(Form_Main, currentKey, services.messages, services.dialogs, services.printDialogs,
-                  errors),
+    : errors(services.messages), windowServices{services.messages, services.dialogs, errors},
+      Form_Main(currentKey, windowServices),
+      Form_Key(currentKey, Form_Main, services.portDevices, windowServices),
+      Form_Report(Form_Main, currentKey, services.printDialogs, windowServices),
       recorder(services.messages), designs(recorder),
       Form_Life(currentKey, Form_Main, designs, services.dialogs, errors,
                 [this] { return Form_Report.texts(); }),
-      Form_Charts(currentKey, services.dialogs, errors),
+      Form_Charts(currentKey, windowServices),
       Form_Archive(Form_Main, recorder, services.messages, services.dialogs, errors)
 {
     Form_Main.attachCalibrationWindow(Form_SInfo);
@@ -26,25 +22,22 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
     N_Life =
         Form_Main.addImageAction(QStringLiteral("Ресурс"), [this] { Form_Life.N_LifeClick(); });
     N_Charts = Form_Main.addImageAction(QStringLiteral("Графики"), [this] { Form_Charts.open(); });
-    N_Archive = Form_Main.PopupMenu_Sys->addAction(QStringLiteral("Архив ключей"));
-    GuardedConnect(N_Archive, &QAction::triggered, &Form_Archive, errors,
-                   [this] { Form_Archive.showArchive(); });
+    N_Archive = Form_Main.addMenuAction(QStringLiteral("Архив ключей"),
+                                        [this] { Form_Archive.showArchive(); });
 
     GuardedConnect(&Form_Charts, &ChartWindow::recordChosen, &Form_Main, errors,
-                   [this](int index) { Form_Main.TrackBar_Sel->moveAsUser(index); });
+                   [this](int index) { Form_Main.showRecord(index); });
     GuardedConnect(&Form_Archive, &ArchiveWindow::readoutChosen, &Form_Main, errors,
                    [this](const ostrevik::KeyImage &image, const ostrevik::KeySource &source) {
                        Form_Main.openImage(image, source);
                    });
     // The report names the crane as the archive knows it, unless the user already typed a name.
     GuardedConnect(&currentKey, &CurrentKey::loaded, &Form_Report, errors, [this] {
-        if (!Form_Report.Edit_name->text().isEmpty())
+        if (Form_Report.hasCraneName())
             return;
         // The user may type a name while the archive is still asked.
-        recorder.craneName(currentKey.image(), &Form_Report, [this](const QString &name) {
-            if (Form_Report.Edit_name->text().isEmpty())
-                Form_Report.Edit_name->setText(name);
-        });
+        recorder.craneName(currentKey.image(), &Form_Report,
+                           [this](const QString &name) { Form_Report.offerCraneName(name); });
     });
     GuardedConnect(&Form_Key, &TForm_Key::keyRead, &recorder, errors,
                    [this](const ostrevik::KeyImage &image, const QString &port) {
@@ -56,9 +49,9 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
                    });
     GuardedConnect(&recorder, &ArchiveRecorder::kept, &Form_Archive, errors,
                    [this] { Form_Archive.readoutKept(); });
-    GuardedConnect(Form_Main.Button_Key, &QPushButton::clicked, &Form_Key, errors,
+    GuardedConnect(&Form_Main, &TForm_Main::keyWindowRequested, &Form_Key, errors,
                    [this] { Form_Key.Button_KeyClick(); });
-    GuardedConnect(Form_Main.Button_Rp, &QPushButton::clicked, &Form_Report, errors,
+    GuardedConnect(&Form_Main, &TForm_Main::reportWindowRequested, &Form_Report, errors,
                    [this] { Form_Report.Button_RpClick(); });
 }
 

@@ -15,6 +15,7 @@
 #include "TForm_Main.h"
 #include "TForm_Report.h"
 #include "TForm_SInfo.h"
+#include "WindowServices.h"
 
 class QAction;
 
@@ -43,6 +44,7 @@ public:
     void start(const QStringList &arguments);
 
     const ErrorDisplay errors;
+    const WindowServices windowServices;
     CurrentKey currentKey;
     TForm_Main Form_Main;
     TForm_Key Form_Key;

@@ -8,6 +8,7 @@
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
 #include "GuardedConnect.h"
+#include "WindowServices.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -28,9 +29,9 @@ constexpr double kPngPixelRatio = 2.0;
 
 } // namespace
 
-ChartWindow::ChartWindow(const CurrentKey &current, FileDialogService &dialogs,
-                         const ErrorDisplay &errors, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_current(current), m_dialogs(dialogs), m_errors(errors)
+ChartWindow::ChartWindow(const CurrentKey &current, const WindowServices &services, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_current(current), m_dialogs(services.dialogs),
+      m_errors(services.errors)
 {
     setObjectName(QStringLiteral("Form_Charts"));
     setWindowTitle(QStringLiteral("Графики"));

@@ -9,6 +9,7 @@ class ChartWidget;
 class CurrentKey;
 class ErrorDisplay;
 class FileDialogService;
+struct WindowServices;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -21,7 +22,7 @@ class ChartWindow : public QWidget
 {
     Q_OBJECT
 public:
-    ChartWindow(const CurrentKey &current, FileDialogService &dialogs, const ErrorDisplay &errors,
+    ChartWindow(const CurrentKey &current, const WindowServices &services,
                 QWidget *parent = nullptr);
 
     // Shows the window in front.

@@ -47,11 +47,10 @@ QPushButton *ReportButton(const QString &caption, QWidget *parent)
 } // namespace
 
 TForm_Report::TForm_Report(ReportSource &source, const CurrentKey &current,
-                           MessageService &messages, FileDialogService &dialogs,
-                           PrintDialogService &printDialogs, const ErrorDisplay &errors,
+                           PrintDialogService &printDialogs, const WindowServices &services,
                            QWidget *parent)
-    : QDialog(parent), m_source(source), m_current(current), m_messages(messages),
-      m_dialogs(dialogs), m_printDialogs(printDialogs), m_errors(errors)
+    : QDialog(parent), m_source(source), m_current(current), m_messages(services.messages),
+      m_dialogs(services.dialogs), m_printDialogs(printDialogs), m_errors(services.errors)
 {
     setObjectName(QStringLiteral("Form_Report"));
     SetUpFixedDialog(*this, QStringLiteral(" Отчеты"), {398, 122});
@@ -124,6 +123,17 @@ void TForm_Report::Button_RpClick()
 ostrevik::ReportTexts TForm_Report::texts() const
 {
     return {Edit_name->text().toStdString(), Edit_fio->text().toStdString()};
+}
+
+bool TForm_Report::hasCraneName() const
+{
+    return !Edit_name->text().isEmpty();
+}
+
+void TForm_Report::offerCraneName(const QString &name)
+{
+    if (!hasCraneName())
+        Edit_name->setText(name);
 }
 
 void TForm_Report::writeLongTermReport()

@@ -482,7 +482,7 @@ void ChartWindowTest::savedChartHasTheFormatOfTheChosenEntryOrTypedName()
     ChartWindowFixture f;
     f.load(GapKey());
     QtFileDialogService dialogs;
-    ChartWindow charts(f.current, dialogs, f.errors);
+    ChartWindow charts(f.current, {f.messages, dialogs, f.errors});
     charts.open();
     QVERIFY(QTest::qWaitForWindowExposed(&charts));
     charts.Tabs->setCurrentWidget(charts.RecordView);
