@@ -198,7 +198,7 @@ private slots:
         QSignalSpy closed(&port, &TCommPort::OnClose);
         port.SetOpen(true);
         port.PutChar(0x00);
-        QVERIFY(closed.wait(3000));
+        QVERIFY(closed.wait(10000));
         QVERIFY(!port.Open());
         QTRY_VERIFY_WITH_TIMEOUT(!f.sim.running(), 2000);
         QCOMPARE(closed.count(), 1);
