@@ -39,46 +39,46 @@ ChartWindow::ChartWindow(const CurrentKey &current, const WindowServices &servic
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(900, 560);
 
-    Tabs = new QTabWidget(this);
-    SpectrumView = new ChartWidget(m_spectrum, Tabs);
-    RecordView = new ChartWidget(m_records, Tabs);
-    Tabs->addTab(SpectrumView, QStringLiteral("Спектр нагрузки"));
-    Tabs->addTab(RecordView, QStringLiteral("Записи"));
-    RecordView->setOnRecordChosen([this](int index) { emit recordChosen(index); });
+    tabs = new QTabWidget(this);
+    spectrumView = new ChartWidget(m_spectrum, tabs);
+    recordView = new ChartWidget(m_records, tabs);
+    tabs->addTab(spectrumView, QStringLiteral("Спектр нагрузки"));
+    tabs->addTab(recordView, QStringLiteral("Записи"));
+    recordView->setOnRecordChosen([this](int index) { emit recordChosen(index); });
 
-    Label_Hint = new QLabel(this);
-    Label_Hint->setWordWrap(true);
-    Button_Ceiling = DialogButton(QStringLiteral("До %1 %").arg(kCeilingPercent), this);
-    Button_Ceiling->setCheckable(true);
-    Button_Ceiling->setToolTip(
+    hintLabel = new QLabel(this);
+    hintLabel->setWordWrap(true);
+    ceilingButton = DialogButton(QStringLiteral("До %1 %").arg(kCeilingPercent), this);
+    ceilingButton->setCheckable(true);
+    ceilingButton->setToolTip(
         QStringLiteral("Шкала загрузки до %1 %: редкие большие значения не сжимают остальные")
             .arg(kCeilingPercent));
-    Button_Whole = DialogButton(QStringLiteral("Весь ряд"), this);
-    Button_Save = DialogButton(QStringLiteral("Сохранить..."), this);
-    Button_Copy = DialogButton(QStringLiteral("Копировать"), this);
+    wholeButton = DialogButton(QStringLiteral("Весь ряд"), this);
+    saveButton = DialogButton(QStringLiteral("Сохранить..."), this);
+    copyButton = DialogButton(QStringLiteral("Копировать"), this);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Label_Hint, 1);
-    buttons->addWidget(Button_Ceiling);
-    buttons->addWidget(Button_Whole);
-    buttons->addWidget(Button_Save);
-    buttons->addWidget(Button_Copy);
+    buttons->addWidget(hintLabel, 1);
+    buttons->addWidget(ceilingButton);
+    buttons->addWidget(wholeButton);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(copyButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Tabs, 1);
+    layout->addWidget(tabs, 1);
     layout->addLayout(buttons);
 
-    connect(Tabs, &QTabWidget::currentChanged, this, [this] { showHint(); });
-    connect(Button_Ceiling, &QPushButton::toggled, this, [this](bool on) {
+    connect(tabs, &QTabWidget::currentChanged, this, [this] { showHint(); });
+    connect(ceilingButton, &QPushButton::toggled, this, [this](bool on) {
         m_records.setCeiling(on ? std::optional<std::int32_t>(kCeilingPercent) : std::nullopt);
-        RecordView->update();
+        recordView->update();
     });
-    connect(Button_Whole, &QPushButton::clicked, this, [this] {
+    connect(wholeButton, &QPushButton::clicked, this, [this] {
         if (m_records.resetView())
-            RecordView->update();
+            recordView->update();
     });
-    GuardedConnect(Button_Save, &QPushButton::clicked, this, m_errors,
+    GuardedConnect(saveButton, &QPushButton::clicked, this, m_errors,
                    [this] { saveShownChart(); });
-    GuardedConnect(Button_Copy, &QPushButton::clicked, this, m_errors,
+    GuardedConnect(copyButton, &QPushButton::clicked, this, m_errors,
                    [this] { copyShownChart(); });
     GuardedConnect(&m_current, &CurrentKey::loaded, this, m_errors, [this] { keyChanged(); });
     GuardedConnect(&m_current, &CurrentKey::cleared, this, m_errors, [this] { keyChanged(); });
@@ -110,21 +110,21 @@ void ChartWindow::rebuild()
                                   : ostrevik::RecordSeries{});
     m_stale = false;
     showHint();
-    SpectrumView->update();
-    RecordView->update();
+    spectrumView->update();
+    recordView->update();
 }
 
 void ChartWindow::showHint()
 {
-    const bool records = Tabs->currentWidget() == RecordView;
-    Button_Ceiling->setVisible(records);
-    Button_Whole->setVisible(records);
+    const bool records = tabs->currentWidget() == recordView;
+    ceilingButton->setVisible(records);
+    wholeButton->setVisible(records);
     if (!records) {
-        Label_Hint->setText(QStringLiteral("Лебёдка 1 — сплошные столбцы, лебёдка 2 — штриховка."));
+        hintLabel->setText(QStringLiteral("Лебёдка 1 — сплошные столбцы, лебёдка 2 — штриховка."));
         return;
     }
     const ostrevik::RecordSeries &series = m_records.series();
-    Label_Hint->setText(
+    hintLabel->setText(
         QStringLiteral("Записей: %1, перегрузок: %2, не расшифровано: %3. Колесо мыши — масштаб, "
                        "перетаскивание — сдвиг, щелчок по точке — запись в окне блоков.")
             .arg(WholeNumberText(static_cast<std::int64_t>(series.points.size())),
@@ -133,7 +133,7 @@ void ChartWindow::showHint()
 
 ChartWidget &ChartWindow::shownView() const
 {
-    return Tabs->currentWidget() == RecordView ? *RecordView : *SpectrumView;
+    return tabs->currentWidget() == recordView ? *recordView : *spectrumView;
 }
 
 void ChartWindow::saveShownChart()

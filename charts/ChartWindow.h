@@ -32,14 +32,14 @@ public:
     void saveShownChart();
     void copyShownChart();
 
-    QTabWidget *Tabs;
-    ChartWidget *SpectrumView;
-    ChartWidget *RecordView;
-    QLabel *Label_Hint;
-    QPushButton *Button_Ceiling;
-    QPushButton *Button_Whole;
-    QPushButton *Button_Save;
-    QPushButton *Button_Copy;
+    QTabWidget *tabs;
+    ChartWidget *spectrumView;
+    ChartWidget *recordView;
+    QLabel *hintLabel;
+    QPushButton *ceilingButton;
+    QPushButton *wholeButton;
+    QPushButton *saveButton;
+    QPushButton *copyButton;
 
     const BandChart &spectrumChart() const { return m_spectrum; }
     const RecordChart &recordChart() const { return m_records; }

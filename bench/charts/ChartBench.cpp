@@ -24,7 +24,7 @@ struct LoadedMain : ProgramFixture {
     {
         dialogs.openAnswers.push_back(QStringLiteral(OSTREVIK_FULL_RING_SAMPLE));
         main.Button_LFileClick();
-        charts.Tabs->setCurrentWidget(charts.RecordView);
+        charts.tabs->setCurrentWidget(charts.recordView);
     }
     bool loaded() const { return messages.messages.empty() && main.LastBlockIndex() == 5451; }
 };
@@ -43,7 +43,7 @@ void BM_ChartWindowShownForFullRing(benchmark::State &state)
     for (auto _ : state) {
         key.program.N_Charts->trigger();
         WaitExposed(charts);
-        charts.RecordView->repaint();
+        charts.recordView->repaint();
         benchmark::DoNotOptimize(charts.recordChart().series().points.size());
         // Closed, and the key loaded once more: the next opening computes the charts anew.
         state.PauseTiming();
@@ -65,7 +65,7 @@ void BM_RecordChartPanFrame(benchmark::State &state)
     ChartWindow &charts = key.charts;
     key.program.N_Charts->trigger();
     WaitExposed(charts);
-    ChartWidget &view = *charts.RecordView;
+    ChartWidget &view = *charts.recordView;
     auto &chart = view.chart();
     for (int i = 0; i < state.range(0); ++i)
         chart.zoom(QRectF(view.rect()), view.font(), view.width() / 2.0, 0.8);

@@ -187,15 +187,15 @@ int main(int argc, char *argv[])
     ChartWindow &charts = program.Form_Charts;
     program.N_Charts->trigger();
     ok = Save(charts, folder, QStringLiteral("charts-spectrum.png")) && ok;
-    charts.Tabs->setCurrentWidget(charts.RecordView);
+    charts.tabs->setCurrentWidget(charts.recordView);
     ok = Save(charts, folder, QStringLiteral("charts-records.png")) && ok;
     // Zoomed in around the middle, with a record's hint; then that record chosen.
-    ChartWidget &records = *charts.RecordView;
+    ChartWidget &records = *charts.recordView;
     for (int i = 0; i < 8; ++i)
         records.chart().zoom(QRectF(records.rect()), records.font(), records.width() / 2.0, 0.8);
     records.update();
     ok = Save(charts, folder, QStringLiteral("charts-records-zoomed.png")) && ok;
-    charts.Button_Ceiling->click();
+    charts.ceilingButton->click();
     ok = Save(charts, folder, QStringLiteral("charts-records-ceiling.png")) && ok;
     const int middle = static_cast<int>(charts.recordChart().series().points.size() / 2);
     if (middle > 0 && charts.recordChart().series().points[middle].decoded()) {
