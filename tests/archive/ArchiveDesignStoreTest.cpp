@@ -7,12 +7,12 @@
 #include "ImageFiles.h"
 #include "KeyArchive.h"
 #include "ProgramFixture.h"
+#include "TestPaths.h"
 
 #include "DesignClassification.h"
 
 #include <QFile>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,11 +29,7 @@ class ArchiveDesignStoreTest : public QObject
     void useArchive(const QString &address) { qputenv("OSTREVIK_ARCHIVE", address.toUtf8()); }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", m_folder.filePath(QStringLiteral("config")).toUtf8());
-    }
+    void initTestCase() { UseTestPaths(m_folder); }
 
     void designIsFoundAgainByTheNextRunForThatCraneOnly()
     {

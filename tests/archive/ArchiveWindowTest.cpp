@@ -6,6 +6,7 @@
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
 #include "ProgramFixture.h"
+#include "TestPaths.h"
 
 #include "ArchiveRecorder.h"
 #include "ArchiveSettings.h"
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,14 +128,7 @@ class ArchiveWindowTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", m_folder.filePath(QStringLiteral("config")).toUtf8());
-        // The user's own archive file too, which the test mode keeps under the home folder:
-        // another suite running beside this one must not meet it in one file.
-        qputenv("HOME", m_folder.filePath(QStringLiteral("home")).toUtf8());
-    }
+    void initTestCase() { UseTestPaths(m_folder); }
     void init()
     {
         ++m_archives;

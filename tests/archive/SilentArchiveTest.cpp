@@ -4,11 +4,11 @@
 #include "ImageFiles.h"
 #include "ProgramFixture.h"
 #include "SilentServer.h"
+#include "TestPaths.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -61,9 +61,7 @@ class SilentArchiveTest : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", m_folder.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("HOME", m_folder.filePath(QStringLiteral("home")).toUtf8());
+        UseTestPaths(m_folder);
         QVERIFY(m_server.port() > 0);
     }
 

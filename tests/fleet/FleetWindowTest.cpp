@@ -4,6 +4,7 @@
 #include "GeneratedFleet.h"
 #include "ImageBuilder.h"
 #include "ProgramFixture.h"
+#include "TestPaths.h"
 
 #include "ArchiveWindow.h"
 #include "FleetFilterModel.h"
@@ -20,7 +21,6 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,12 +92,7 @@ class FleetWindowTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", m_folder.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("HOME", m_folder.filePath(QStringLiteral("home")).toUtf8());
-    }
+    void initTestCase() { UseTestPaths(m_folder); }
     void init()
     {
         program = std::make_unique<ProgramFixture>();

@@ -4,6 +4,7 @@
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
 #include "ProgramFixture.h"
+#include "TestPaths.h"
 
 #include "FleetModel.h"
 #include "FleetWindow.h"
@@ -19,7 +20,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -215,7 +215,7 @@ private:
 
 void WindowTextFitTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    UseTestPaths(m_folder);
     qputenv("OSTREVIK_ARCHIVE", (u"sqlite:"_s + m_folder.filePath(u"archive.sqlite"_s)).toUtf8());
 }
 
