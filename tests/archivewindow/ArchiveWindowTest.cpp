@@ -15,6 +15,7 @@
 #include "ReadoutComparison.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +49,15 @@ KeyImage Key(std::uint16_t limiterId, std::uint16_t motorHours, std::uint16_t cy
 QByteArray Bytes(const KeyImage &image)
 {
     return QByteArray(reinterpret_cast<const char *>(image.bytes().data()), 65536);
+}
+
+// A control of the window as the user's tools find it: by its object name.
+template <typename T> T *Control(const QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("The archive window has no control %s", name);
+    return found;
 }
 
 QString Cell(const QTableWidget &grid, int row, int column)
@@ -101,10 +111,10 @@ class ArchiveWindowTest : public QObject
         ArchiveWindow &form = other.program.Form_Archive;
         form.showArchive();
         QTRY_COMPARE(other.program.recorder.pending(), 0);
-        form.Edit_Name->setText(details.name);
-        form.Edit_Site->setText(details.site);
-        form.Memo_Notes->setPlainText(details.notes);
-        form.Button_SaveCrane->click();
+        Control<QLineEdit>(form, "craneNameEdit")->setText(details.name);
+        Control<QLineEdit>(form, "craneSiteEdit")->setText(details.site);
+        Control<QPlainTextEdit>(form, "craneNotesEdit")->setPlainText(details.notes);
+        Control<QPushButton>(form, "saveCraneButton")->click();
         QTRY_COMPARE(other.program.recorder.pending(), 0);
         form.reject();
     }
@@ -159,21 +169,26 @@ private slots:
         QTRY_COMPARE(recorder->pending(), 0);
         QVERIFY(messages->messages.empty());
         whileShown([&] {
-            QCOMPARE(window->Grid_Cranes->rowCount(), 2);
-            QCOMPARE(Cell(*window->Grid_Cranes, 1, 0), QStringLiteral("20"));
-            QCOMPARE(Cell(*window->Grid_Cranes, 1, 1), QStringLiteral("2021-04"));
-            QCOMPARE(Cell(*window->Grid_Cranes, 1, 4), QStringLiteral("2"));
-            QCOMPARE(Cell(*window->Grid_Cranes, 1, 5), QStringLiteral("00300:00"));
-            window->Grid_Cranes->selectRow(1);
+            QCOMPARE(Control<QTableWidget>(*window, "cranesGrid")->rowCount(), 2);
+            QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"), 1, 0),
+                     QStringLiteral("20"));
+            QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"), 1, 1),
+                     QStringLiteral("2021-04"));
+            QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"), 1, 4),
+                     QStringLiteral("2"));
+            QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"), 1, 5),
+                     QStringLiteral("00300:00"));
+            Control<QTableWidget>(*window, "cranesGrid")->selectRow(1);
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(window->Grid_Readouts->rowCount(), 2);
-            QCOMPARE(Cell(*window->Grid_Readouts, 0, 1), QStringLiteral("00100:00"));
-            QCOMPARE(Cell(*window->Grid_Readouts, 0, 6),
+            QCOMPARE(Control<QTableWidget>(*window, "readoutsGrid")->rowCount(), 2);
+            QCOMPARE(Cell(*Control<QTableWidget>(*window, "readoutsGrid"), 0, 1),
+                     QStringLiteral("00100:00"));
+            QCOMPARE(Cell(*Control<QTableWidget>(*window, "readoutsGrid"), 0, 6),
                      QStringLiteral("файл: ") +
                          QDir::toNativeSeparators(QStringLiteral("/k/b.512")));
-            QCOMPARE(Cell(*window->Grid_Readouts, 1, 6),
+            QCOMPARE(Cell(*Control<QTableWidget>(*window, "readoutsGrid"), 1, 6),
                      QStringLiteral("считан: COM1 (/dev/ttyUSB0)"));
-            QVERIFY(window->Label_State->text().contains(shownArchivePath()));
+            QVERIFY(Control<QLabel>(*window, "stateLabel")->text().contains(shownArchivePath()));
             // Wherever the main window is, the archive window is whole on its screen.
             QVERIFY(main->screen()->availableGeometry().contains(window->geometry()));
         });
@@ -195,8 +210,8 @@ private slots:
         useArchive();
         QString hash;
         whileShown([&] {
-            window->Grid_Readouts->selectRow(0);
-            window->Button_Open->click();
+            Control<QTableWidget>(*window, "readoutsGrid")->selectRow(0);
+            Control<QPushButton>(*window, "openButton")->click();
             QTRY_COMPARE(recorder->pending(), 0);
             // It stays beside the main window.
             QVERIFY(window->isVisible());
@@ -250,10 +265,10 @@ private slots:
         recorder->keep(Key(5, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         dialogs->folderAnswers.push_back(keys.path());
         whileShown([&] {
-            window->Button_Import->click();
+            Control<QPushButton>(*window, "importButton")->click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(window->Grid_Cranes->rowCount(), 1);
-            QCOMPARE(window->Grid_Readouts->rowCount(), 2);
+            QCOMPARE(Control<QTableWidget>(*window, "cranesGrid")->rowCount(), 1);
+            QCOMPARE(Control<QTableWidget>(*window, "readoutsGrid")->rowCount(), 2);
         });
         QCOMPARE(messages->messages.size(), 1u);
         QCOMPARE(messages->messages[0].text,
@@ -269,9 +284,9 @@ private slots:
         dialogs->saveAnswers.push_back(target);
         dialogs->saveAnswers.push_back(m_folder.filePath(QStringLiteral("missing/out.512")));
         whileShown([&] {
-            window->Grid_Readouts->selectRow(0);
-            window->Button_Export->click();
-            window->Button_Export->click();
+            Control<QTableWidget>(*window, "readoutsGrid")->selectRow(0);
+            Control<QPushButton>(*window, "exportButton")->click();
+            Control<QPushButton>(*window, "exportButton")->click();
             QTRY_COMPARE(recorder->pending(), 0);
         });
         QFile file(target);
@@ -297,15 +312,16 @@ private slots:
         messages->answers = {answer};
         whileShown([&] {
             // The second crane, its earlier readout, removed with Del.
-            window->Grid_Cranes->selectRow(1);
+            Control<QTableWidget>(*window, "cranesGrid")->selectRow(1);
             QTRY_COMPARE(recorder->pending(), 0);
-            window->Grid_Readouts->selectRow(0);
-            window->Grid_Readouts->setFocus();
-            QTest::keyClick(window->Grid_Readouts, Qt::Key_Delete);
+            Control<QTableWidget>(*window, "readoutsGrid")->selectRow(0);
+            Control<QTableWidget>(*window, "readoutsGrid")->setFocus();
+            QTest::keyClick(Control<QTableWidget>(*window, "readoutsGrid"), Qt::Key_Delete);
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(Cell(*window->Grid_Cranes, window->Grid_Cranes->currentRow(), 0),
+            QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"),
+                          Control<QTableWidget>(*window, "cranesGrid")->currentRow(), 0),
                      QStringLiteral("7"));
-            QCOMPARE(window->Grid_Readouts->rowCount(), answer ? 1 : 2);
+            QCOMPARE(Control<QTableWidget>(*window, "readoutsGrid")->rowCount(), answer ? 1 : 2);
         });
         QCOMPARE(messages->questions.size(), 1u);
         QVERIFY(messages->questions[0].text.contains(QStringLiteral("00001:00")));
@@ -319,12 +335,13 @@ private slots:
         recorder->keep(Key(8, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         const QString notes = QStringLiteral("Стрела 30 м;\n\"осмотр\" 'в мае'");
         whileShown([&] {
-            window->Edit_Name->setText(QStringLiteral("КБ-403 № 17"));
-            window->Edit_Site->setText(QStringLiteral("Порт, причал 3"));
-            window->Memo_Notes->setPlainText(notes);
-            window->Button_SaveCrane->click();
+            Control<QLineEdit>(*window, "craneNameEdit")->setText(QStringLiteral("КБ-403 № 17"));
+            Control<QLineEdit>(*window, "craneSiteEdit")->setText(QStringLiteral("Порт, причал 3"));
+            Control<QPlainTextEdit>(*window, "craneNotesEdit")->setPlainText(notes);
+            Control<QPushButton>(*window, "saveCraneButton")->click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(Cell(*window->Grid_Cranes, 0, 2), QStringLiteral("КБ-403 № 17"));
+            QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"), 0, 2),
+                     QStringLiteral("КБ-403 № 17"));
         });
         const ArchivedCrane crane = stored().cranes().front();
         QCOMPARE(crane.details.name, QStringLiteral("КБ-403 № 17"));
@@ -340,24 +357,27 @@ private slots:
         const std::vector<ostrevik::ComparisonRow> expected =
             ostrevik::ComparisonRows(ostrevik::CompareReadouts(earlier, later));
         whileShown([&] {
-            window->Grid_Readouts->selectRow(1);
-            window->Button_Compare->click();
-            QCOMPARE(window->Grid_Comparison->rowCount(), 0);
-            window->Grid_Readouts->selectAll();
-            window->Button_Compare->click();
+            Control<QTableWidget>(*window, "readoutsGrid")->selectRow(1);
+            Control<QPushButton>(*window, "compareButton")->click();
+            QCOMPARE(Control<QTableWidget>(*window, "comparisonGrid")->rowCount(), 0);
+            Control<QTableWidget>(*window, "readoutsGrid")->selectAll();
+            Control<QPushButton>(*window, "compareButton")->click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(window->Grid_Comparison->rowCount(), static_cast<int>(expected.size()));
+            QCOMPARE(Control<QTableWidget>(*window, "comparisonGrid")->rowCount(),
+                     static_cast<int>(expected.size()));
             for (int r = 0; r < static_cast<int>(expected.size()); ++r) {
-                QCOMPARE(Cell(*window->Grid_Comparison, r, 0),
+                QCOMPARE(Cell(*Control<QTableWidget>(*window, "comparisonGrid"), r, 0),
                          QString::fromStdString(expected[r].label));
-                QCOMPARE(Cell(*window->Grid_Comparison, r, 1),
+                QCOMPARE(Cell(*Control<QTableWidget>(*window, "comparisonGrid"), r, 1),
                          QString::fromStdString(expected[r].winch1));
-                QCOMPARE(Cell(*window->Grid_Comparison, r, 2),
+                QCOMPARE(Cell(*Control<QTableWidget>(*window, "comparisonGrid"), r, 2),
                          QString::fromStdString(expected[r].winch2));
             }
             // The counter that went back reads so, the motor hours were added.
-            QCOMPARE(Cell(*window->Grid_Comparison, 0, 1), QStringLiteral("сброс: 100 → 90"));
-            QCOMPARE(Cell(*window->Grid_Comparison, 10, 1), QStringLiteral("+00015:00"));
+            QCOMPARE(Cell(*Control<QTableWidget>(*window, "comparisonGrid"), 0, 1),
+                     QStringLiteral("сброс: 100 → 90"));
+            QCOMPARE(Cell(*Control<QTableWidget>(*window, "comparisonGrid"), 10, 1),
+                     QStringLiteral("+00015:00"));
         });
         QCOMPARE(messages->messages.size(), 1u);
         QCOMPARE(messages->messages[0].text,
@@ -370,12 +390,15 @@ private slots:
         const QString other =
             QStringLiteral("sqlite:") + m_folder.filePath(QStringLiteral("other.sqlite"));
         whileShown([&] {
-            window->Edit_Address->setText(QStringLiteral("postgresql://u:secret@h/k"));
-            window->Button_Connect->click();
-            window->Edit_Address->setText(other);
-            window->Button_Connect->click();
+            Control<QLineEdit>(*window, "addressEdit")
+                ->setText(QStringLiteral("postgresql://u:secret@h/k"));
+            Control<QPushButton>(*window, "connectButton")->click();
+            Control<QLineEdit>(*window, "addressEdit")->setText(other);
+            Control<QPushButton>(*window, "connectButton")->click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QVERIFY(window->Label_State->text().contains(QStringLiteral("other.sqlite")));
+            QVERIFY(Control<QLabel>(*window, "stateLabel")
+                        ->text()
+                        .contains(QStringLiteral("other.sqlite")));
         });
         QCOMPARE(messages->messages.size(), 1u);
         QVERIFY(messages->messages[0].text.contains(QStringLiteral("пароль")));
@@ -414,16 +437,17 @@ private slots:
         messages->answers = {answer};
         whileShown([&] {
             // Opened before the other user saved: the fields are blank.
-            QCOMPARE(window->Edit_Name->text(), QString());
+            QCOMPARE(Control<QLineEdit>(*window, "craneNameEdit")->text(), QString());
             saveInWindow(*other, {QStringLiteral("КБ-403"), QStringLiteral("Порт"), {}});
             if (typeName)
-                window->Edit_Name->setText(QStringLiteral("КБ-100"));
-            window->Memo_Notes->setPlainText(QStringLiteral("осмотр"));
-            window->Button_SaveCrane->click();
+                Control<QLineEdit>(*window, "craneNameEdit")->setText(QStringLiteral("КБ-100"));
+            Control<QPlainTextEdit>(*window, "craneNotesEdit")
+                ->setPlainText(QStringLiteral("осмотр"));
+            Control<QPushButton>(*window, "saveCraneButton")->click();
             QTRY_COMPARE(recorder->pending(), 0);
             // The fields show what the archive now holds.
-            QCOMPARE(window->Edit_Name->text(), name);
-            QCOMPARE(window->Edit_Site->text(), site);
+            QCOMPARE(Control<QLineEdit>(*window, "craneNameEdit")->text(), name);
+            QCOMPARE(Control<QLineEdit>(*window, "craneSiteEdit")->text(), site);
         });
         QCOMPARE(int(messages->questions.size()), questions);
         if (questions) {
@@ -440,19 +464,23 @@ private slots:
         const std::unique_ptr<ProgramFixture> other = sharedArchiveWithOtherProgram();
         whileShown([&] {
             QVERIFY(QTest::qWaitForWindowActive(window));
-            window->Memo_Notes->setPlainText(QStringLiteral("не дописано"));
+            Control<QPlainTextEdit>(*window, "craneNotesEdit")
+                ->setPlainText(QStringLiteral("не дописано"));
             other->program.Form_Archive.showArchive();
             QVERIFY(QTest::qWaitForWindowActive(&other->program.Form_Archive));
             QTRY_COMPARE(other->program.recorder.pending(), 0);
-            other->program.Form_Archive.Edit_Site->setText(QStringLiteral("Порт"));
-            other->program.Form_Archive.Button_SaveCrane->click();
+            Control<QLineEdit>(other->program.Form_Archive, "craneSiteEdit")
+                ->setText(QStringLiteral("Порт"));
+            Control<QPushButton>(other->program.Form_Archive, "saveCraneButton")->click();
             QTRY_COMPARE(other->program.recorder.pending(), 0);
             other->program.Form_Archive.hide();
             window->activateWindow();
-            QTRY_COMPARE(Cell(*window->Grid_Cranes, 0, 3), QStringLiteral("Порт"));
+            QTRY_COMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"), 0, 3),
+                         QStringLiteral("Порт"));
             // What the user was typing is still there.
-            QCOMPARE(window->Memo_Notes->toPlainText(), QStringLiteral("не дописано"));
-            QCOMPARE(window->Edit_Site->text(), QStringLiteral("Порт"));
+            QCOMPARE(Control<QPlainTextEdit>(*window, "craneNotesEdit")->toPlainText(),
+                     QStringLiteral("не дописано"));
+            QCOMPARE(Control<QLineEdit>(*window, "craneSiteEdit")->text(), QStringLiteral("Порт"));
         });
         // Closing kept the note beside the other user's site.
         QCOMPARE(stored(8).site, QStringLiteral("Порт"));
@@ -474,8 +502,8 @@ private slots:
             elsewhere.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
             window->activateWindow();
-            QTRY_VERIFY(window->Label_State->text().contains(blocker));
-            QCOMPARE(window->Grid_Cranes->rowCount(), 0);
+            QTRY_VERIFY(Control<QLabel>(*window, "stateLabel")->text().contains(blocker));
+            QCOMPARE(Control<QTableWidget>(*window, "cranesGrid")->rowCount(), 0);
         });
         QVERIFY(messages->messages.empty());
     }
@@ -492,14 +520,16 @@ private slots:
         recorder->keep(Key(3, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         recorder->keep(Key(4, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         whileShown([&] {
-            window->Grid_Cranes->selectRow(0);
-            window->Edit_Name->setText(QStringLiteral("Кран 3"));
+            Control<QTableWidget>(*window, "cranesGrid")->selectRow(0);
+            Control<QLineEdit>(*window, "craneNameEdit")->setText(QStringLiteral("Кран 3"));
             if (!close) {
-                window->Grid_Cranes->selectRow(1);
+                Control<QTableWidget>(*window, "cranesGrid")->selectRow(1);
                 QTRY_COMPARE(recorder->pending(), 0);
-                QCOMPARE(window->Edit_Name->text(), QString());
-                QCOMPARE(Cell(*window->Grid_Cranes, 0, 2), QStringLiteral("Кран 3"));
-                QCOMPARE(Cell(*window->Grid_Cranes, window->Grid_Cranes->currentRow(), 0),
+                QCOMPARE(Control<QLineEdit>(*window, "craneNameEdit")->text(), QString());
+                QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"), 0, 2),
+                         QStringLiteral("Кран 3"));
+                QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"),
+                              Control<QTableWidget>(*window, "cranesGrid")->currentRow(), 0),
                          QStringLiteral("4"));
             }
         });
@@ -518,21 +548,26 @@ private slots:
         });
         whileShown([&] {
             // Ten cranes fit with the header.
-            const QTableWidget &grid = *window->Grid_Cranes;
+            const QTableWidget &grid = *Control<QTableWidget>(*window, "cranesGrid");
             QVERIFY2(grid.viewport()->height() >= 10 * grid.verticalHeader()->defaultSectionSize(),
                      qPrintable(QString::number(grid.viewport()->height())));
             QTest::mouseClick(
-                window->Grid_Cranes->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                QPoint(window->Grid_Cranes->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
+                Control<QTableWidget>(*window, "cranesGrid")->horizontalHeader()->viewport(),
+                Qt::LeftButton, {},
+                QPoint(Control<QTableWidget>(*window, "cranesGrid")
+                               ->horizontalHeader()
+                               ->sectionViewportPosition(0) +
+                           5,
+                       5));
             // By value, not by text: 200, 10, 9.
             QStringList order;
             for (int r = 0; r < grid.rowCount(); ++r)
                 order << Cell(grid, r, 0);
             QCOMPARE(order, QStringList({u"200"_s, u"10"_s, u"9"_s}));
             // A row shows its own crane's details and readouts.
-            window->Grid_Cranes->selectRow(2);
-            QCOMPARE(window->Edit_Name->text(), QStringLiteral("КБ-9"));
-            QCOMPARE(window->Grid_Readouts->rowCount(), 1);
+            Control<QTableWidget>(*window, "cranesGrid")->selectRow(2);
+            QCOMPARE(Control<QLineEdit>(*window, "craneNameEdit")->text(), QStringLiteral("КБ-9"));
+            QCOMPARE(Control<QTableWidget>(*window, "readoutsGrid")->rowCount(), 1);
             const auto shown = [&] {
                 QStringList rows;
                 for (int r = 0; r < grid.rowCount(); ++r) {
@@ -548,7 +583,7 @@ private slots:
                 {QStringLiteral("нет такого"), {}},
                 {QString(), {u"200"_s, u"10"_s, u"9"_s}}};
             for (const auto &[text, rows] : filters) {
-                window->Edit_Filter->setText(text);
+                Control<QLineEdit>(*window, "craneFilterEdit")->setText(text);
                 QCOMPARE(shown(), rows);
             }
         });
@@ -560,7 +595,7 @@ private slots:
         const ArchivedReadout readout = InArchive(
             *recorder, [](KeyArchive &archive) { return archive.readouts(12, 2104).at(0); });
         whileShown([&] {
-            const QString cell = Cell(*window->Grid_Readouts, 0, 0);
+            const QString cell = Cell(*Control<QTableWidget>(*window, "readoutsGrid"), 0, 0);
             QVERIFY2(cell.startsWith(readout.readingTime), qPrintable(cell));
             QVERIFY2(cell.contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
                      qPrintable(cell));
@@ -571,12 +606,21 @@ private slots:
     {
         recorder->keep(Key(12, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         whileShown([&] {
-            const std::vector<QWidget *> order{
-                window->Edit_Address,   window->Button_Connect,   window->Edit_Filter,
-                window->Grid_Cranes,    window->Edit_Name,        window->Edit_Site,
-                window->Memo_Notes,     window->Button_SaveCrane, window->Grid_Readouts,
-                window->Button_Open,    window->Button_Export,    window->Button_Remove,
-                window->Button_Compare, window->Button_Import,    window->Grid_Comparison};
+            const std::vector<QWidget *> order{Control<QLineEdit>(*window, "addressEdit"),
+                                               Control<QPushButton>(*window, "connectButton"),
+                                               Control<QLineEdit>(*window, "craneFilterEdit"),
+                                               Control<QTableWidget>(*window, "cranesGrid"),
+                                               Control<QLineEdit>(*window, "craneNameEdit"),
+                                               Control<QLineEdit>(*window, "craneSiteEdit"),
+                                               Control<QPlainTextEdit>(*window, "craneNotesEdit"),
+                                               Control<QPushButton>(*window, "saveCraneButton"),
+                                               Control<QTableWidget>(*window, "readoutsGrid"),
+                                               Control<QPushButton>(*window, "openButton"),
+                                               Control<QPushButton>(*window, "exportButton"),
+                                               Control<QPushButton>(*window, "removeButton"),
+                                               Control<QPushButton>(*window, "compareButton"),
+                                               Control<QPushButton>(*window, "importButton"),
+                                               Control<QTableWidget>(*window, "comparisonGrid")};
             for (std::size_t i = 0; i + 1 < order.size(); ++i) {
                 QWidget *next = order[i]->nextInFocusChain();
                 while (next->focusPolicy() == Qt::NoFocus || !next->isVisible())
@@ -591,7 +635,7 @@ private slots:
         recorder->keep(Key(13, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         recorder->keep(Key(14, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         whileShown([&] {
-            window->N_Verify->trigger();
+            Control<QAction>(*window, "checkAction")->trigger();
             QTRY_COMPARE(recorder->pending(), 0);
             const auto [address, hash] = InArchive(*recorder, [](KeyArchive &archive) {
                 return std::pair(archive.address(), archive.readouts(14, 2104).at(0).hash);
@@ -601,7 +645,7 @@ private slots:
                                                    "readout_id = (SELECT id FROM readout WHERE "
                                                    "sha256 = ?)"),
                                     {QByteArray(65536, 'x'), hash});
-            window->N_Verify->trigger();
+            Control<QAction>(*window, "checkAction")->trigger();
             QTRY_COMPARE(recorder->pending(), 0);
             QCOMPARE(messages->messages.size(), 2u);
             QVERIFY(messages->messages[0].text.contains(QStringLiteral("нет")));
@@ -613,38 +657,42 @@ private slots:
             InArchive(*recorder, [](KeyArchive &archive) {
                 archive.setCraneDetails(13, 2104, {QStringLiteral("Кран 13"), {}, {}});
             });
-            window->N_Log->trigger();
+            Control<QAction>(*window, "journalAction")->trigger();
             QTRY_COMPARE(recorder->pending(), 0);
-            QVERIFY(window->Form_Log && window->Form_Log->isVisible());
+            auto *journal = Control<QDialog>(*window, "journalWindow");
+            QVERIFY(journal->isVisible());
+            const QTableWidget &journalGrid = *Control<QTableWidget>(*journal, "journalGrid");
             const std::vector<AuditEntry> log =
                 InArchive(*recorder, [](KeyArchive &archive) { return archive.auditLog(); });
-            QCOMPARE(window->Grid_Log->rowCount(), static_cast<int>(log.size()));
+            QCOMPARE(journalGrid.rowCount(), static_cast<int>(log.size()));
             // The newest first, with who and where.
-            QCOMPARE(Cell(*window->Grid_Log, 0, 1), QStringLiteral("crane"));
-            QCOMPARE(Cell(*window->Grid_Log, 0, 2), log.back().user);
-            QCOMPARE(Cell(*window->Grid_Log, 0, 3), log.back().host);
-            QVERIFY(Cell(*window->Grid_Log, 0, 4).startsWith(QStringLiteral("13 ")));
-            QVERIFY(Cell(*window->Grid_Log, 0, 6).contains(QStringLiteral("Кран 13")));
-            QCOMPARE(Cell(*window->Grid_Log, window->Grid_Log->rowCount() - 1, 1),
-                     QStringLiteral("add"));
-            window->Form_Log->close();
+            QCOMPARE(Cell(journalGrid, 0, 1), QStringLiteral("crane"));
+            QCOMPARE(Cell(journalGrid, 0, 2), log.back().user);
+            QCOMPARE(Cell(journalGrid, 0, 3), log.back().host);
+            QVERIFY(Cell(journalGrid, 0, 4).startsWith(QStringLiteral("13 ")));
+            QVERIFY(Cell(journalGrid, 0, 6).contains(QStringLiteral("Кран 13")));
+            QCOMPARE(Cell(journalGrid, journalGrid.rowCount() - 1, 1), QStringLiteral("add"));
+            journal->close();
         });
         // Both are in the window's context menu.
-        QVERIFY(window->actions().contains(window->N_Verify));
-        QVERIFY(window->actions().contains(window->N_Log));
+        QVERIFY(window->actions().contains(Control<QAction>(*window, "checkAction")));
+        QVERIFY(window->actions().contains(Control<QAction>(*window, "journalAction")));
     }
 
     void refusedAddressLeavesTheFieldOnTheArchiveInUse()
     {
         recorder->keep(Key(15, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         whileShown([&] {
-            window->Edit_Address->setText(QStringLiteral("postgresql://u:secret@h/k"));
-            window->Button_Connect->click();
+            Control<QLineEdit>(*window, "addressEdit")
+                ->setText(QStringLiteral("postgresql://u:secret@h/k"));
+            Control<QPushButton>(*window, "connectButton")->click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(window->Edit_Address->text(), QStringLiteral("sqlite:") + shownArchivePath());
-            QVERIFY(window->Label_State->text().contains(shownArchivePath()));
-            QVERIFY(window->Label_State->text().contains(QStringLiteral("пароль")));
-            QCOMPARE(window->Grid_Cranes->rowCount(), 1);
+            QCOMPARE(Control<QLineEdit>(*window, "addressEdit")->text(),
+                     QStringLiteral("sqlite:") + shownArchivePath());
+            QVERIFY(Control<QLabel>(*window, "stateLabel")->text().contains(shownArchivePath()));
+            QVERIFY(
+                Control<QLabel>(*window, "stateLabel")->text().contains(QStringLiteral("пароль")));
+            QCOMPARE(Control<QTableWidget>(*window, "cranesGrid")->rowCount(), 1);
         });
         QCOMPARE(messages->messages.size(), 1u);
     }
@@ -666,8 +714,8 @@ private slots:
         });
         program->program.Form_Report.Edit_name->setText(typed);
         whileShown([&] {
-            window->Grid_Readouts->selectRow(0);
-            window->Button_Open->click();
+            Control<QTableWidget>(*window, "readoutsGrid")->selectRow(0);
+            Control<QPushButton>(*window, "openButton")->click();
             QTRY_COMPARE(recorder->pending(), 0);
         });
         // The name comes with the archive's answer.
