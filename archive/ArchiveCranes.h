@@ -27,8 +27,8 @@ public:
                        "last.motor_minutes, last.reading_time, last.archived_at");
     static constexpr int kColumnCount = 9;
     static inline const QString kLatestReadout = QStringLiteral(
-        "readout last ON last.id = (SELECT r.id FROM readout r WHERE r.crane_id = "
-        "c.id ORDER BY r.motor_minutes DESC, r.archived_at DESC, r.id DESC LIMIT 1)");
+        "readout last ON last.id = (SELECT r.id FROM readout r WHERE r.crane_id = c.id "
+        "ORDER BY r.motor_minutes DESC, r.archived_at DESC, r.id DESC LIMIT 1)");
     static ArchivedCrane row(const QSqlQuery &query);
 
     // In the order of their limiter number and installation date.

@@ -31,7 +31,6 @@ public:
     // What a step calls for news before its end; each delivery runs here while the window is.
     std::function<void(ArchiveWorker::Delivery)> messenger() const;
 
-    ArchiveRecorder &recorder() const { return m_recorder; }
     MessageService &messages() const { return m_messages; }
     const ErrorDisplay &errors() const { return m_errors; }
 
