@@ -82,6 +82,35 @@ class ArchiveWindowTest : public QObject
     int m_archives = 0;
     ArchiveEngine m_engine;
 
+    // The window's controls, found by their object names.
+    QLineEdit &addressEdit() const { return *Control<QLineEdit>(*window, "addressEdit"); }
+    QAction &checkAction() const { return *Control<QAction>(*window, "checkAction"); }
+    QPushButton &compareButton() const { return *Control<QPushButton>(*window, "compareButton"); }
+    QTableWidget &comparisonGrid() const
+    {
+        return *Control<QTableWidget>(*window, "comparisonGrid");
+    }
+    QPushButton &connectButton() const { return *Control<QPushButton>(*window, "connectButton"); }
+    QLineEdit &craneFilterEdit() const { return *Control<QLineEdit>(*window, "craneFilterEdit"); }
+    QLineEdit &craneNameEdit() const { return *Control<QLineEdit>(*window, "craneNameEdit"); }
+    QPlainTextEdit &craneNotesEdit() const
+    {
+        return *Control<QPlainTextEdit>(*window, "craneNotesEdit");
+    }
+    QLineEdit &craneSiteEdit() const { return *Control<QLineEdit>(*window, "craneSiteEdit"); }
+    QTableWidget &cranesGrid() const { return *Control<QTableWidget>(*window, "cranesGrid"); }
+    QPushButton &exportButton() const { return *Control<QPushButton>(*window, "exportButton"); }
+    QPushButton &importButton() const { return *Control<QPushButton>(*window, "importButton"); }
+    QAction &journalAction() const { return *Control<QAction>(*window, "journalAction"); }
+    QDialog &journalWindow() const { return *Control<QDialog>(*window, "journalWindow"); }
+    QPushButton &openButton() const { return *Control<QPushButton>(*window, "openButton"); }
+    QTableWidget &readoutsGrid() const { return *Control<QTableWidget>(*window, "readoutsGrid"); }
+    QPushButton &removeButton() const { return *Control<QPushButton>(*window, "removeButton"); }
+    QPushButton &saveCraneButton() const
+    {
+        return *Control<QPushButton>(*window, "saveCraneButton");
+    }
+    QLabel &stateLabel() const { return *Control<QLabel>(*window, "stateLabel"); }
     // As the window shows it: with the separators of the operating system.
     QString shownArchivePath() const { return QDir::toNativeSeparators(archivePath()); }
     QString archivePath() const
@@ -169,26 +198,20 @@ private slots:
         QTRY_COMPARE(recorder->pending(), 0);
         QVERIFY(messages->messages.empty());
         whileShown([&] {
-            QCOMPARE(Control<QTableWidget>(*window, "cranesGrid")->rowCount(), 2);
-            QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"), 1, 0),
-                     QStringLiteral("20"));
-            QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"), 1, 1),
-                     QStringLiteral("2021-04"));
-            QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"), 1, 4),
-                     QStringLiteral("2"));
-            QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"), 1, 5),
-                     QStringLiteral("00300:00"));
-            Control<QTableWidget>(*window, "cranesGrid")->selectRow(1);
+            QCOMPARE(cranesGrid().rowCount(), 2);
+            QCOMPARE(Cell(cranesGrid(), 1, 0), QStringLiteral("20"));
+            QCOMPARE(Cell(cranesGrid(), 1, 1), QStringLiteral("2021-04"));
+            QCOMPARE(Cell(cranesGrid(), 1, 4), QStringLiteral("2"));
+            QCOMPARE(Cell(cranesGrid(), 1, 5), QStringLiteral("00300:00"));
+            cranesGrid().selectRow(1);
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(Control<QTableWidget>(*window, "readoutsGrid")->rowCount(), 2);
-            QCOMPARE(Cell(*Control<QTableWidget>(*window, "readoutsGrid"), 0, 1),
-                     QStringLiteral("00100:00"));
-            QCOMPARE(Cell(*Control<QTableWidget>(*window, "readoutsGrid"), 0, 6),
+            QCOMPARE(readoutsGrid().rowCount(), 2);
+            QCOMPARE(Cell(readoutsGrid(), 0, 1), QStringLiteral("00100:00"));
+            QCOMPARE(Cell(readoutsGrid(), 0, 6),
                      QStringLiteral("файл: ") +
                          QDir::toNativeSeparators(QStringLiteral("/k/b.512")));
-            QCOMPARE(Cell(*Control<QTableWidget>(*window, "readoutsGrid"), 1, 6),
-                     QStringLiteral("считан: COM1 (/dev/ttyUSB0)"));
-            QVERIFY(Control<QLabel>(*window, "stateLabel")->text().contains(shownArchivePath()));
+            QCOMPARE(Cell(readoutsGrid(), 1, 6), QStringLiteral("считан: COM1 (/dev/ttyUSB0)"));
+            QVERIFY(stateLabel().text().contains(shownArchivePath()));
             // Wherever the main window is, the archive window is whole on its screen.
             QVERIFY(main->screen()->availableGeometry().contains(window->geometry()));
         });
@@ -210,8 +233,8 @@ private slots:
         useArchive();
         QString hash;
         whileShown([&] {
-            Control<QTableWidget>(*window, "readoutsGrid")->selectRow(0);
-            Control<QPushButton>(*window, "openButton")->click();
+            readoutsGrid().selectRow(0);
+            openButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
             // It stays beside the main window.
             QVERIFY(window->isVisible());
@@ -265,10 +288,10 @@ private slots:
         recorder->keep(Key(5, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         dialogs->folderAnswers.push_back(keys.path());
         whileShown([&] {
-            Control<QPushButton>(*window, "importButton")->click();
+            importButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(Control<QTableWidget>(*window, "cranesGrid")->rowCount(), 1);
-            QCOMPARE(Control<QTableWidget>(*window, "readoutsGrid")->rowCount(), 2);
+            QCOMPARE(cranesGrid().rowCount(), 1);
+            QCOMPARE(readoutsGrid().rowCount(), 2);
         });
         QCOMPARE(messages->messages.size(), 1u);
         QCOMPARE(messages->messages[0].text,
@@ -284,9 +307,9 @@ private slots:
         dialogs->saveAnswers.push_back(target);
         dialogs->saveAnswers.push_back(m_folder.filePath(QStringLiteral("missing/out.512")));
         whileShown([&] {
-            Control<QTableWidget>(*window, "readoutsGrid")->selectRow(0);
-            Control<QPushButton>(*window, "exportButton")->click();
-            Control<QPushButton>(*window, "exportButton")->click();
+            readoutsGrid().selectRow(0);
+            exportButton().click();
+            exportButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
         });
         QFile file(target);
@@ -312,16 +335,14 @@ private slots:
         messages->answers = {answer};
         whileShown([&] {
             // The second crane, its earlier readout, removed with Del.
-            Control<QTableWidget>(*window, "cranesGrid")->selectRow(1);
+            cranesGrid().selectRow(1);
             QTRY_COMPARE(recorder->pending(), 0);
-            Control<QTableWidget>(*window, "readoutsGrid")->selectRow(0);
-            Control<QTableWidget>(*window, "readoutsGrid")->setFocus();
-            QTest::keyClick(Control<QTableWidget>(*window, "readoutsGrid"), Qt::Key_Delete);
+            readoutsGrid().selectRow(0);
+            readoutsGrid().setFocus();
+            QTest::keyClick(&readoutsGrid(), Qt::Key_Delete);
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"),
-                          Control<QTableWidget>(*window, "cranesGrid")->currentRow(), 0),
-                     QStringLiteral("7"));
-            QCOMPARE(Control<QTableWidget>(*window, "readoutsGrid")->rowCount(), answer ? 1 : 2);
+            QCOMPARE(Cell(cranesGrid(), cranesGrid().currentRow(), 0), QStringLiteral("7"));
+            QCOMPARE(readoutsGrid().rowCount(), answer ? 1 : 2);
         });
         QCOMPARE(messages->questions.size(), 1u);
         QVERIFY(messages->questions[0].text.contains(QStringLiteral("00001:00")));
@@ -335,13 +356,12 @@ private slots:
         recorder->keep(Key(8, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         const QString notes = QStringLiteral("Стрела 30 м;\n\"осмотр\" 'в мае'");
         whileShown([&] {
-            Control<QLineEdit>(*window, "craneNameEdit")->setText(QStringLiteral("КБ-403 № 17"));
-            Control<QLineEdit>(*window, "craneSiteEdit")->setText(QStringLiteral("Порт, причал 3"));
-            Control<QPlainTextEdit>(*window, "craneNotesEdit")->setPlainText(notes);
-            Control<QPushButton>(*window, "saveCraneButton")->click();
+            craneNameEdit().setText(QStringLiteral("КБ-403 № 17"));
+            craneSiteEdit().setText(QStringLiteral("Порт, причал 3"));
+            craneNotesEdit().setPlainText(notes);
+            saveCraneButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"), 0, 2),
-                     QStringLiteral("КБ-403 № 17"));
+            QCOMPARE(Cell(cranesGrid(), 0, 2), QStringLiteral("КБ-403 № 17"));
         });
         const ArchivedCrane crane = stored().cranes().front();
         QCOMPARE(crane.details.name, QStringLiteral("КБ-403 № 17"));
@@ -357,27 +377,21 @@ private slots:
         const std::vector<ostrevik::ComparisonRow> expected =
             ostrevik::ComparisonRows(ostrevik::CompareReadouts(earlier, later));
         whileShown([&] {
-            Control<QTableWidget>(*window, "readoutsGrid")->selectRow(1);
-            Control<QPushButton>(*window, "compareButton")->click();
-            QCOMPARE(Control<QTableWidget>(*window, "comparisonGrid")->rowCount(), 0);
-            Control<QTableWidget>(*window, "readoutsGrid")->selectAll();
-            Control<QPushButton>(*window, "compareButton")->click();
+            readoutsGrid().selectRow(1);
+            compareButton().click();
+            QCOMPARE(comparisonGrid().rowCount(), 0);
+            readoutsGrid().selectAll();
+            compareButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(Control<QTableWidget>(*window, "comparisonGrid")->rowCount(),
-                     static_cast<int>(expected.size()));
+            QCOMPARE(comparisonGrid().rowCount(), static_cast<int>(expected.size()));
             for (int r = 0; r < static_cast<int>(expected.size()); ++r) {
-                QCOMPARE(Cell(*Control<QTableWidget>(*window, "comparisonGrid"), r, 0),
-                         QString::fromStdString(expected[r].label));
-                QCOMPARE(Cell(*Control<QTableWidget>(*window, "comparisonGrid"), r, 1),
-                         QString::fromStdString(expected[r].winch1));
-                QCOMPARE(Cell(*Control<QTableWidget>(*window, "comparisonGrid"), r, 2),
-                         QString::fromStdString(expected[r].winch2));
+                QCOMPARE(Cell(comparisonGrid(), r, 0), QString::fromStdString(expected[r].label));
+                QCOMPARE(Cell(comparisonGrid(), r, 1), QString::fromStdString(expected[r].winch1));
+                QCOMPARE(Cell(comparisonGrid(), r, 2), QString::fromStdString(expected[r].winch2));
             }
             // The counter that went back reads so, the motor hours were added.
-            QCOMPARE(Cell(*Control<QTableWidget>(*window, "comparisonGrid"), 0, 1),
-                     QStringLiteral("сброс: 100 → 90"));
-            QCOMPARE(Cell(*Control<QTableWidget>(*window, "comparisonGrid"), 10, 1),
-                     QStringLiteral("+00015:00"));
+            QCOMPARE(Cell(comparisonGrid(), 0, 1), QStringLiteral("сброс: 100 → 90"));
+            QCOMPARE(Cell(comparisonGrid(), 10, 1), QStringLiteral("+00015:00"));
         });
         QCOMPARE(messages->messages.size(), 1u);
         QCOMPARE(messages->messages[0].text,
@@ -390,15 +404,12 @@ private slots:
         const QString other =
             QStringLiteral("sqlite:") + m_folder.filePath(QStringLiteral("other.sqlite"));
         whileShown([&] {
-            Control<QLineEdit>(*window, "addressEdit")
-                ->setText(QStringLiteral("postgresql://u:secret@h/k"));
-            Control<QPushButton>(*window, "connectButton")->click();
-            Control<QLineEdit>(*window, "addressEdit")->setText(other);
-            Control<QPushButton>(*window, "connectButton")->click();
+            addressEdit().setText(QStringLiteral("postgresql://u:secret@h/k"));
+            connectButton().click();
+            addressEdit().setText(other);
+            connectButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QVERIFY(Control<QLabel>(*window, "stateLabel")
-                        ->text()
-                        .contains(QStringLiteral("other.sqlite")));
+            QVERIFY(stateLabel().text().contains(QStringLiteral("other.sqlite")));
         });
         QCOMPARE(messages->messages.size(), 1u);
         QVERIFY(messages->messages[0].text.contains(QStringLiteral("пароль")));
@@ -437,17 +448,16 @@ private slots:
         messages->answers = {answer};
         whileShown([&] {
             // Opened before the other user saved: the fields are blank.
-            QCOMPARE(Control<QLineEdit>(*window, "craneNameEdit")->text(), QString());
+            QCOMPARE(craneNameEdit().text(), QString());
             saveInWindow(*other, {QStringLiteral("КБ-403"), QStringLiteral("Порт"), {}});
             if (typeName)
-                Control<QLineEdit>(*window, "craneNameEdit")->setText(QStringLiteral("КБ-100"));
-            Control<QPlainTextEdit>(*window, "craneNotesEdit")
-                ->setPlainText(QStringLiteral("осмотр"));
-            Control<QPushButton>(*window, "saveCraneButton")->click();
+                craneNameEdit().setText(QStringLiteral("КБ-100"));
+            craneNotesEdit().setPlainText(QStringLiteral("осмотр"));
+            saveCraneButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
             // The fields show what the archive now holds.
-            QCOMPARE(Control<QLineEdit>(*window, "craneNameEdit")->text(), name);
-            QCOMPARE(Control<QLineEdit>(*window, "craneSiteEdit")->text(), site);
+            QCOMPARE(craneNameEdit().text(), name);
+            QCOMPARE(craneSiteEdit().text(), site);
         });
         QCOMPARE(int(messages->questions.size()), questions);
         if (questions) {
@@ -464,8 +474,7 @@ private slots:
         const std::unique_ptr<ProgramFixture> other = sharedArchiveWithOtherProgram();
         whileShown([&] {
             QVERIFY(QTest::qWaitForWindowActive(window));
-            Control<QPlainTextEdit>(*window, "craneNotesEdit")
-                ->setPlainText(QStringLiteral("не дописано"));
+            craneNotesEdit().setPlainText(QStringLiteral("не дописано"));
             other->program.Form_Archive.showArchive();
             QVERIFY(QTest::qWaitForWindowActive(&other->program.Form_Archive));
             QTRY_COMPARE(other->program.recorder.pending(), 0);
@@ -475,12 +484,10 @@ private slots:
             QTRY_COMPARE(other->program.recorder.pending(), 0);
             other->program.Form_Archive.hide();
             window->activateWindow();
-            QTRY_COMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"), 0, 3),
-                         QStringLiteral("Порт"));
+            QTRY_COMPARE(Cell(cranesGrid(), 0, 3), QStringLiteral("Порт"));
             // What the user was typing is still there.
-            QCOMPARE(Control<QPlainTextEdit>(*window, "craneNotesEdit")->toPlainText(),
-                     QStringLiteral("не дописано"));
-            QCOMPARE(Control<QLineEdit>(*window, "craneSiteEdit")->text(), QStringLiteral("Порт"));
+            QCOMPARE(craneNotesEdit().toPlainText(), QStringLiteral("не дописано"));
+            QCOMPARE(craneSiteEdit().text(), QStringLiteral("Порт"));
         });
         // Closing kept the note beside the other user's site.
         QCOMPARE(stored(8).site, QStringLiteral("Порт"));
@@ -502,8 +509,8 @@ private slots:
             elsewhere.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
             window->activateWindow();
-            QTRY_VERIFY(Control<QLabel>(*window, "stateLabel")->text().contains(blocker));
-            QCOMPARE(Control<QTableWidget>(*window, "cranesGrid")->rowCount(), 0);
+            QTRY_VERIFY(stateLabel().text().contains(blocker));
+            QCOMPARE(cranesGrid().rowCount(), 0);
         });
         QVERIFY(messages->messages.empty());
     }
@@ -520,17 +527,14 @@ private slots:
         recorder->keep(Key(3, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         recorder->keep(Key(4, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         whileShown([&] {
-            Control<QTableWidget>(*window, "cranesGrid")->selectRow(0);
-            Control<QLineEdit>(*window, "craneNameEdit")->setText(QStringLiteral("Кран 3"));
+            cranesGrid().selectRow(0);
+            craneNameEdit().setText(QStringLiteral("Кран 3"));
             if (!close) {
-                Control<QTableWidget>(*window, "cranesGrid")->selectRow(1);
+                cranesGrid().selectRow(1);
                 QTRY_COMPARE(recorder->pending(), 0);
-                QCOMPARE(Control<QLineEdit>(*window, "craneNameEdit")->text(), QString());
-                QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"), 0, 2),
-                         QStringLiteral("Кран 3"));
-                QCOMPARE(Cell(*Control<QTableWidget>(*window, "cranesGrid"),
-                              Control<QTableWidget>(*window, "cranesGrid")->currentRow(), 0),
-                         QStringLiteral("4"));
+                QCOMPARE(craneNameEdit().text(), QString());
+                QCOMPARE(Cell(cranesGrid(), 0, 2), QStringLiteral("Кран 3"));
+                QCOMPARE(Cell(cranesGrid(), cranesGrid().currentRow(), 0), QStringLiteral("4"));
             }
         });
         QCOMPARE(stored(3).name, QStringLiteral("Кран 3"));
@@ -548,26 +552,21 @@ private slots:
         });
         whileShown([&] {
             // Ten cranes fit with the header.
-            const QTableWidget &grid = *Control<QTableWidget>(*window, "cranesGrid");
+            const QTableWidget &grid = cranesGrid();
             QVERIFY2(grid.viewport()->height() >= 10 * grid.verticalHeader()->defaultSectionSize(),
                      qPrintable(QString::number(grid.viewport()->height())));
             QTest::mouseClick(
-                Control<QTableWidget>(*window, "cranesGrid")->horizontalHeader()->viewport(),
-                Qt::LeftButton, {},
-                QPoint(Control<QTableWidget>(*window, "cranesGrid")
-                               ->horizontalHeader()
-                               ->sectionViewportPosition(0) +
-                           5,
-                       5));
+                cranesGrid().horizontalHeader()->viewport(), Qt::LeftButton, {},
+                QPoint(cranesGrid().horizontalHeader()->sectionViewportPosition(0) + 5, 5));
             // By value, not by text: 200, 10, 9.
             QStringList order;
             for (int r = 0; r < grid.rowCount(); ++r)
                 order << Cell(grid, r, 0);
             QCOMPARE(order, QStringList({u"200"_s, u"10"_s, u"9"_s}));
             // A row shows its own crane's details and readouts.
-            Control<QTableWidget>(*window, "cranesGrid")->selectRow(2);
-            QCOMPARE(Control<QLineEdit>(*window, "craneNameEdit")->text(), QStringLiteral("КБ-9"));
-            QCOMPARE(Control<QTableWidget>(*window, "readoutsGrid")->rowCount(), 1);
+            cranesGrid().selectRow(2);
+            QCOMPARE(craneNameEdit().text(), QStringLiteral("КБ-9"));
+            QCOMPARE(readoutsGrid().rowCount(), 1);
             const auto shown = [&] {
                 QStringList rows;
                 for (int r = 0; r < grid.rowCount(); ++r) {
@@ -583,7 +582,7 @@ private slots:
                 {QStringLiteral("нет такого"), {}},
                 {QString(), {u"200"_s, u"10"_s, u"9"_s}}};
             for (const auto &[text, rows] : filters) {
-                Control<QLineEdit>(*window, "craneFilterEdit")->setText(text);
+                craneFilterEdit().setText(text);
                 QCOMPARE(shown(), rows);
             }
         });
@@ -595,7 +594,7 @@ private slots:
         const ArchivedReadout readout = InArchive(
             *recorder, [](KeyArchive &archive) { return archive.readouts(12, 2104).at(0); });
         whileShown([&] {
-            const QString cell = Cell(*Control<QTableWidget>(*window, "readoutsGrid"), 0, 0);
+            const QString cell = Cell(readoutsGrid(), 0, 0);
             QVERIFY2(cell.startsWith(readout.readingTime), qPrintable(cell));
             QVERIFY2(cell.contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
                      qPrintable(cell));
@@ -606,21 +605,11 @@ private slots:
     {
         recorder->keep(Key(12, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         whileShown([&] {
-            const std::vector<QWidget *> order{Control<QLineEdit>(*window, "addressEdit"),
-                                               Control<QPushButton>(*window, "connectButton"),
-                                               Control<QLineEdit>(*window, "craneFilterEdit"),
-                                               Control<QTableWidget>(*window, "cranesGrid"),
-                                               Control<QLineEdit>(*window, "craneNameEdit"),
-                                               Control<QLineEdit>(*window, "craneSiteEdit"),
-                                               Control<QPlainTextEdit>(*window, "craneNotesEdit"),
-                                               Control<QPushButton>(*window, "saveCraneButton"),
-                                               Control<QTableWidget>(*window, "readoutsGrid"),
-                                               Control<QPushButton>(*window, "openButton"),
-                                               Control<QPushButton>(*window, "exportButton"),
-                                               Control<QPushButton>(*window, "removeButton"),
-                                               Control<QPushButton>(*window, "compareButton"),
-                                               Control<QPushButton>(*window, "importButton"),
-                                               Control<QTableWidget>(*window, "comparisonGrid")};
+            const std::vector<QWidget *> order{
+                &addressEdit(),   &connectButton(), &craneFilterEdit(), &cranesGrid(),
+                &craneNameEdit(), &craneSiteEdit(), &craneNotesEdit(),  &saveCraneButton(),
+                &readoutsGrid(),  &openButton(),    &exportButton(),    &removeButton(),
+                &compareButton(), &importButton(),  &comparisonGrid()};
             for (std::size_t i = 0; i + 1 < order.size(); ++i) {
                 QWidget *next = order[i]->nextInFocusChain();
                 while (next->focusPolicy() == Qt::NoFocus || !next->isVisible())
@@ -635,7 +624,7 @@ private slots:
         recorder->keep(Key(13, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         recorder->keep(Key(14, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         whileShown([&] {
-            Control<QAction>(*window, "checkAction")->trigger();
+            checkAction().trigger();
             QTRY_COMPARE(recorder->pending(), 0);
             const auto [address, hash] = InArchive(*recorder, [](KeyArchive &archive) {
                 return std::pair(archive.address(), archive.readouts(14, 2104).at(0).hash);
@@ -645,7 +634,7 @@ private slots:
                                                    "readout_id = (SELECT id FROM readout WHERE "
                                                    "sha256 = ?)"),
                                     {QByteArray(65536, 'x'), hash});
-            Control<QAction>(*window, "checkAction")->trigger();
+            checkAction().trigger();
             QTRY_COMPARE(recorder->pending(), 0);
             QCOMPARE(messages->messages.size(), 2u);
             QVERIFY(messages->messages[0].text.contains(QStringLiteral("нет")));
@@ -657,9 +646,9 @@ private slots:
             InArchive(*recorder, [](KeyArchive &archive) {
                 archive.setCraneDetails(13, 2104, {QStringLiteral("Кран 13"), {}, {}});
             });
-            Control<QAction>(*window, "journalAction")->trigger();
+            journalAction().trigger();
             QTRY_COMPARE(recorder->pending(), 0);
-            auto *journal = Control<QDialog>(*window, "journalWindow");
+            auto *journal = &journalWindow();
             QVERIFY(journal->isVisible());
             const QTableWidget &journalGrid = *Control<QTableWidget>(*journal, "journalGrid");
             const std::vector<AuditEntry> log =
@@ -675,24 +664,21 @@ private slots:
             journal->close();
         });
         // Both are in the window's context menu.
-        QVERIFY(window->actions().contains(Control<QAction>(*window, "checkAction")));
-        QVERIFY(window->actions().contains(Control<QAction>(*window, "journalAction")));
+        QVERIFY(window->actions().contains(&checkAction()));
+        QVERIFY(window->actions().contains(&journalAction()));
     }
 
     void refusedAddressLeavesTheFieldOnTheArchiveInUse()
     {
         recorder->keep(Key(15, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         whileShown([&] {
-            Control<QLineEdit>(*window, "addressEdit")
-                ->setText(QStringLiteral("postgresql://u:secret@h/k"));
-            Control<QPushButton>(*window, "connectButton")->click();
+            addressEdit().setText(QStringLiteral("postgresql://u:secret@h/k"));
+            connectButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(Control<QLineEdit>(*window, "addressEdit")->text(),
-                     QStringLiteral("sqlite:") + shownArchivePath());
-            QVERIFY(Control<QLabel>(*window, "stateLabel")->text().contains(shownArchivePath()));
-            QVERIFY(
-                Control<QLabel>(*window, "stateLabel")->text().contains(QStringLiteral("пароль")));
-            QCOMPARE(Control<QTableWidget>(*window, "cranesGrid")->rowCount(), 1);
+            QCOMPARE(addressEdit().text(), QStringLiteral("sqlite:") + shownArchivePath());
+            QVERIFY(stateLabel().text().contains(shownArchivePath()));
+            QVERIFY(stateLabel().text().contains(QStringLiteral("пароль")));
+            QCOMPARE(cranesGrid().rowCount(), 1);
         });
         QCOMPARE(messages->messages.size(), 1u);
     }
@@ -714,8 +700,8 @@ private slots:
         });
         program->program.Form_Report.Edit_name->setText(typed);
         whileShown([&] {
-            Control<QTableWidget>(*window, "readoutsGrid")->selectRow(0);
-            Control<QPushButton>(*window, "openButton")->click();
+            readoutsGrid().selectRow(0);
+            openButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
         });
         // The name comes with the archive's answer.
