@@ -1,5 +1,6 @@
 #include "OstrevikProgram.h"
 
+#include "FleetArchive.h"
 #include "GuardedConnect.h"
 
 #include <QAction>
@@ -15,7 +16,16 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
       Form_Life(currentKey, Form_Main, designs, services.dialogs, errors,
                 [this] { return Form_Report.texts(); }),
       Form_Charts(currentKey, windowServices),
-      Form_Archive(Form_Main, recorder, services.messages, services.dialogs, errors)
+      Form_Archive(Form_Main, recorder, services.messages, services.dialogs, errors),
+      // The query and the assessments of a large fleet run on the archive's thread.
+      fleetWindow(
+          Form_Main,
+          [this](std::function<void(const FleetWindow::Rows &)> done) {
+              Form_Archive.archiveCall(
+                  [](KeyArchive &archive) { return FleetRows(archive, std::nullopt); },
+                  std::move(done));
+          },
+          services.dialogs, errors, &Form_Archive)
 {
     Form_Main.attachCalibrationWindow(Form_SInfo);
 
@@ -25,6 +35,10 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
     N_Archive = Form_Main.addMenuAction(QStringLiteral("Архив ключей"),
                                         [this] { Form_Archive.showArchive(); });
 
+    GuardedConnect(&Form_Archive, &ArchiveWindow::fleetRequested, &fleetWindow, errors,
+                   [this] { fleetWindow.showFleet(); });
+    GuardedConnect(&fleetWindow, &FleetWindow::readoutChosen, &Form_Archive, errors,
+                   [this](const QString &hash) { Form_Archive.openReadout(hash); });
     GuardedConnect(&Form_Charts, &ChartWindow::recordChosen, &Form_Main, errors,
                    [this](int index) { Form_Main.showRecord(index); });
     GuardedConnect(&Form_Archive, &ArchiveWindow::readoutChosen, &Form_Main, errors,

@@ -7,6 +7,7 @@
 #include "CurrentKey.h"
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
+#include "FleetWindow.h"
 #include "MessageService.h"
 #include "PrintDialogService.h"
 #include "SerialPortDevice.h"
@@ -57,6 +58,8 @@ public:
     ServiceLifeWindow Form_Life;
     ChartWindow Form_Charts;
     ArchiveWindow Form_Archive;
+    // "Ресурс парка", beside the archive window that asks for it.
+    FleetWindow fleetWindow;
     // The main window's context-menu items of the windows beyond the recorder's own.
     QAction *N_Life;
     QAction *N_Charts;

@@ -137,8 +137,9 @@ void ProgramTest::checkKeyEverywhere(ProgramFixture &f, const QString &path, std
     int listed = 0;
     for (const ArchivedCrane &crane : archive.cranes())
         total += static_cast<std::size_t>(crane.readoutCount);
-    for (int r = 0; r < p.Form_Archive.Grid_Cranes->rowCount(); ++r)
-        listed += p.Form_Archive.Grid_Cranes->item(r, 4)->text().toInt();
+    const auto *cranes = p.Form_Archive.findChild<QTableWidget *>(QStringLiteral("cranesGrid"));
+    for (int r = 0; r < cranes->rowCount(); ++r)
+        listed += cranes->item(r, 4)->text().toInt();
     QCOMPARE(total, archived);
     QCOMPARE(listed, static_cast<int>(archived));
     QVERIFY(p.Form_Archive.isVisible());

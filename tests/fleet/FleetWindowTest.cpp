@@ -14,6 +14,7 @@
 #include "ServiceLifeTable.h"
 #include "ServiceLifeWindow.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -84,7 +85,8 @@ class FleetWindowTest : public QObject
         InArchive(program->program.recorder,
                   [cranes](KeyArchive &archive) { FillFleet(archive, cranes); });
         fleet->setNumberLocale(QLocale::c());
-        program->program.Form_Archive.N_Fleet->trigger();
+        program->program.Form_Archive.findChild<QAction *>(QStringLiteral("fleetAction"))
+            ->trigger();
         // Shown once the archive's thread has the rows.
         QTRY_VERIFY(fleet->isVisible());
         QVERIFY(!fleet->isModal());
@@ -96,7 +98,7 @@ private slots:
     void init()
     {
         program = std::make_unique<ProgramFixture>();
-        fleet = program->program.Form_Archive.Form_Fleet;
+        fleet = &program->program.fleetWindow;
     }
     void cleanup() { program.reset(); }
 
@@ -131,7 +133,8 @@ private slots:
         program->program.Form_Main.Button_LFile->click();
         QCOMPARE(program->program.currentKey.image(), image);
         program->program.N_Life->trigger();
-        program->program.Form_Archive.N_Fleet->trigger();
+        program->program.Form_Archive.findChild<QAction *>(QStringLiteral("fleetAction"))
+            ->trigger();
         QTRY_COMPARE(program->program.recorder.pending(), 0);
         QVERIFY(fleet->isVisible());
 
@@ -255,7 +258,8 @@ private slots:
         recorder.keep(latest, ReadoutOrigin::File, QStringLiteral("/k/late.512"));
         recorder.keep(key(31, 200), ReadoutOrigin::File, QStringLiteral("/k/early.512"));
         recorder.keep(key(30, 500), ReadoutOrigin::File, QStringLiteral("/k/other.512"));
-        program->program.Form_Archive.N_Fleet->trigger();
+        program->program.Form_Archive.findChild<QAction *>(QStringLiteral("fleetAction"))
+            ->trigger();
         QTRY_COMPARE(fleet->shown().rowCount(), 2);
         fleet->Grid_Fleet->sortByColumn(ostrevik::kFleetLimiter, Qt::DescendingOrder);
         fleet->Grid_Fleet->setCurrentIndex(fleet->shown().index(0, 0));

@@ -11,6 +11,7 @@
 #include "InterfaceFont.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -288,18 +289,18 @@ void WindowTextFitTest::measureWindows(const std::optional<QFont> &font, QString
         archive.setFont(*font);
     archive.showArchive();
     QVERIFY(QTest::qWaitForWindowExposed(&archive));
-    QTRY_VERIFY(archive.Grid_Cranes->rowCount() >= 1);
+    QTRY_VERIFY(archive.findChild<QTableWidget *>(QStringLiteral("cranesGrid"))->rowCount() >= 1);
     cut << CutTexts(archive);
     // "Ресурс парка" beside it, in the archive window's font, with that crane's row.
-    archive.N_Fleet->trigger();
+    archive.findChild<QAction *>(QStringLiteral("fleetAction"))->trigger();
     // It comes up once the archive's thread has its rows.
-    QTRY_VERIFY(archive.Form_Fleet->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(archive.Form_Fleet));
-    QCOMPARE(archive.Form_Fleet->model().rowCount(), 1);
+    QTRY_VERIFY(program.fleetWindow.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&program.fleetWindow));
+    QCOMPARE(program.fleetWindow.model().rowCount(), 1);
     QCoreApplication::sendPostedEvents();
-    archive.Form_Fleet->layout()->activate();
-    cut << CutTexts(*archive.Form_Fleet);
-    archive.Form_Fleet->hide();
+    program.fleetWindow.layout()->activate();
+    cut << CutTexts(program.fleetWindow);
+    program.fleetWindow.hide();
     archive.hide();
 }
 

@@ -16,6 +16,7 @@
 #include "ReadoutComparison.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,15 @@ QByteArray Bytes(const KeyImage &image)
     return QByteArray(reinterpret_cast<const char *>(image.bytes().data()), 65536);
 }
 
+// A control of the window as the user's tools find it: by its object name.
+template <typename T> T *Control(const QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("The archive window has no control %s", name);
+    return found;
+}
+
 QString Cell(const QTableWidget &grid, int row, int column)
 {
     const QTableWidgetItem *item = grid.item(row, column);
@@ -72,6 +82,35 @@ class ArchiveWindowTest : public QObject
     int m_archives = 0;
     ArchiveEngine m_engine;
 
+    // The window's controls, found by their object names.
+    QLineEdit &addressEdit() const { return *Control<QLineEdit>(*window, "addressEdit"); }
+    QAction &checkAction() const { return *Control<QAction>(*window, "checkAction"); }
+    QPushButton &compareButton() const { return *Control<QPushButton>(*window, "compareButton"); }
+    QTableWidget &comparisonGrid() const
+    {
+        return *Control<QTableWidget>(*window, "comparisonGrid");
+    }
+    QPushButton &connectButton() const { return *Control<QPushButton>(*window, "connectButton"); }
+    QLineEdit &craneFilterEdit() const { return *Control<QLineEdit>(*window, "craneFilterEdit"); }
+    QLineEdit &craneNameEdit() const { return *Control<QLineEdit>(*window, "craneNameEdit"); }
+    QPlainTextEdit &craneNotesEdit() const
+    {
+        return *Control<QPlainTextEdit>(*window, "craneNotesEdit");
+    }
+    QLineEdit &craneSiteEdit() const { return *Control<QLineEdit>(*window, "craneSiteEdit"); }
+    QTableWidget &cranesGrid() const { return *Control<QTableWidget>(*window, "cranesGrid"); }
+    QPushButton &exportButton() const { return *Control<QPushButton>(*window, "exportButton"); }
+    QPushButton &importButton() const { return *Control<QPushButton>(*window, "importButton"); }
+    QAction &journalAction() const { return *Control<QAction>(*window, "journalAction"); }
+    QDialog &journalWindow() const { return *Control<QDialog>(*window, "journalWindow"); }
+    QPushButton &openButton() const { return *Control<QPushButton>(*window, "openButton"); }
+    QTableWidget &readoutsGrid() const { return *Control<QTableWidget>(*window, "readoutsGrid"); }
+    QPushButton &removeButton() const { return *Control<QPushButton>(*window, "removeButton"); }
+    QPushButton &saveCraneButton() const
+    {
+        return *Control<QPushButton>(*window, "saveCraneButton");
+    }
+    QLabel &stateLabel() const { return *Control<QLabel>(*window, "stateLabel"); }
     // As the window shows it: with the separators of the operating system.
     QString shownArchivePath() const { return QDir::toNativeSeparators(archivePath()); }
     QString archivePath() const
@@ -101,10 +140,10 @@ class ArchiveWindowTest : public QObject
         ArchiveWindow &form = other.program.Form_Archive;
         form.showArchive();
         QTRY_COMPARE(other.program.recorder.pending(), 0);
-        form.Edit_Name->setText(details.name);
-        form.Edit_Site->setText(details.site);
-        form.Memo_Notes->setPlainText(details.notes);
-        form.Button_SaveCrane->click();
+        Control<QLineEdit>(form, "craneNameEdit")->setText(details.name);
+        Control<QLineEdit>(form, "craneSiteEdit")->setText(details.site);
+        Control<QPlainTextEdit>(form, "craneNotesEdit")->setPlainText(details.notes);
+        Control<QPushButton>(form, "saveCraneButton")->click();
         QTRY_COMPARE(other.program.recorder.pending(), 0);
         form.reject();
     }
@@ -152,21 +191,20 @@ private slots:
         QTRY_COMPARE(recorder->pending(), 0);
         QVERIFY(messages->messages.empty());
         whileShown([&] {
-            QCOMPARE(window->Grid_Cranes->rowCount(), 2);
-            QCOMPARE(Cell(*window->Grid_Cranes, 1, 0), QStringLiteral("20"));
-            QCOMPARE(Cell(*window->Grid_Cranes, 1, 1), QStringLiteral("2021-04"));
-            QCOMPARE(Cell(*window->Grid_Cranes, 1, 4), QStringLiteral("2"));
-            QCOMPARE(Cell(*window->Grid_Cranes, 1, 5), QStringLiteral("00300:00"));
-            window->Grid_Cranes->selectRow(1);
+            QCOMPARE(cranesGrid().rowCount(), 2);
+            QCOMPARE(Cell(cranesGrid(), 1, 0), QStringLiteral("20"));
+            QCOMPARE(Cell(cranesGrid(), 1, 1), QStringLiteral("2021-04"));
+            QCOMPARE(Cell(cranesGrid(), 1, 4), QStringLiteral("2"));
+            QCOMPARE(Cell(cranesGrid(), 1, 5), QStringLiteral("00300:00"));
+            cranesGrid().selectRow(1);
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(window->Grid_Readouts->rowCount(), 2);
-            QCOMPARE(Cell(*window->Grid_Readouts, 0, 1), QStringLiteral("00100:00"));
-            QCOMPARE(Cell(*window->Grid_Readouts, 0, 6),
+            QCOMPARE(readoutsGrid().rowCount(), 2);
+            QCOMPARE(Cell(readoutsGrid(), 0, 1), QStringLiteral("00100:00"));
+            QCOMPARE(Cell(readoutsGrid(), 0, 6),
                      QStringLiteral("файл: ") +
                          QDir::toNativeSeparators(QStringLiteral("/k/b.512")));
-            QCOMPARE(Cell(*window->Grid_Readouts, 1, 6),
-                     QStringLiteral("считан: COM1 (/dev/ttyUSB0)"));
-            QVERIFY(window->Label_State->text().contains(shownArchivePath()));
+            QCOMPARE(Cell(readoutsGrid(), 1, 6), QStringLiteral("считан: COM1 (/dev/ttyUSB0)"));
+            QVERIFY(stateLabel().text().contains(shownArchivePath()));
             // Wherever the main window is, the archive window is whole on its screen.
             QVERIFY(main->screen()->availableGeometry().contains(window->geometry()));
         });
@@ -188,8 +226,8 @@ private slots:
         useArchive();
         QString hash;
         whileShown([&] {
-            window->Grid_Readouts->selectRow(0);
-            window->Button_Open->click();
+            readoutsGrid().selectRow(0);
+            openButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
             // It stays beside the main window.
             QVERIFY(window->isVisible());
@@ -243,10 +281,10 @@ private slots:
         recorder->keep(Key(5, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         dialogs->folderAnswers.push_back(keys.path());
         whileShown([&] {
-            window->Button_Import->click();
+            importButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(window->Grid_Cranes->rowCount(), 1);
-            QCOMPARE(window->Grid_Readouts->rowCount(), 2);
+            QCOMPARE(cranesGrid().rowCount(), 1);
+            QCOMPARE(readoutsGrid().rowCount(), 2);
         });
         QCOMPARE(messages->messages.size(), 1u);
         QCOMPARE(messages->messages[0].text,
@@ -262,9 +300,9 @@ private slots:
         dialogs->saveAnswers.push_back(target);
         dialogs->saveAnswers.push_back(m_folder.filePath(QStringLiteral("missing/out.512")));
         whileShown([&] {
-            window->Grid_Readouts->selectRow(0);
-            window->Button_Export->click();
-            window->Button_Export->click();
+            readoutsGrid().selectRow(0);
+            exportButton().click();
+            exportButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
         });
         QFile file(target);
@@ -290,15 +328,14 @@ private slots:
         messages->answers = {answer};
         whileShown([&] {
             // The second crane, its earlier readout, removed with Del.
-            window->Grid_Cranes->selectRow(1);
+            cranesGrid().selectRow(1);
             QTRY_COMPARE(recorder->pending(), 0);
-            window->Grid_Readouts->selectRow(0);
-            window->Grid_Readouts->setFocus();
-            QTest::keyClick(window->Grid_Readouts, Qt::Key_Delete);
+            readoutsGrid().selectRow(0);
+            readoutsGrid().setFocus();
+            QTest::keyClick(&readoutsGrid(), Qt::Key_Delete);
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(Cell(*window->Grid_Cranes, window->Grid_Cranes->currentRow(), 0),
-                     QStringLiteral("7"));
-            QCOMPARE(window->Grid_Readouts->rowCount(), answer ? 1 : 2);
+            QCOMPARE(Cell(cranesGrid(), cranesGrid().currentRow(), 0), QStringLiteral("7"));
+            QCOMPARE(readoutsGrid().rowCount(), answer ? 1 : 2);
         });
         QCOMPARE(messages->questions.size(), 1u);
         QVERIFY(messages->questions[0].text.contains(QStringLiteral("00001:00")));
@@ -312,12 +349,12 @@ private slots:
         recorder->keep(Key(8, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         const QString notes = QStringLiteral("Стрела 30 м;\n\"осмотр\" 'в мае'");
         whileShown([&] {
-            window->Edit_Name->setText(QStringLiteral("КБ-403 № 17"));
-            window->Edit_Site->setText(QStringLiteral("Порт, причал 3"));
-            window->Memo_Notes->setPlainText(notes);
-            window->Button_SaveCrane->click();
+            craneNameEdit().setText(QStringLiteral("КБ-403 № 17"));
+            craneSiteEdit().setText(QStringLiteral("Порт, причал 3"));
+            craneNotesEdit().setPlainText(notes);
+            saveCraneButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(Cell(*window->Grid_Cranes, 0, 2), QStringLiteral("КБ-403 № 17"));
+            QCOMPARE(Cell(cranesGrid(), 0, 2), QStringLiteral("КБ-403 № 17"));
         });
         const ArchivedCrane crane = stored().cranes().front();
         QCOMPARE(crane.details.name, QStringLiteral("КБ-403 № 17"));
@@ -333,24 +370,21 @@ private slots:
         const std::vector<ostrevik::ComparisonRow> expected =
             ostrevik::ComparisonRows(ostrevik::CompareReadouts(earlier, later));
         whileShown([&] {
-            window->Grid_Readouts->selectRow(1);
-            window->Button_Compare->click();
-            QCOMPARE(window->Grid_Comparison->rowCount(), 0);
-            window->Grid_Readouts->selectAll();
-            window->Button_Compare->click();
+            readoutsGrid().selectRow(1);
+            compareButton().click();
+            QCOMPARE(comparisonGrid().rowCount(), 0);
+            readoutsGrid().selectAll();
+            compareButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(window->Grid_Comparison->rowCount(), static_cast<int>(expected.size()));
+            QCOMPARE(comparisonGrid().rowCount(), static_cast<int>(expected.size()));
             for (int r = 0; r < static_cast<int>(expected.size()); ++r) {
-                QCOMPARE(Cell(*window->Grid_Comparison, r, 0),
-                         QString::fromStdString(expected[r].label));
-                QCOMPARE(Cell(*window->Grid_Comparison, r, 1),
-                         QString::fromStdString(expected[r].winch1));
-                QCOMPARE(Cell(*window->Grid_Comparison, r, 2),
-                         QString::fromStdString(expected[r].winch2));
+                QCOMPARE(Cell(comparisonGrid(), r, 0), QString::fromStdString(expected[r].label));
+                QCOMPARE(Cell(comparisonGrid(), r, 1), QString::fromStdString(expected[r].winch1));
+                QCOMPARE(Cell(comparisonGrid(), r, 2), QString::fromStdString(expected[r].winch2));
             }
             // The counter that went back reads so, the motor hours were added.
-            QCOMPARE(Cell(*window->Grid_Comparison, 0, 1), QStringLiteral("сброс: 100 → 90"));
-            QCOMPARE(Cell(*window->Grid_Comparison, 10, 1), QStringLiteral("+00015:00"));
+            QCOMPARE(Cell(comparisonGrid(), 0, 1), QStringLiteral("сброс: 100 → 90"));
+            QCOMPARE(Cell(comparisonGrid(), 10, 1), QStringLiteral("+00015:00"));
         });
         QCOMPARE(messages->messages.size(), 1u);
         QCOMPARE(messages->messages[0].text,
@@ -363,12 +397,12 @@ private slots:
         const QString other =
             QStringLiteral("sqlite:") + m_folder.filePath(QStringLiteral("other.sqlite"));
         whileShown([&] {
-            window->Edit_Address->setText(QStringLiteral("postgresql://u:secret@h/k"));
-            window->Button_Connect->click();
-            window->Edit_Address->setText(other);
-            window->Button_Connect->click();
+            addressEdit().setText(QStringLiteral("postgresql://u:secret@h/k"));
+            connectButton().click();
+            addressEdit().setText(other);
+            connectButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QVERIFY(window->Label_State->text().contains(QStringLiteral("other.sqlite")));
+            QVERIFY(stateLabel().text().contains(QStringLiteral("other.sqlite")));
         });
         QCOMPARE(messages->messages.size(), 1u);
         QVERIFY(messages->messages[0].text.contains(QStringLiteral("пароль")));
@@ -407,16 +441,16 @@ private slots:
         messages->answers = {answer};
         whileShown([&] {
             // Opened before the other user saved: the fields are blank.
-            QCOMPARE(window->Edit_Name->text(), QString());
+            QCOMPARE(craneNameEdit().text(), QString());
             saveInWindow(*other, {QStringLiteral("КБ-403"), QStringLiteral("Порт"), {}});
             if (typeName)
-                window->Edit_Name->setText(QStringLiteral("КБ-100"));
-            window->Memo_Notes->setPlainText(QStringLiteral("осмотр"));
-            window->Button_SaveCrane->click();
+                craneNameEdit().setText(QStringLiteral("КБ-100"));
+            craneNotesEdit().setPlainText(QStringLiteral("осмотр"));
+            saveCraneButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
             // The fields show what the archive now holds.
-            QCOMPARE(window->Edit_Name->text(), name);
-            QCOMPARE(window->Edit_Site->text(), site);
+            QCOMPARE(craneNameEdit().text(), name);
+            QCOMPARE(craneSiteEdit().text(), site);
         });
         QCOMPARE(int(messages->questions.size()), questions);
         if (questions) {
@@ -433,19 +467,20 @@ private slots:
         const std::unique_ptr<ProgramFixture> other = sharedArchiveWithOtherProgram();
         whileShown([&] {
             QVERIFY(QTest::qWaitForWindowActive(window));
-            window->Memo_Notes->setPlainText(QStringLiteral("не дописано"));
+            craneNotesEdit().setPlainText(QStringLiteral("не дописано"));
             other->program.Form_Archive.showArchive();
             QVERIFY(QTest::qWaitForWindowActive(&other->program.Form_Archive));
             QTRY_COMPARE(other->program.recorder.pending(), 0);
-            other->program.Form_Archive.Edit_Site->setText(QStringLiteral("Порт"));
-            other->program.Form_Archive.Button_SaveCrane->click();
+            Control<QLineEdit>(other->program.Form_Archive, "craneSiteEdit")
+                ->setText(QStringLiteral("Порт"));
+            Control<QPushButton>(other->program.Form_Archive, "saveCraneButton")->click();
             QTRY_COMPARE(other->program.recorder.pending(), 0);
             other->program.Form_Archive.hide();
             window->activateWindow();
-            QTRY_COMPARE(Cell(*window->Grid_Cranes, 0, 3), QStringLiteral("Порт"));
+            QTRY_COMPARE(Cell(cranesGrid(), 0, 3), QStringLiteral("Порт"));
             // What the user was typing is still there.
-            QCOMPARE(window->Memo_Notes->toPlainText(), QStringLiteral("не дописано"));
-            QCOMPARE(window->Edit_Site->text(), QStringLiteral("Порт"));
+            QCOMPARE(craneNotesEdit().toPlainText(), QStringLiteral("не дописано"));
+            QCOMPARE(craneSiteEdit().text(), QStringLiteral("Порт"));
         });
         // Closing kept the note beside the other user's site.
         QCOMPARE(stored(8).site, QStringLiteral("Порт"));
@@ -467,8 +502,8 @@ private slots:
             elsewhere.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
             window->activateWindow();
-            QTRY_VERIFY(window->Label_State->text().contains(blocker));
-            QCOMPARE(window->Grid_Cranes->rowCount(), 0);
+            QTRY_VERIFY(stateLabel().text().contains(blocker));
+            QCOMPARE(cranesGrid().rowCount(), 0);
         });
         QVERIFY(messages->messages.empty());
     }
@@ -485,15 +520,14 @@ private slots:
         recorder->keep(Key(3, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         recorder->keep(Key(4, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         whileShown([&] {
-            window->Grid_Cranes->selectRow(0);
-            window->Edit_Name->setText(QStringLiteral("Кран 3"));
+            cranesGrid().selectRow(0);
+            craneNameEdit().setText(QStringLiteral("Кран 3"));
             if (!close) {
-                window->Grid_Cranes->selectRow(1);
+                cranesGrid().selectRow(1);
                 QTRY_COMPARE(recorder->pending(), 0);
-                QCOMPARE(window->Edit_Name->text(), QString());
-                QCOMPARE(Cell(*window->Grid_Cranes, 0, 2), QStringLiteral("Кран 3"));
-                QCOMPARE(Cell(*window->Grid_Cranes, window->Grid_Cranes->currentRow(), 0),
-                         QStringLiteral("4"));
+                QCOMPARE(craneNameEdit().text(), QString());
+                QCOMPARE(Cell(cranesGrid(), 0, 2), QStringLiteral("Кран 3"));
+                QCOMPARE(Cell(cranesGrid(), cranesGrid().currentRow(), 0), QStringLiteral("4"));
             }
         });
         QCOMPARE(stored(3).name, QStringLiteral("Кран 3"));
@@ -511,21 +545,21 @@ private slots:
         });
         whileShown([&] {
             // Ten cranes fit with the header.
-            const QTableWidget &grid = *window->Grid_Cranes;
+            const QTableWidget &grid = cranesGrid();
             QVERIFY2(grid.viewport()->height() >= 10 * grid.verticalHeader()->defaultSectionSize(),
                      qPrintable(QString::number(grid.viewport()->height())));
             QTest::mouseClick(
-                window->Grid_Cranes->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                QPoint(window->Grid_Cranes->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
+                cranesGrid().horizontalHeader()->viewport(), Qt::LeftButton, {},
+                QPoint(cranesGrid().horizontalHeader()->sectionViewportPosition(0) + 5, 5));
             // By value, not by text: 200, 10, 9.
             QStringList order;
             for (int r = 0; r < grid.rowCount(); ++r)
                 order << Cell(grid, r, 0);
             QCOMPARE(order, QStringList({u"200"_s, u"10"_s, u"9"_s}));
             // A row shows its own crane's details and readouts.
-            window->Grid_Cranes->selectRow(2);
-            QCOMPARE(window->Edit_Name->text(), QStringLiteral("КБ-9"));
-            QCOMPARE(window->Grid_Readouts->rowCount(), 1);
+            cranesGrid().selectRow(2);
+            QCOMPARE(craneNameEdit().text(), QStringLiteral("КБ-9"));
+            QCOMPARE(readoutsGrid().rowCount(), 1);
             const auto shown = [&] {
                 QStringList rows;
                 for (int r = 0; r < grid.rowCount(); ++r) {
@@ -541,7 +575,7 @@ private slots:
                 {QStringLiteral("нет такого"), {}},
                 {QString(), {u"200"_s, u"10"_s, u"9"_s}}};
             for (const auto &[text, rows] : filters) {
-                window->Edit_Filter->setText(text);
+                craneFilterEdit().setText(text);
                 QCOMPARE(shown(), rows);
             }
         });
@@ -553,7 +587,7 @@ private slots:
         const ArchivedReadout readout = InArchive(
             *recorder, [](KeyArchive &archive) { return archive.readouts(12, 2104).at(0); });
         whileShown([&] {
-            const QString cell = Cell(*window->Grid_Readouts, 0, 0);
+            const QString cell = Cell(readoutsGrid(), 0, 0);
             QVERIFY2(cell.startsWith(readout.readingTime), qPrintable(cell));
             QVERIFY2(cell.contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
                      qPrintable(cell));
@@ -565,11 +599,10 @@ private slots:
         recorder->keep(Key(12, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         whileShown([&] {
             const std::vector<QWidget *> order{
-                window->Edit_Address,   window->Button_Connect,   window->Edit_Filter,
-                window->Grid_Cranes,    window->Edit_Name,        window->Edit_Site,
-                window->Memo_Notes,     window->Button_SaveCrane, window->Grid_Readouts,
-                window->Button_Open,    window->Button_Export,    window->Button_Remove,
-                window->Button_Compare, window->Button_Import,    window->Grid_Comparison};
+                &addressEdit(),   &connectButton(), &craneFilterEdit(), &cranesGrid(),
+                &craneNameEdit(), &craneSiteEdit(), &craneNotesEdit(),  &saveCraneButton(),
+                &readoutsGrid(),  &openButton(),    &exportButton(),    &removeButton(),
+                &compareButton(), &importButton(),  &comparisonGrid()};
             for (std::size_t i = 0; i + 1 < order.size(); ++i) {
                 QWidget *next = order[i]->nextInFocusChain();
                 while (next->focusPolicy() == Qt::NoFocus || !next->isVisible())
@@ -584,7 +617,7 @@ private slots:
         recorder->keep(Key(13, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         recorder->keep(Key(14, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         whileShown([&] {
-            window->N_Verify->trigger();
+            checkAction().trigger();
             QTRY_COMPARE(recorder->pending(), 0);
             const auto [address, hash] = InArchive(*recorder, [](KeyArchive &archive) {
                 return std::pair(archive.address(), archive.readouts(14, 2104).at(0).hash);
@@ -594,7 +627,7 @@ private slots:
                                                    "readout_id = (SELECT id FROM readout WHERE "
                                                    "sha256 = ?)"),
                                     {QByteArray(65536, 'x'), hash});
-            window->N_Verify->trigger();
+            checkAction().trigger();
             QTRY_COMPARE(recorder->pending(), 0);
             QCOMPARE(messages->messages.size(), 2u);
             QVERIFY(messages->messages[0].text.contains(QStringLiteral("нет")));
@@ -606,38 +639,39 @@ private slots:
             InArchive(*recorder, [](KeyArchive &archive) {
                 archive.setCraneDetails(13, 2104, {QStringLiteral("Кран 13"), {}, {}});
             });
-            window->N_Log->trigger();
+            journalAction().trigger();
             QTRY_COMPARE(recorder->pending(), 0);
-            QVERIFY(window->Form_Log && window->Form_Log->isVisible());
+            auto *journal = &journalWindow();
+            QVERIFY(journal->isVisible());
+            const QTableWidget &journalGrid = *Control<QTableWidget>(*journal, "journalGrid");
             const std::vector<AuditEntry> log =
                 InArchive(*recorder, [](KeyArchive &archive) { return archive.auditLog(); });
-            QCOMPARE(window->Grid_Log->rowCount(), static_cast<int>(log.size()));
+            QCOMPARE(journalGrid.rowCount(), static_cast<int>(log.size()));
             // The newest first, with who and where.
-            QCOMPARE(Cell(*window->Grid_Log, 0, 1), QStringLiteral("crane"));
-            QCOMPARE(Cell(*window->Grid_Log, 0, 2), log.back().user);
-            QCOMPARE(Cell(*window->Grid_Log, 0, 3), log.back().host);
-            QVERIFY(Cell(*window->Grid_Log, 0, 4).startsWith(QStringLiteral("13 ")));
-            QVERIFY(Cell(*window->Grid_Log, 0, 6).contains(QStringLiteral("Кран 13")));
-            QCOMPARE(Cell(*window->Grid_Log, window->Grid_Log->rowCount() - 1, 1),
-                     QStringLiteral("add"));
-            window->Form_Log->close();
+            QCOMPARE(Cell(journalGrid, 0, 1), QStringLiteral("crane"));
+            QCOMPARE(Cell(journalGrid, 0, 2), log.back().user);
+            QCOMPARE(Cell(journalGrid, 0, 3), log.back().host);
+            QVERIFY(Cell(journalGrid, 0, 4).startsWith(QStringLiteral("13 ")));
+            QVERIFY(Cell(journalGrid, 0, 6).contains(QStringLiteral("Кран 13")));
+            QCOMPARE(Cell(journalGrid, journalGrid.rowCount() - 1, 1), QStringLiteral("add"));
+            journal->close();
         });
         // Both are in the window's context menu.
-        QVERIFY(window->actions().contains(window->N_Verify));
-        QVERIFY(window->actions().contains(window->N_Log));
+        QVERIFY(window->actions().contains(&checkAction()));
+        QVERIFY(window->actions().contains(&journalAction()));
     }
 
     void refusedAddressLeavesTheFieldOnTheArchiveInUse()
     {
         recorder->keep(Key(15, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         whileShown([&] {
-            window->Edit_Address->setText(QStringLiteral("postgresql://u:secret@h/k"));
-            window->Button_Connect->click();
+            addressEdit().setText(QStringLiteral("postgresql://u:secret@h/k"));
+            connectButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(window->Edit_Address->text(), QStringLiteral("sqlite:") + shownArchivePath());
-            QVERIFY(window->Label_State->text().contains(shownArchivePath()));
-            QVERIFY(window->Label_State->text().contains(QStringLiteral("пароль")));
-            QCOMPARE(window->Grid_Cranes->rowCount(), 1);
+            QCOMPARE(addressEdit().text(), QStringLiteral("sqlite:") + shownArchivePath());
+            QVERIFY(stateLabel().text().contains(shownArchivePath()));
+            QVERIFY(stateLabel().text().contains(QStringLiteral("пароль")));
+            QCOMPARE(cranesGrid().rowCount(), 1);
         });
         QCOMPARE(messages->messages.size(), 1u);
     }
@@ -659,8 +693,8 @@ private slots:
         });
         program->program.Form_Report.Edit_name->setText(typed);
         whileShown([&] {
-            window->Grid_Readouts->selectRow(0);
-            window->Button_Open->click();
+            readoutsGrid().selectRow(0);
+            openButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
         });
         // The name comes with the archive's answer.

@@ -77,10 +77,11 @@ private slots:
         const std::unique_ptr<ProgramFixture> f = silentProgram();
         OstrevikProgram &p = f->program;
         const KeyImage key = Key(41);
+        const auto *state = p.Form_Archive.findChild<QLabel *>(QStringLiteral("stateLabel"));
         if (windowOpen) {
             // The archive window asks for its lists and waits without holding the window.
             p.N_Archive->trigger();
-            QCOMPARE(p.Form_Archive.Label_State->text(), QStringLiteral("Обращение к архиву…"));
+            QCOMPARE(state->text(), QStringLiteral("Обращение к архиву…"));
         }
         f->dialogs.openAnswers.push_back(
             WriteImageFile(QDir(m_folder.path()), QStringLiteral("k.512"), key));
@@ -100,8 +101,8 @@ private slots:
         if (windowOpen) {
             // The window's own failure was shown as well, and it is no longer busy.
             QTRY_COMPARE_WITH_TIMEOUT(p.recorder.pending(), 0, 30000);
-            QVERIFY(p.Form_Archive.Label_State->text() != QStringLiteral("Обращение к архиву…"));
-            QVERIFY(!p.Form_Archive.Label_State->text().isEmpty());
+            QVERIFY(state->text() != QStringLiteral("Обращение к архиву…"));
+            QVERIFY(!state->text().isEmpty());
         }
     }
 
