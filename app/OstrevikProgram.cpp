@@ -1,8 +1,10 @@
 #include "OstrevikProgram.h"
 
+#include "ContextMenuKey.h"
 #include "GuardedConnect.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -21,6 +23,7 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
       Form_Charts(currentKey, services.dialogs, errors),
       Form_Archive(Form_Main, recorder, services.messages, services.dialogs, errors)
 {
+    UseShiftF10AsMenuKey(*QCoreApplication::instance());
     Form_Main.attachCalibrationWindow(Form_SInfo);
 
     N_Life =

@@ -9,6 +9,7 @@ class ChartWidget;
 class CurrentKey;
 class ErrorDisplay;
 class FileDialogService;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -46,6 +47,10 @@ public:
 signals:
     // The user clicked on the point of this record on the record chart.
     void recordChosen(int index);
+
+protected:
+    // Esc closes it, as it closes the program's dialogs.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void keyChanged();
