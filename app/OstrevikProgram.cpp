@@ -28,7 +28,7 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
 
     N_Life =
         Form_Main.addImageAction(QStringLiteral("Ресурс"), [this] { Form_Life.N_LifeClick(); });
-    N_Charts = Form_Main.addImageAction(QStringLiteral("Графики"), [this] { Form_Charts.open(); });
+    N_Charts = Form_Main.addImageAction(QStringLiteral("Графики"), [this] { Form_Charts.open(&Form_Main); });
     N_Archive = Form_Main.PopupMenu_Sys->addAction(QStringLiteral("Архив ключей"));
     GuardedConnect(N_Archive, &QAction::triggered, &Form_Archive, errors,
                    [this] { Form_Archive.showArchive(); });

@@ -6,6 +6,8 @@
 #include "ArchiveRecorder.h"
 #include "DialogButton.h"
 #include "GuardedConnect.h"
+#include "Placement.h"
+#include "ScrollingArea.h"
 
 #include "FleetArchive.h"
 #include "FleetWindow.h"
@@ -25,7 +27,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
@@ -216,7 +217,7 @@ void ArchiveWindow::createControls()
     buttons->addStretch(1);
     buttons->addWidget(Button_Import);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(ScrollingContent(*this));
     layout->addLayout(address);
     layout->addWidget(Label_State);
     layout->addLayout(cranes, 2);
@@ -372,14 +373,9 @@ void ArchiveWindow::showArchive()
     Edit_Address->setText(NativeAddressText(m_recorder.addressText()));
     refresh();
     // Too large to sit below the main window like the recorder's small dialogs: it is
-    // centred on the main window's screen and kept within it; once open, where the user
-    // moved it.
-    const QScreen *screen = m_mainWindow.screen();
-    if (!isVisible() && screen) {
-        const QRect area = screen->availableGeometry();
-        resize(size().boundedTo(area.size() * 9 / 10));
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    // centred on the main window; once open, where the user moved it.
+    if (!isVisible())
+        PlaceWindow(*this, m_mainWindow, WindowPlace::Centred);
     show();
     raise();
     activateWindow();
@@ -860,6 +856,8 @@ void ArchiveWindow::showLog(const std::vector<AuditEntry> &log)
                              : QString(),
                  e.hash.left(12), e.details});
     }
+    if (!Form_Log->isVisible())
+        PlaceWindow(*Form_Log, *this, WindowPlace::Centred);
     Form_Log->show();
     Form_Log->raise();
     Form_Log->activateWindow();

@@ -8,6 +8,7 @@
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
 #include "GuardedConnect.h"
+#include "Placement.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,6 +25,8 @@ namespace
 // The ceiling of the load axis when the user asks for one.
 constexpr std::int32_t kCeilingPercent = 200;
 
+constexpr QSize kLeastSize(720, 440);
+
 // A PNG is drawn at twice the window's pixels: sharp when printed or shown enlarged.
 constexpr double kPngPixelRatio = 2.0;
 
@@ -38,6 +41,9 @@ ChartWindow::ChartWindow(const CurrentKey &current, FileDialogService &dialogs,
     // Closing the main window ends the program, also while the charts are open.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(900, 560);
+    // Narrower, the legend of the record chart runs into its title and the band labels into
+    // each other; it still fits a screen of 960 × 540 (1920 × 1080 at 200 %).
+    setMinimumSize(kLeastSize);
 
     Tabs = new QTabWidget(this);
     SpectrumView = new ChartWidget(m_spectrum, Tabs);
@@ -57,14 +63,16 @@ ChartWindow::ChartWindow(const CurrentKey &current, FileDialogService &dialogs,
     Button_Save = DialogButton(QStringLiteral("Сохранить..."), this);
     Button_Copy = DialogButton(QStringLiteral("Копировать"), this);
 
+    // The hint has a line of its own, so that it keeps to two lines in the narrowest window.
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Label_Hint, 1);
+    buttons->addStretch(1);
     buttons->addWidget(Button_Ceiling);
     buttons->addWidget(Button_Whole);
     buttons->addWidget(Button_Save);
     buttons->addWidget(Button_Copy);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Tabs, 1);
+    layout->addWidget(Label_Hint);
     layout->addLayout(buttons);
 
     connect(Tabs, &QTabWidget::currentChanged, this, [this] { showHint(); });
@@ -92,10 +100,12 @@ void ChartWindow::keyChanged()
         rebuild();
 }
 
-void ChartWindow::open()
+void ChartWindow::open(const QWidget *from)
 {
     if (m_stale)
         rebuild();
+    if (from && !isVisible())
+        PlaceWindow(*this, *from, WindowPlace::Centred);
     show();
     raise();
     activateWindow();

@@ -25,8 +25,8 @@ public:
     ChartWindow(const CurrentKey &current, FileDialogService &dialogs, const ErrorDisplay &errors,
                 QWidget *parent = nullptr);
 
-    // Shows the window in front.
-    void open();
+    // Shows the window in front; on the screen of `from` and over it when it was closed.
+    void open(const QWidget *from = nullptr);
 
     // The chart on the shown tab, to a PNG or PDF file the user names.
     void saveShownChart();
