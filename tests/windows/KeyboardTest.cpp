@@ -147,6 +147,11 @@ void KeyboardTest::keysOfEveryWindow()
 {
     QFETCH(int, index);
     const KeyCase &c = kCases[index];
+#ifdef Q_OS_WIN
+    if (c.key == Qt::Key_F10 && c.modifiers == Qt::ShiftModifier)
+        QSKIP("Windows itself makes Shift+F10 the menu key, which no platform without a screen "
+              "does");
+#endif
     ProgramFixture f;
     OstrevikProgram &program = f.program;
     program.show();
