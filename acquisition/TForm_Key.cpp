@@ -93,7 +93,7 @@ void TForm_Key::refreshPortTips()
 
 void TForm_Key::Button_KeyClick()
 {
-    PlaceBelow(*this, m_mainWindow);
+    PlaceWindow(*this, m_mainWindow, WindowPlace::Below);
     exec();
 }
 

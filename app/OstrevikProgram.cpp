@@ -1,9 +1,11 @@
 #include "OstrevikProgram.h"
 
 #include "FleetArchive.h"
+#include "ContextMenuKey.h"
 #include "GuardedConnect.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -27,11 +29,13 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
           },
           services.dialogs, errors, &Form_Archive)
 {
+    UseShiftF10AsMenuKey(*QCoreApplication::instance());
     Form_Main.attachCalibrationWindow(Form_SInfo);
 
     N_Life =
         Form_Main.addImageAction(QStringLiteral("Ресурс"), [this] { Form_Life.N_LifeClick(); });
-    N_Charts = Form_Main.addImageAction(QStringLiteral("Графики"), [this] { Form_Charts.open(); });
+    N_Charts = Form_Main.addImageAction(QStringLiteral("Графики"),
+                                        [this] { Form_Charts.open(&Form_Main); });
     N_Archive = Form_Main.addMenuAction(QStringLiteral("Архив ключей"),
                                         [this] { Form_Archive.showArchive(); });
 

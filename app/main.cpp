@@ -8,6 +8,9 @@
 int main(int argc, char *argv[])
 {
     OstrevikApplication app(argc, argv);
+    const std::variant<QStringList, int> commandLine = app.takeCommandLine();
+    if (const int *exitCode = std::get_if<int>(&commandLine))
+        return *exitCode;
     QtMessageService messages;
     QtFileDialogService dialogs;
     QtPrintDialogService printDialogs;
@@ -15,9 +18,7 @@ int main(int argc, char *argv[])
     app.setErrorReporter([&errors](const std::exception &e) { errors.show(e); });
     try {
         OstrevikProgram program({messages, dialogs, printDialogs});
-        // Built from the wide command line on Windows, where argv holds only what the ANSI
-        // code page spells: a Cyrillic folder on an English Windows comes as question marks.
-        program.start(QCoreApplication::arguments());
+        program.start(std::get<QStringList>(commandLine));
         return app.exec();
     } catch (const std::exception &e) {
         errors.show(e);

@@ -3,6 +3,7 @@
 #include "ArchiveCalls.h"
 #include "ArchiveGrid.h"
 #include "KeyArchive.h"
+#include "Placement.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -48,6 +49,8 @@ void ArchiveJournal::showEntries(const std::vector<AuditEntry> &log)
                  : QString(),
              e.hash.left(12), e.details});
     }
+    if (!m_dialog->isVisible())
+        PlaceWindow(*m_dialog, m_window, WindowPlace::Centred);
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();

@@ -4,6 +4,8 @@
 #include "ArchiveReadoutsPane.h"
 #include "DialogButton.h"
 #include "GuardedConnect.h"
+#include "Placement.h"
+#include "ScrollingArea.h"
 #include "KeyArchive.h"
 
 #include <QAction>
@@ -13,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
@@ -80,7 +81,7 @@ void ArchiveWindow::createControls(FileDialogService &dialogs)
     address->addWidget(m_addressEdit, 1);
     address->addWidget(m_connectButton);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(ScrollingContent(*this));
     layout->addLayout(address);
     layout->addWidget(m_stateLabel);
     layout->addWidget(m_cranes, 2);
@@ -148,14 +149,9 @@ void ArchiveWindow::showArchive()
     m_addressEdit->setText(NativeAddressText(m_recorder.addressText()));
     refresh();
     // Too large to sit below the main window like the recorder's small dialogs: it is
-    // centred on the main window's screen and kept within it; once open, where the user
-    // moved it.
-    const QScreen *screen = m_mainWindow.screen();
-    if (!isVisible() && screen) {
-        const QRect area = screen->availableGeometry();
-        resize(size().boundedTo(area.size() * 9 / 10));
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    // centred on the main window; once open, where the user moved it.
+    if (!isVisible())
+        PlaceWindow(*this, m_mainWindow, WindowPlace::Centred);
     show();
     raise();
     activateWindow();

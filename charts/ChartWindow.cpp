@@ -9,10 +9,12 @@
 #include "FileDialogService.h"
 #include "GuardedConnect.h"
 #include "WindowServices.h"
+#include "Placement.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -23,6 +25,8 @@ namespace
 
 // The ceiling of the load axis when the user asks for one.
 constexpr std::int32_t kCeilingPercent = 200;
+
+constexpr QSize kLeastSize(720, 440);
 
 // A PNG is drawn at twice the window's pixels: sharp when printed or shown enlarged.
 constexpr double kPngPixelRatio = 2.0;
@@ -38,6 +42,9 @@ ChartWindow::ChartWindow(const CurrentKey &current, const WindowServices &servic
     // Closing the main window ends the program, also while the charts are open.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(900, 560);
+    // Narrower, the legend of the record chart runs into its title and the band labels into
+    // each other; it still fits a screen of 960 × 540 (1920 × 1080 at 200 %).
+    setMinimumSize(kLeastSize);
 
     tabs = new QTabWidget(this);
     spectrumView = new ChartWidget(m_spectrum, tabs);
@@ -57,14 +64,16 @@ ChartWindow::ChartWindow(const CurrentKey &current, const WindowServices &servic
     saveButton = DialogButton(QStringLiteral("Сохранить..."), this);
     copyButton = DialogButton(QStringLiteral("Копировать"), this);
 
+    // The hint has a line of its own, so that it keeps to two lines in the narrowest window.
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(hintLabel, 1);
+    buttons->addStretch(1);
     buttons->addWidget(ceilingButton);
     buttons->addWidget(wholeButton);
     buttons->addWidget(saveButton);
     buttons->addWidget(copyButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs, 1);
+    layout->addWidget(hintLabel);
     layout->addLayout(buttons);
 
     connect(tabs, &QTabWidget::currentChanged, this, [this] { showHint(); });
@@ -92,13 +101,24 @@ void ChartWindow::keyChanged()
         rebuild();
 }
 
-void ChartWindow::open()
+void ChartWindow::open(const QWidget *from)
 {
     if (m_stale)
         rebuild();
+    if (from && !isVisible())
+        PlaceWindow(*this, *from, WindowPlace::Centred);
     show();
     raise();
     activateWindow();
+}
+
+void ChartWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ChartWindow::rebuild()

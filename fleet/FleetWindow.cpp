@@ -5,6 +5,7 @@
 
 #include "DialogButton.h"
 #include "GuardedConnect.h"
+#include "Placement.h"
 
 #include "CsvText.h"
 
@@ -130,8 +131,7 @@ void FleetWindow::showFleet()
             resize(std::min(std::max(width(), table + margins.left() + margins.right()),
                             screen.width()),
                    height());
-            const QRect main = m_mainWindow.frameGeometry();
-            move(main.center() - QPoint(width() / 2, height() / 2));
+            PlaceWindow(*this, m_mainWindow, WindowPlace::Centred);
         }
         show();
         raise();

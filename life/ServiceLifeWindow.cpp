@@ -4,7 +4,9 @@
 #include "DialogButton.h"
 #include "GuardedConnect.h"
 #include "InterfaceFont.h"
+#include "Placement.h"
 #include "ReportSaving.h"
+#include "ScrollingArea.h"
 #include "ServiceLifeReport.h"
 
 #include "ServiceLifeTable.h"
@@ -266,7 +268,7 @@ void ServiceLifeWindow::createControls()
     buttons->addWidget(Button_Go3);
     buttons->addWidget(Button_Close);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(ScrollingContent(*this));
     layout->addLayout(grid);
     layout->addWidget(StaticText_Missing);
     layout->addWidget(StaticText_Exhausted);
@@ -474,9 +476,8 @@ void ServiceLifeWindow::N_LifeClick()
         takeCrane();
     // Where the user moved it stays its place while it is open.
     if (!isVisible()) {
-        const QRect main = m_mainWindow.frameGeometry();
-        adjustSize();
-        move(main.center() - QPoint(width() / 2, height() / 2));
+        resize(sizeHint());
+        PlaceWindow(*this, m_mainWindow, WindowPlace::Centred);
     }
     show();
     raise();

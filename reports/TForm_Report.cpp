@@ -115,7 +115,7 @@ void TForm_Report::contextMenuEvent(QContextMenuEvent *event)
 
 void TForm_Report::Button_RpClick()
 {
-    PlaceBelow(*this, m_source.mainWindow());
+    PlaceWindow(*this, m_source.mainWindow(), WindowPlace::Below);
     CSpinEdit_End->setValue(m_source.LastBlockIndex());
     exec();
 }

@@ -301,7 +301,7 @@ void TForm_Main::N1Click()
 {
     if (!m_calibrationWindow)
         return;
-    PlaceBelow(*m_calibrationWindow, *this);
+    PlaceWindow(*m_calibrationWindow, *this, WindowPlace::Below);
     m_calibrationWindow->showCalibration(keyImage());
     m_calibrationWindow->exec();
 }

@@ -89,6 +89,8 @@ private slots:
     void startOpensTheFirstFileNamed();
     void programOpensTheKeyFileOnItsCommandLine_data();
     void programOpensTheKeyFileOnItsCommandLine();
+    void optionsAnswerAndEndTheRun_data();
+    void optionsAnswerAndEndTheRun();
 
 private:
     // What every window and the archive must show once `path` is opened.
@@ -292,6 +294,7 @@ void ProgramTest::programOpensTheKeyFileOnItsCommandLine_data()
         << QStringList{u"-platform"_qs, u"offscreen"_qs, u"samples/crane-new.512"_qs} << sources;
     QTest::newRow("in a folder of Cyrillic, Greek and CJK letters")
         << QStringList{u"KEY"_qs} << QString();
+    QTest::newRow("after the end of the options") << QStringList{u"--"_qs, u"KEY"_qs} << QString();
 }
 
 void ProgramTest::programOpensTheKeyFileOnItsCommandLine()
@@ -326,6 +329,55 @@ void ProgramTest::programOpensTheKeyFileOnItsCommandLine()
     QCOMPARE(readouts[0].origin, ReadoutOrigin::File);
     QCOMPARE(readouts[0].source, expected);
     QCOMPARE(program.process.state(), QProcess::Running);
+}
+
+void ProgramTest::optionsAnswerAndEndTheRun_data()
+{
+    // The arguments, the exit code, and a text the standard output or the standard error
+    // holds (the other one then empty).
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString version = u"Ostrevik "_qs + QStringLiteral(OSTREVIK_VERSION) + u'\n';
+    QTest::newRow("--help") << QStringList{u"--help"_qs} << 0 << u"--version"_qs << QString();
+    QTest::newRow("-h after the options Qt takes")
+        << QStringList{u"-platform"_qs, u"offscreen"_qs, u"-style"_qs, u"Fusion"_qs, u"-h"_qs} << 0
+        << u"[ФАЙЛ]"_qs << QString();
+    QTest::newRow("--help-all") << QStringList{u"--help-all"_qs} << 0 << u"--help"_qs << QString();
+    QTest::newRow("--version") << QStringList{u"--version"_qs} << 0 << version << QString();
+    QTest::newRow("--version after a file")
+        << QStringList{u"crane.512"_qs, u"--version"_qs} << 0 << version << QString();
+    QTest::newRow("an unknown long option")
+        << QStringList{u"--helpme"_qs} << 2 << QString() << u"helpme"_qs;
+    QTest::newRow("an unknown short option, a file beside it")
+        << QStringList{u"-q"_qs, u"crane.512"_qs} << 2 << QString() << u"q"_qs;
+}
+
+void ProgramTest::optionsAnswerAndEndTheRun()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    ProgramProcess program;
+    program.start(arguments, program.home.path());
+    QVERIFY(program.process.waitForStarted(10000));
+    QVERIFY2(program.process.waitForFinished(10000), "the program kept running");
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), exitCode);
+    const QString printed = QString::fromUtf8(program.process.readAllStandardOutput());
+    const QString reported = QString::fromUtf8(program.process.readAllStandardError());
+    if (out.isEmpty()) {
+        QCOMPARE(printed, QString());
+        QVERIFY2(reported.contains(err), qPrintable(reported));
+        QVERIFY2(reported.contains(u"ostrevik --help"_qs), qPrintable(reported));
+    } else {
+        QCOMPARE(reported, QString());
+        QVERIFY2(printed.contains(out), qPrintable(printed));
+    }
+    // Nothing was taken for a key: the archive was never made.
+    QVERIFY(!QFileInfo::exists(program.archive));
 }
 
 QTEST_MAIN(ProgramTest)

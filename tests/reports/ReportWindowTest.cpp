@@ -253,7 +253,7 @@ void ReportWindowTest::opensBelowTheMainWindowWithTheLastBlockPreset()
     ReportFixture f;
     f.main->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.main));
-    for (const QPoint at : {QPoint(120, 80), QPoint(400, 30)}) {
+    for (const QPoint at : {QPoint(120, 80), QPoint(260, 30)}) {
         f.main->move(at);
         f.report->CSpinEdit_Begin->setValue(3);
         f.report->CSpinEdit_End->setValue(-8);

@@ -110,25 +110,29 @@ void ErrorDisplayTest::placedBelowWithRightEdgesAligned_data()
 {
     QTest::addColumn<QRect>("main");
     QTest::addColumn<QSize>("window");
-    QTest::addColumn<QPoint>("expected");
-    QTest::newRow("designed place")
-        << QRect(195, 119, 526, 265) << QSize(206, 156) << QPoint(195 + 526 - 206, 119 + 265);
-    QTest::newRow("moved") << QRect(10, 20, 526, 265) << QSize(300, 100)
-                           << QPoint(10 + 526 - 300, 20 + 265);
+    QTest::newRow("designed place") << QRect(195, 119, 526, 265) << QSize(206, 156);
+    QTest::newRow("moved") << QRect(10, 20, 526, 265) << QSize(300, 100);
 }
 
 void ErrorDisplayTest::placedBelowWithRightEdgesAligned()
 {
     QFETCH(QRect, main);
     QFETCH(QSize, window);
-    QFETCH(QPoint, expected);
     QWidget mainWindow;
     mainWindow.setGeometry(main);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
     QWidget secondary;
     secondary.resize(window);
-    PlaceBelow(secondary, mainWindow);
-    // Offscreen windows have no frame, so frame and client coincide here.
-    QCOMPARE(secondary.frameGeometry().topLeft(), expected);
+    // Placed before it has a frame of its own, as every window is when it first opens.
+    PlaceWindow(secondary, mainWindow, WindowPlace::Below);
+    secondary.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&secondary));
+    const QRect below = mainWindow.frameGeometry();
+    const QRect placed = secondary.frameGeometry();
+    QCOMPARE(placed.top(), below.bottom() + 1);
+    QCOMPARE(placed.right(), below.right());
+    QCOMPARE(secondary.size(), window);
 }
 
 QTEST_MAIN(ErrorDisplayTest)

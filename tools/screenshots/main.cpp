@@ -150,17 +150,17 @@ int main(int argc, char *argv[])
     ok = Save(main, folder, QStringLiteral("main-scrolled.png")) && ok;
     main.StringGrid_D->setCurrentCell(0, 0);
 
-    PlaceBelow(calibration, main);
+    PlaceWindow(calibration, main, WindowPlace::Below);
     calibration.showCalibration(main.keyImage());
     ok = Save(calibration, folder, QStringLiteral("calibration.png")) && ok;
     const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
     ok = screen.save(folder.filePath(QStringLiteral("screen.png"))) && ok;
     calibration.hide();
 
-    PlaceBelow(keyWindow, main);
+    PlaceWindow(keyWindow, main, WindowPlace::Below);
     ok = Save(keyWindow, folder, QStringLiteral("key.png")) && ok;
     keyWindow.hide();
-    PlaceBelow(reportWindow, main);
+    PlaceWindow(reportWindow, main, WindowPlace::Below);
     reportWindow.CSpinEdit_End->setValue(main.LastBlockIndex());
     ok = Save(reportWindow, folder, QStringLiteral("report.png")) && ok;
     reportWindow.hide();
