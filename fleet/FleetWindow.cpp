@@ -173,10 +173,10 @@ void FleetWindow::Button_ExportClick()
         return;
     // The rows as shown, in their order, with a point in the figures for any program that
     // reads the file.
-    std::string text = ostrevik::dump::CsvRecord(ostrevik::FleetColumnTitles());
+    std::string text = ostrevik::CsvRecord(ostrevik::FleetColumnTitles());
     for (int r = 0; r < m_shown->rowCount(); ++r) {
         const int source = m_shown->mapToSource(m_shown->index(r, 0)).row();
-        text += ostrevik::dump::CsvRecord(ostrevik::FleetRowTexts(m_model->fleetRow(source), "."));
+        text += ostrevik::CsvRecord(ostrevik::FleetRowTexts(m_model->fleetRow(source), "."));
     }
     QSaveFile file(*path);
     if (!file.open(QIODevice::WriteOnly) ||

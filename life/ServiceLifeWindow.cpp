@@ -4,6 +4,7 @@
 #include "DialogButton.h"
 #include "GuardedConnect.h"
 #include "InterfaceFont.h"
+#include "LifeMarkColors.h"
 #include "ReportSaving.h"
 #include "ServiceLifeReport.h"
 
@@ -55,7 +56,7 @@ void ShowShare(QProgressBar &bar, const ostrevik::LifeFigure &figure, const QStr
                                      : QStringLiteral("нет проектного значения"));
     bar.setStyleSheet(QStringLiteral("QProgressBar { text-align: center; } "
                                      "QProgressBar::chunk { background-color: %1; }")
-                          .arg(ServiceLifeWindow::barColor(figure.mark).name()));
+                          .arg(LifeMarkColor(figure.mark).name()));
 }
 
 // A field with what it is taken from, or what follows from it, said right after it.
@@ -78,7 +79,7 @@ void ShowNote(QLabel &label, const QString &text)
 } // namespace
 
 ServiceLifeWindow::ServiceLifeWindow(const CurrentKey &current, const QWidget &mainWindow,
-                                     DesignStore &store, FileDialogService &dialogs,
+                                     ostrevik::DesignStore &store, FileDialogService &dialogs,
                                      const ErrorDisplay &errors,
                                      std::function<ReportTexts()> reportTexts, QWidget *parent)
     : QDialog(parent), m_current(current), m_mainWindow(mainWindow), m_store(store),
@@ -94,7 +95,7 @@ ServiceLifeWindow::ServiceLifeWindow(const CurrentKey &current, const QWidget &m
     GuardedConnect(&m_current, &CurrentKey::loaded, this, m_errors, [this] { keyLoaded(); });
     GuardedConnect(&m_current, &CurrentKey::cleared, this, m_errors, [this] { keyLoaded(); });
     // The design that comes after the window showed the crane without it is shown then.
-    m_store.onArrived([window = QPointer(this)](const CraneIdentity &crane) {
+    m_store.onArrived([window = QPointer(this)](const ostrevik::CraneIdentity &crane) {
         if (!window || window->m_crane != crane)
             return;
         window->m_errors.run([&] {
@@ -102,19 +103,6 @@ ServiceLifeWindow::ServiceLifeWindow(const CurrentKey &current, const QWidget &m
             window->takeCrane();
         });
     });
-}
-
-QColor ServiceLifeWindow::barColor(ostrevik::LifeMark mark)
-{
-    switch (mark) {
-    case ostrevik::LifeMark::Normal:
-        return QColor(0x2e, 0x9d, 0x3a);
-    case ostrevik::LifeMark::Warning:
-        return QColor(0xf0, 0xa0, 0x00);
-    case ostrevik::LifeMark::Exhausted:
-        return QColor(0xd0, 0x20, 0x20);
-    }
-    return {};
 }
 
 void ServiceLifeWindow::createControls()
@@ -343,14 +331,14 @@ void ServiceLifeWindow::takeCrane()
 {
     m_stale = false;
     const ostrevik::KeyImage &image = m_current.image();
-    const CraneIdentity crane{image.LimiterId(), image.InstallDate()};
+    const ostrevik::CraneIdentity crane{image.LimiterId(), image.InstallDate()};
     if (m_crane == crane)
         return refresh();
     m_crane = crane;
     takeReadoutDate();
     m_earlier.reset();
     if (m_current.key().valid) {
-        if (const std::optional<KeptReadout> kept =
+        if (const std::optional<ostrevik::KeptReadout> kept =
                 m_store.earlierReadout(crane, m_current.key().summary.MotorMinutes))
             m_earlier =
                 ostrevik::EarlierReadout{ostrevik::BuildSummary(kept->image, "."), kept->day};

@@ -36,7 +36,7 @@ class ServiceLifeWindow : public QDialog
     Q_OBJECT
 public:
     // It opens over the middle of `mainWindow`.
-    ServiceLifeWindow(const CurrentKey &current, const QWidget &mainWindow, DesignStore &store,
+    ServiceLifeWindow(const CurrentKey &current, const QWidget &mainWindow, ostrevik::DesignStore &store,
                       FileDialogService &dialogs, const ErrorDisplay &errors,
                       std::function<ReportTexts()> reportTexts, QWidget *parent = nullptr);
 
@@ -81,8 +81,6 @@ public:
     int figureRows() const { return static_cast<int>(m_cells.size()); }
     const ostrevik::DesignClassification &design() const { return m_design; }
     void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
-    // The colour a bar fills with for a share marked so.
-    static QColor barColor(ostrevik::LifeMark mark);
 
 protected:
     // However it comes to be shown, it shows the key as it stands.
@@ -100,13 +98,13 @@ private:
 
     const CurrentKey &m_current;
     const QWidget &m_mainWindow;
-    DesignStore &m_store;
+    ostrevik::DesignStore &m_store;
     FileDialogService &m_dialogs;
     const ErrorDisplay &m_errors;
     std::function<ReportTexts()> m_reportTexts;
     QLocale m_numberLocale = QLocale::system();
 
-    std::optional<CraneIdentity> m_crane;
+    std::optional<ostrevik::CraneIdentity> m_crane;
     ostrevik::DesignClassification m_design;
     std::string m_designOrigin;
     ostrevik::ServiceLifeAssessment m_assessment;

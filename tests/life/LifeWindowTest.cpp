@@ -4,6 +4,7 @@
 
 #include "DesignEditor.h"
 #include "KeyArchive.h"
+#include "LifeMarkColors.h"
 #include "ServiceLifeTable.h"
 #include "ServiceLifeWindow.h"
 
@@ -257,15 +258,15 @@ void LifeWindowTest::barsFillToTheShareInTheColourOfItsMark()
     QCOMPARE(bar.alignment(), Qt::AlignCenter);
     QVERIFY2(bar.styleSheet().contains(u"text-align: center"_qs), qPrintable(bar.styleSheet()));
     QVERIFY2(bar.styleSheet().contains(
-                 ServiceLifeWindow::barColor(static_cast<ostrevik::LifeMark>(mark)).name()),
+                 LifeMarkColor(static_cast<ostrevik::LifeMark>(mark)).name()),
              qPrintable(bar.styleSheet()));
     QCOMPARE(f.figure(u"Состояние крана:"_qs, 1), state);
     QCOMPARE(f.life.StaticText_Exhausted->text().isEmpty(),
              mark != int(ostrevik::LifeMark::Exhausted));
-    QVERIFY(ServiceLifeWindow::barColor(ostrevik::LifeMark::Normal) !=
-            ServiceLifeWindow::barColor(ostrevik::LifeMark::Warning));
-    QVERIFY(ServiceLifeWindow::barColor(ostrevik::LifeMark::Warning) !=
-            ServiceLifeWindow::barColor(ostrevik::LifeMark::Exhausted));
+    QVERIFY(LifeMarkColor(ostrevik::LifeMark::Normal) !=
+            LifeMarkColor(ostrevik::LifeMark::Warning));
+    QVERIFY(LifeMarkColor(ostrevik::LifeMark::Warning) !=
+            LifeMarkColor(ostrevik::LifeMark::Exhausted));
 }
 
 void LifeWindowTest::withoutDesignTheWindowSaysWhatIsMissing()
