@@ -775,10 +775,16 @@ std::vector<ArchivedCrane> KeyArchive::cranes() const
 
 std::vector<ArchivedFleetCrane> KeyArchive::fleet() const
 {
-    // Only the cranes that have a readout.
-    QSqlQuery query = prepared(u"SELECT "_s + kCraneColumns +
-                               u", c.design, last.sha256, last.life_inputs FROM crane c JOIN "_s +
-                               kLatestReadout + u" ORDER BY c.limiter_id, c.install_date"_s);
+    // Only the cranes that have a readout; beside the latest, the latest of fewer motor
+    // minutes, from which the service life takes its rate since the earlier readout.
+    QSqlQuery query = prepared(
+        u"SELECT "_s + kCraneColumns +
+        u", c.design, last.sha256, last.life_inputs, earlier.archived_at, earlier.life_inputs "
+        "FROM crane c JOIN "_s +
+        kLatestReadout +
+        u" LEFT JOIN readout earlier ON earlier.id = (SELECT r.id FROM readout r WHERE "
+        "r.crane_id = c.id AND r.motor_minutes < last.motor_minutes ORDER BY r.motor_minutes "
+        "DESC, r.archived_at DESC, r.id DESC LIMIT 1) ORDER BY c.limiter_id, c.install_date"_s);
     query.setForwardOnly(true);
     execute(query);
     std::vector<ArchivedFleetCrane> fleet;
@@ -790,6 +796,11 @@ std::vector<ArchivedFleetCrane> KeyArchive::fleet() const
         f.hash = query.value(kCraneColumnCount + 1).toString();
         f.archivedAt = f.crane.lastArchivedAt;
         f.lifeInputs = query.value(kCraneColumnCount + 2).toString();
+        if (!query.isNull(kCraneColumnCount + 3)) {
+            f.earlierArchivedAt = QDateTime::fromString(
+                query.value(kCraneColumnCount + 3).toString(), Qt::ISODateWithMs);
+            f.earlierLifeInputs = query.value(kCraneColumnCount + 4).toString();
+        }
         fleet.push_back(std::move(f));
     }
     return fleet;

@@ -8,6 +8,7 @@
 #include "ReportSaving.h"
 #include "ServiceLifeReport.h"
 
+#include "CraneAssessment.h"
 #include "ServiceLifeTable.h"
 
 #include <QComboBox>
@@ -295,34 +296,29 @@ void ServiceLifeWindow::keyLoaded()
 void ServiceLifeWindow::takeReadoutDate()
 {
     const ostrevik::KeySource &source = m_current.key().source;
-    QDate day = QDate::currentDate();
-    m_readoutOrigin = "сегодня";
-    if (source.kind == ostrevik::KeySource::Kind::Device) {
-        day = m_loadDay;
-        m_readoutOrigin = "по дню считывания ключа";
-    } else if (source.kind == ostrevik::KeySource::Kind::Archive) {
+    std::optional<std::chrono::year_month_day> archived;
+    std::optional<std::chrono::year_month_day> firstKept;
+    if (source.kind == ostrevik::KeySource::Kind::Archive) {
         const QDateTime at =
             QDateTime::fromString(QString::fromStdString(source.archivedAt), Qt::ISODateWithMs);
-        if (at.isValid()) {
-            day = at.toLocalTime().date();
-            m_readoutOrigin = "по дате в архиве";
-        }
-    } else if (m_current.key().valid) {
-        // The same bytes kept before were read no later than they first came in.
-        if (const auto kept = m_store.firstKept(m_current.image())) {
-            day = QDate(static_cast<int>(kept->year()), static_cast<int>(unsigned{kept->month()}),
-                        static_cast<int>(unsigned{kept->day()}));
-            m_readoutOrigin = "по дате в архиве";
-        }
+        if (at.isValid())
+            archived = DayOf(at.toLocalTime().date());
+    } else if (source.kind == ostrevik::KeySource::Kind::File && m_current.key().valid) {
+        firstKept = m_store.firstKept(m_current.image());
     }
+    const ostrevik::ReadoutDay day = ostrevik::DefaultReadoutDay(
+        source.kind, archived, firstKept, DayOf(m_loadDay), DayOf(QDate::currentDate()));
+    m_readoutOrigin = day.origin;
     const QSignalBlocker blocker(DateEdit_Readout);
-    DateEdit_Readout->setDate(day);
+    DateEdit_Readout->setDate(QDate(static_cast<int>(day.day.year()),
+                                    static_cast<int>(unsigned{day.day.month()}),
+                                    static_cast<int>(unsigned{day.day.day()})));
     StaticText_ReadoutOrigin->setText(Text(m_readoutOrigin));
 }
 
 void ServiceLifeWindow::readoutDateEdited()
 {
-    m_readoutOrigin = "задана вручную";
+    m_readoutOrigin = ostrevik::kTypedReadoutOrigin;
     StaticText_ReadoutOrigin->setText(Text(m_readoutOrigin));
     refresh();
 }
@@ -407,45 +403,36 @@ void ServiceLifeWindow::designEdited()
 void ServiceLifeWindow::refresh()
 {
     const ostrevik::KeyImage &image = m_current.image();
-    m_assessment =
-        ostrevik::AssessServiceLife(image, DayOf(DateEdit_Readout->date()), m_design, m_earlier);
+    ostrevik::CraneLifeInputs inputs;
+    inputs.limiterId = image.LimiterId();
+    inputs.installDate = image.InstallDate();
+    // The separator only shapes the summary's texts, which the assessment does not read.
+    inputs.summary = ostrevik::BuildSummary(image, ".");
+    inputs.design = m_design;
+    inputs.readout = DayOf(DateEdit_Readout->date());
+    inputs.readoutOrigin = m_readoutOrigin;
+    inputs.earlier = m_earlier;
+    m_assessment = ostrevik::AssessCrane(inputs);
+    const ostrevik::ServiceLifeAssessment &a = m_assessment.assessment;
     const QString separator = m_numberLocale.decimalPoint();
     const std::vector<ostrevik::SummaryRow> rows =
-        ostrevik::ServiceLifeRows(m_assessment, separator.toStdString());
+        ostrevik::ServiceLifeRows(a, separator.toStdString());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         m_cells[r][0]->setText(Text(rows[r].winch1));
         m_cells[r][1]->setText(Text(rows[r].winch2));
     }
-    const std::vector<ostrevik::SummaryRow> inputs =
-        ostrevik::ServiceLifeInputRows(image.LimiterId(), image.InstallDate(), m_assessment.readout,
-                                       m_readoutOrigin, m_design, separator.toStdString());
-    StaticText_Key->setText(QStringLiteral("Ограничитель № ") + Text(inputs[0].winch1) +
-                            QStringLiteral(", установлен ") + Text(inputs[1].winch1));
-    StaticText_RateFrom->setText(
-        inputs[2].winch1.empty()
-            ? QString()
-            : QStringLiteral(
-                  "Месяц установки взят по последнему дню: расход ресурса считается с ") +
-                  Text(inputs[2].winch1).section(u',', 0, 0) + u'.');
+    const std::vector<ostrevik::SummaryRow> inputRows =
+        ostrevik::CraneInputRows(m_assessment, separator.toStdString());
+    StaticText_Key->setText(QStringLiteral("Ограничитель № ") + Text(inputRows[0].winch1) +
+                            QStringLiteral(", установлен ") + Text(inputRows[1].winch1));
+    StaticText_RateFrom->setText(Text(ostrevik::RateFromText(m_assessment)));
 
-    StaticText_Calendar->setText(Text(ostrevik::CalendarText(m_assessment.calendar)));
-    ShowShare(*ProgressBar_Crane, m_assessment.crane.figure, separator);
-    bool exhausted = m_assessment.crane.figure.mark == ostrevik::LifeMark::Exhausted;
-    for (int w = 0; w < 2; ++w) {
-        ShowShare(*ProgressBar_Mech[w], m_assessment.mechanism[w], separator);
-        exhausted = exhausted || m_assessment.mechanism[w].mark == ostrevik::LifeMark::Exhausted;
-    }
-    QStringList missing;
-    for (const std::string &m : m_assessment.missing)
-        missing << Text(m);
-    ShowNote(*StaticText_Missing, missing.isEmpty()
-                                      ? QString()
-                                      : QStringLiteral("Не хватает данных: ") +
-                                            missing.join(QStringLiteral("; ")) + u'.');
-    ShowNote(*StaticText_Exhausted,
-             exhausted ? QStringLiteral("Ресурс исчерпан: перед дальнейшей работой нужна "
-                                        "специальная оценка по ISO 12482.")
-                       : QString());
+    StaticText_Calendar->setText(Text(ostrevik::CalendarText(a.calendar)));
+    ShowShare(*ProgressBar_Crane, a.crane.figure, separator);
+    for (int w = 0; w < 2; ++w)
+        ShowShare(*ProgressBar_Mech[w], a.mechanism[w], separator);
+    ShowNote(*StaticText_Missing, Text(ostrevik::MissingText(a)));
+    ShowNote(*StaticText_Exhausted, Text(ostrevik::ExhaustedText(m_assessment)));
 }
 
 void ServiceLifeWindow::showEvent(QShowEvent *event)
@@ -475,7 +462,7 @@ void ServiceLifeWindow::Button_Go3Click()
     const ServiceLifeReportInput input{m_current.image(),
                                        m_design,
                                        m_designOrigin,
-                                       m_assessment,
+                                       m_assessment.assessment,
                                        m_numberLocale.decimalPoint().toStdString(),
                                        m_readoutOrigin};
     WriteServiceLifeReport(RichEdit_Rprt, m_reportTexts(), LocalDate(), input);

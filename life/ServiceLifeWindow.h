@@ -7,6 +7,7 @@
 #include "ReportDocument.h"
 #include "ReportFrame.h"
 
+#include "CraneAssessment.h"
 #include "DesignClassification.h"
 #include "ServiceLife.h"
 
@@ -107,7 +108,7 @@ private:
     std::optional<ostrevik::CraneIdentity> m_crane;
     ostrevik::DesignClassification m_design;
     std::string m_designOrigin;
-    ostrevik::ServiceLifeAssessment m_assessment;
+    ostrevik::CraneAssessment m_assessment;
     std::optional<ostrevik::EarlierReadout> m_earlier;
     // The figures wait for the window to be shown: a key loaded while it is hidden costs
     // nothing here.
