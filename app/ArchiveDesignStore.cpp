@@ -98,8 +98,8 @@ ArchiveDesignStore::firstKept(const ostrevik::KeyImage &image)
     return std::nullopt;
 }
 
-std::optional<ostrevik::KeptReadout> ArchiveDesignStore::earlierReadout(const ostrevik::CraneIdentity &crane,
-                                                              std::uint32_t motorMinutes)
+std::optional<ostrevik::KeptReadout>
+ArchiveDesignStore::earlierReadout(const ostrevik::CraneIdentity &crane, std::uint32_t motorMinutes)
 {
     const std::pair<ostrevik::CraneIdentity, std::uint32_t> asked{crane, motorMinutes};
     if (const auto known = m_earlier.find(asked); known != m_earlier.end())

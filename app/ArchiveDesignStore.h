@@ -29,7 +29,7 @@ public:
     // The archive keeps a readout once, by its SHA-256, with the day it first came in.
     std::optional<std::chrono::year_month_day> firstKept(const ostrevik::KeyImage &image) override;
     std::optional<ostrevik::KeptReadout> earlierReadout(const ostrevik::CraneIdentity &crane,
-                                              std::uint32_t motorMinutes) override;
+                                                        std::uint32_t motorMinutes) override;
 
 private:
     ArchiveRecorder &m_recorder;

@@ -37,9 +37,10 @@ class ServiceLifeWindow : public QDialog
     Q_OBJECT
 public:
     // It opens over the middle of `mainWindow`.
-    ServiceLifeWindow(const CurrentKey &current, const QWidget &mainWindow, ostrevik::DesignStore &store,
-                      FileDialogService &dialogs, const ErrorDisplay &errors,
-                      std::function<ReportTexts()> reportTexts, QWidget *parent = nullptr);
+    ServiceLifeWindow(const CurrentKey &current, const QWidget &mainWindow,
+                      ostrevik::DesignStore &store, FileDialogService &dialogs,
+                      const ErrorDisplay &errors, std::function<ReportTexts()> reportTexts,
+                      QWidget *parent = nullptr);
 
     QLabel *StaticText_Key;
     // From which day the rates count.
@@ -81,6 +82,8 @@ public:
     QString figureCell(int row, int winch) const;
     int figureRows() const { return static_cast<int>(m_cells.size()); }
     const ostrevik::DesignClassification &design() const { return m_design; }
+    // The assessment the figures show.
+    const ostrevik::CraneAssessment &assessment() const { return m_assessment; }
     void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
 
 protected:

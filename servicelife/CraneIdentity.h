@@ -1,7 +1,8 @@
 #pragma once
 
-#include <utility>
 #include <cstdint>
+// <compare> by way of <utility>: moc cannot read <compare> itself.
+#include <utility>
 
 namespace ostrevik
 {

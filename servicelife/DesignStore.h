@@ -21,8 +21,7 @@ public:
     virtual ~DesignStore() = default;
 
     // The day these bytes first came in; none when never kept.
-    virtual std::optional<std::chrono::year_month_day>
-    firstKept(const KeyImage &image) = 0;
+    virtual std::optional<std::chrono::year_month_day> firstKept(const KeyImage &image) = 0;
     // The latest readout of the crane with fewer motor minutes than given; none without.
     virtual std::optional<KeptReadout> earlierReadout(const CraneIdentity &crane,
                                                       std::uint32_t motorMinutes) = 0;

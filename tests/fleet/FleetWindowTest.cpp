@@ -1,11 +1,13 @@
 // The window "Ресурс парка" as the archive window opens it, offscreen, every box and dialog
 // answered by the doubles, against the window "Ресурс" and the dump tool.
 #include "ArchiveJob.h"
+#include "ArchivedDay.h"
 #include "GeneratedFleet.h"
 #include "ImageBuilder.h"
 #include "ProgramFixture.h"
 
 #include "ArchiveWindow.h"
+#include "CraneAssessment.h"
 #include "FleetFilterModel.h"
 #include "FleetModel.h"
 #include "FleetWindow.h"
@@ -245,6 +247,66 @@ private slots:
         QCOMPARE(shown.rowCount(), 11); // 17 and 170 to 179
         fleet->Edit_Filter->clear();
         QCOMPARE(shown.rowCount(), 200);
+    }
+
+    // A crane with an earlier readout of fewer motor minutes: "Ресурс" forecasts by the rate
+    // since it, which is higher here, and the fleet's row must say what "Ресурс" says of the
+    // latest readout, field for field.
+    void rowIsTheLifeWindowsAssessmentOfACraneWithAnEarlierReadout()
+    {
+        const auto key = [](std::uint16_t motorHours, std::uint16_t cycles) {
+            ostrevik::testing::ImageBuilder b;
+            b.u16(7, 77).u16(9, 312).u16(21, 1000).u16(51, motorHours);
+            b.cycles(1, {0, 0, 0, cycles, 0}).loadTime(1, 4, cycles / 100, 0);
+            return b.image();
+        };
+        ArchiveRecorder &recorder = program->program.recorder;
+        InArchive(recorder, [](KeyArchive &archive) { FillFleet(archive, 5); });
+        const KeyImage earlier = key(50000, 1000);
+        const KeyImage latest = key(60000, 2000);
+        recorder.keep(earlier, ReadoutOrigin::File, QStringLiteral("/k/earlier.512"));
+        recorder.keep(latest, ReadoutOrigin::File, QStringLiteral("/k/latest.512"));
+        QTRY_COMPARE(recorder.pending(), 0);
+        SetArchivedDay(program->archive.path, earlier, QDate(2013, 12, 1));
+        SetArchivedDay(program->archive.path, latest, QDate(2014, 12, 1));
+        InArchive(recorder, [](KeyArchive &archive) {
+            archive.setCraneDesign(77, 312, QStringLiteral("crane=A1;winch1=M1;winch2="));
+        });
+
+        fleet->setNumberLocale(QLocale::c());
+        program->program.Form_Archive.N_Fleet->trigger();
+        QTRY_COMPARE(fleet->model().rowCount(), 6);
+        const int r = RowOf(fleet->model(), 77);
+        QVERIFY(r >= 0);
+        fleet->Grid_Fleet->setCurrentIndex(
+            fleet->shown().mapFromSource(fleet->model().index(r, 0)));
+        fleet->Button_Open->click();
+        QTRY_COMPARE(program->program.currentKey.image(), latest);
+        ServiceLifeWindow &life = program->program.Form_Life;
+        program->program.N_Life->trigger();
+        QTRY_COMPARE(recorder.pending(), 0);
+        QTRY_VERIFY(life.assessment().inputs.earlier.has_value());
+
+        const ostrevik::CraneAssessment &shown = life.assessment();
+        const ostrevik::FleetRow &row = fleet->model().fleetRow(r);
+        QVERIFY(shown.assessment.crane.figure.forecastSinceEarlier);
+        QVERIFY(row.assessment == shown.assessment);
+        QCOMPARE(row.craneShareTenths, shown.craneShareTenths);
+        QCOMPARE(row.mechanismShareTenths, shown.mechanismShareTenths);
+        QCOMPARE(row.mechanismMark, shown.mechanismMark);
+        QCOMPARE(row.forecast, shown.forecast);
+        QCOMPARE(row.calendarDue, shown.calendarDue);
+        QCOMPARE(row.shareExhausted, shown.shareExhausted);
+        QCOMPARE(row.state, shown.state);
+        // Taken from the same readouts: the inputs but the summary's texts, which the archive
+        // does not keep.
+        QCOMPARE(row.inputs.limiterId, shown.inputs.limiterId);
+        QCOMPARE(row.inputs.installDate, shown.inputs.installDate);
+        QVERIFY(row.inputs.design == shown.inputs.design);
+        QVERIFY(row.inputs.readout == shown.inputs.readout);
+        QCOMPARE(row.inputs.readoutOrigin, shown.inputs.readoutOrigin);
+        QVERIFY(row.inputs.earlier->readout == shown.inputs.earlier->readout);
+        QVERIFY(program->messages.messages.empty());
     }
 
     void opensTheCranesLatestReadoutInTheMainWindow()

@@ -1,4 +1,5 @@
 #include "ArchiveJob.h"
+#include "ArchivedDay.h"
 #include "MainWindowFixture.h"
 #include "SampleDump.h"
 
@@ -18,9 +19,6 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTimeZone>
 #include <QTimer>
 
 using ostrevik::testing::ImageBuilder;
@@ -69,21 +67,7 @@ struct LifeFixture : MainWindowFixture {
     {
         // The readout goes in on the archive's thread.
         QTRY_COMPARE(program.recorder.pending(), 0);
-        const QString name = QStringLiteral("archive-day");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(archive.path);
-            QVERIFY(db.open());
-            QSqlQuery query(db);
-            QVERIFY(query.prepare(
-                QStringLiteral("UPDATE readout SET archived_at = ? WHERE sha256 = ?")));
-            query.addBindValue(
-                QDateTime(day, QTime(12, 0), QTimeZone::utc()).toString(Qt::ISODateWithMs));
-            query.addBindValue(KeyArchive::hashOf(image));
-            QVERIFY(query.exec());
-            QCOMPARE(query.numRowsAffected(), 1);
-        }
-        QSqlDatabase::removeDatabase(name);
+        SetArchivedDay(archive.path, image, day);
     }
     void choose(DesignEditor &editor, int group) { editor.ComboBox_Group->setCurrentIndex(group); }
     QString figure(const QString &label, int winch) const
@@ -257,8 +241,7 @@ void LifeWindowTest::barsFillToTheShareInTheColourOfItsMark()
     // The share stands in the middle of the bar, inside it.
     QCOMPARE(bar.alignment(), Qt::AlignCenter);
     QVERIFY2(bar.styleSheet().contains(u"text-align: center"_qs), qPrintable(bar.styleSheet()));
-    QVERIFY2(bar.styleSheet().contains(
-                 LifeMarkColor(static_cast<ostrevik::LifeMark>(mark)).name()),
+    QVERIFY2(bar.styleSheet().contains(LifeMarkColor(static_cast<ostrevik::LifeMark>(mark)).name()),
              qPrintable(bar.styleSheet()));
     QCOMPARE(f.figure(u"Состояние крана:"_qs, 1), state);
     QCOMPARE(f.life.StaticText_Exhausted->text().isEmpty(),
