@@ -24,7 +24,7 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
     Form_Main.attachCalibrationWindow(Form_SInfo);
 
     N_Life =
-        Form_Main.addImageAction(QStringLiteral("Ресурс"), [this] { Form_Life.N_LifeClick(); });
+        Form_Main.addImageAction(QStringLiteral("Ресурс"), [this] { Form_Life.showCurrentKey(); });
     N_Charts = Form_Main.addImageAction(QStringLiteral("Графики"), [this] { Form_Charts.open(); });
     N_Archive = Form_Main.PopupMenu_Sys->addAction(QStringLiteral("Архив ключей"));
     GuardedConnect(N_Archive, &QAction::triggered, &Form_Archive, errors,

@@ -42,39 +42,13 @@ public:
                       const ErrorDisplay &errors, std::function<ReportTexts()> reportTexts,
                       QWidget *parent = nullptr);
 
-    QLabel *StaticText_Key;
-    // From which day the rates count.
-    QLabel *StaticText_RateFrom;
-    QDateEdit *DateEdit_Readout;
-    // Where the readout date came from: the device read, the archive, today, the user.
-    QLabel *StaticText_ReadoutOrigin;
-    DesignEditor *Design_Crane;
-    // The crane's rated capacity; 0 stands for the larger winch's.
-    QSpinBox *SpinEdit_CraneCapacity;
-    std::array<DesignEditor *, 2> Design_Mech;
-    // The duty before the limiter: equivalent cycles of the crane, hours of each winch, f1.
-    QSpinBox *SpinEdit_PriorCycles;
-    std::array<QSpinBox *, 2> SpinEdit_PriorHours;
-    QDoubleSpinBox *SpinEdit_PriorFactor;
-    // The calendar rule: the kind of crane and its day of manufacture (the lowest day
-    // stands for none).
-    QComboBox *ComboBox_Kind;
-    QDateEdit *DateEdit_Made;
-    QLabel *StaticText_Calendar;
-    // The crane structure carries both winches: one share.
-    QProgressBar *ProgressBar_Crane;
-    std::array<QProgressBar *, 2> ProgressBar_Mech;
-    QLabel *StaticText_Missing;
-    QLabel *StaticText_Exhausted;
-    QPushButton *Button_Go3;
-    QPushButton *Button_Close;
-    // Report 3 as last made.
-    ReportDocument RichEdit_Rprt;
-
     // The main window's "Ресурс": the figures of the key as it stands now, in front.
-    void N_LifeClick();
+    void showCurrentKey();
     // Report 3 through the save dialog.
-    void Button_Go3Click();
+    void saveReport3();
+
+    // Report 3 as last made.
+    const ReportDocument &report3() const { return m_report3; }
 
     // The figures as shown, row by row as ServiceLifeRows gives them; winch 1 or 2 (a
     // figure of the crane as a whole stands under winch 1 across both columns).
@@ -107,6 +81,36 @@ private:
     const ErrorDisplay &m_errors;
     std::function<ReportTexts()> m_reportTexts;
     QLocale m_numberLocale = QLocale::system();
+
+    // The controls, each named as its member without m_ (the winches' "winch1Design",
+    // "winch2PriorHours", "winch1Bar", ...).
+    QLabel *m_keyLabel;
+    // From which day the rates count.
+    QLabel *m_rateFromLabel;
+    QDateEdit *m_readoutDate;
+    // Where the readout date came from: the device read, the archive, today, the user.
+    QLabel *m_readoutOriginLabel;
+    DesignEditor *m_craneDesign;
+    // The crane's rated capacity; 0 stands for the larger winch's.
+    QSpinBox *m_craneCapacity;
+    std::array<DesignEditor *, 2> m_winchDesigns;
+    // The duty before the limiter: equivalent cycles of the crane, hours of each winch, f1.
+    QSpinBox *m_priorCycles;
+    std::array<QSpinBox *, 2> m_priorHours;
+    QDoubleSpinBox *m_priorFactor;
+    // The calendar rule: the kind of crane and its day of manufacture (the lowest day
+    // stands for none).
+    QComboBox *m_craneKind;
+    QDateEdit *m_madeDate;
+    QLabel *m_calendarLabel;
+    // The crane structure carries both winches: one share.
+    QProgressBar *m_craneBar;
+    std::array<QProgressBar *, 2> m_winchBars;
+    QLabel *m_missingLabel;
+    QLabel *m_exhaustedLabel;
+    QPushButton *m_report3Button;
+    QPushButton *m_closeButton;
+    ReportDocument m_report3;
 
     std::optional<ostrevik::CraneIdentity> m_crane;
     ostrevik::DesignClassification m_design;

@@ -109,7 +109,7 @@ private slots:
             WriteImageFile(QDir(m_folder.path()), QStringLiteral("55.512"), key.image()));
         f.program.Form_Main.Button_LFile->click();
         // A hidden window waits: it takes the crane when it opens.
-        life.N_LifeClick();
+        life.showCurrentKey();
         // Not back from the archive yet: the window shows the crane without a design.
         QCOMPARE(life.design(), ostrevik::DesignClassification{});
         QTRY_COMPARE(QString::fromStdString(ostrevik::FormatDesignClassification(life.design())),

@@ -4,6 +4,7 @@
 #include "ArchivedDay.h"
 #include "GeneratedFleet.h"
 #include "ImageBuilder.h"
+#include "NamedChild.h"
 #include "ProgramFixture.h"
 
 #include "ArchiveWindow.h"
@@ -147,8 +148,9 @@ private slots:
         QVERIFY(r >= 0);
         const ostrevik::FleetRow &row = model.fleetRow(r);
         // The same day: the window "Ресурс" takes the day the key came in, as the fleet does.
-        QCOMPARE(Shown(model, r, ostrevik::kFleetReadout),
-                 life.DateEdit_Readout->date().toString(Qt::ISODate));
+        QCOMPARE(
+            Shown(model, r, ostrevik::kFleetReadout),
+            Child<QDateEdit>(life, QStringLiteral("readoutDate"))->date().toString(Qt::ISODate));
         const std::vector<ostrevik::SummaryRow> rows =
             ostrevik::ServiceLifeRows(row.assessment, ",");
         QCOMPARE(static_cast<int>(rows.size()), life.figureRows());
@@ -159,9 +161,11 @@ private slots:
         const auto bar = [](const QProgressBar &b) {
             return b.text().endsWith(QStringLiteral(" %")) ? b.text().chopped(2) : QString();
         };
-        QCOMPARE(Shown(model, r, ostrevik::kFleetCraneShare), bar(*life.ProgressBar_Crane));
-        const std::array<QString, 2> mech = {bar(*life.ProgressBar_Mech[0]),
-                                             bar(*life.ProgressBar_Mech[1])};
+        QCOMPARE(Shown(model, r, ostrevik::kFleetCraneShare),
+                 bar(*Child<QProgressBar>(life, QStringLiteral("craneBar"))));
+        const std::array<QString, 2> mech = {
+            bar(*Child<QProgressBar>(life, QStringLiteral("winch1Bar"))),
+            bar(*Child<QProgressBar>(life, QStringLiteral("winch2Bar")))};
         const int worse = row.assessment.mechanism[1].shareTenths.value_or(-1) >
                                   row.assessment.mechanism[0].shareTenths.value_or(-1)
                               ? 1
@@ -170,8 +174,9 @@ private slots:
         // Coloured as the bars are.
         const QModelIndex share = model.index(r, ostrevik::kFleetCraneShare);
         if (row.craneShareTenths)
-            QVERIFY(life.ProgressBar_Crane->styleSheet().contains(
-                share.data(Qt::BackgroundRole).value<QColor>().name()));
+            QVERIFY(Child<QProgressBar>(life, QStringLiteral("craneBar"))
+                        ->styleSheet()
+                        .contains(share.data(Qt::BackgroundRole).value<QColor>().name()));
         QVERIFY(program->messages.messages.empty());
     }
 
@@ -187,7 +192,7 @@ private slots:
 
         const QString path = m_folder.filePath(QStringLiteral("fleet.csv"));
         program->dialogs.saveAnswers.push_back(path);
-        fleet->Button_Export->click();
+        Child<QPushButton>(*fleet, QStringLiteral("exportButton"))->click();
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray csv = file.readAll();
@@ -214,7 +219,8 @@ private slots:
         showGenerated(200);
         const FleetModel &model = fleet->model();
         const FleetFilterModel &shown = fleet->shown();
-        fleet->Grid_Fleet->sortByColumn(ostrevik::kFleetCraneShare, Qt::DescendingOrder);
+        Child<QTableView>(*fleet, QStringLiteral("fleetTable"))
+            ->sortByColumn(ostrevik::kFleetCraneShare, Qt::DescendingOrder);
         const auto shareAt = [&](int r) {
             return shown.index(r, ostrevik::kFleetCraneShare)
                 .data(FleetModel::kSortRole)
@@ -227,25 +233,27 @@ private slots:
             shown.index(0, ostrevik::kFleetCraneShare).data(FleetModel::kSortRole).toLongLong() >
             100);
 
-        for (int s = 1; s < fleet->ComboBox_State->count(); ++s) {
-            fleet->ComboBox_State->setCurrentIndex(s);
+        for (int s = 1; s < Child<QComboBox>(*fleet, QStringLiteral("stateBox"))->count(); ++s) {
+            Child<QComboBox>(*fleet, QStringLiteral("stateBox"))->setCurrentIndex(s);
             int expected = 0;
             for (int r = 0; r < model.rowCount(); ++r)
                 expected += ostrevik::FleetStateText(model.fleetRow(r).state) ==
-                            fleet->ComboBox_State->currentText().toStdString();
+                            Child<QComboBox>(*fleet, QStringLiteral("stateBox"))
+                                ->currentText()
+                                .toStdString();
             QCOMPARE(shown.rowCount(), expected);
             for (int r = 0; r < shown.rowCount(); ++r)
                 QCOMPARE(Shown(shown, r, ostrevik::kFleetState),
-                         fleet->ComboBox_State->currentText());
+                         Child<QComboBox>(*fleet, QStringLiteral("stateBox"))->currentText());
         }
-        fleet->ComboBox_State->setCurrentIndex(0);
+        Child<QComboBox>(*fleet, QStringLiteral("stateBox"))->setCurrentIndex(0);
         QCOMPARE(shown.rowCount(), 200);
         // "Объект 3" of every tenth crane, in any case.
-        fleet->Edit_Filter->setText(QStringLiteral("объект 3"));
+        Child<QLineEdit>(*fleet, QStringLiteral("filterEdit"))->setText(QStringLiteral("объект 3"));
         QCOMPARE(shown.rowCount(), 20);
-        fleet->Edit_Filter->setText(QStringLiteral("Кран 17"));
+        Child<QLineEdit>(*fleet, QStringLiteral("filterEdit"))->setText(QStringLiteral("Кран 17"));
         QCOMPARE(shown.rowCount(), 11); // 17 and 170 to 179
-        fleet->Edit_Filter->clear();
+        Child<QLineEdit>(*fleet, QStringLiteral("filterEdit"))->clear();
         QCOMPARE(shown.rowCount(), 200);
     }
 
@@ -278,9 +286,9 @@ private slots:
         QTRY_COMPARE(fleet->model().rowCount(), 6);
         const int r = RowOf(fleet->model(), 77);
         QVERIFY(r >= 0);
-        fleet->Grid_Fleet->setCurrentIndex(
-            fleet->shown().mapFromSource(fleet->model().index(r, 0)));
-        fleet->Button_Open->click();
+        Child<QTableView>(*fleet, QStringLiteral("fleetTable"))
+            ->setCurrentIndex(fleet->shown().mapFromSource(fleet->model().index(r, 0)));
+        Child<QPushButton>(*fleet, QStringLiteral("openButton"))->click();
         QTRY_COMPARE(program->program.currentKey.image(), latest);
         ServiceLifeWindow &life = program->program.Form_Life;
         program->program.N_Life->trigger();
@@ -324,16 +332,18 @@ private slots:
         recorder.keep(key(30, 500), ReadoutOrigin::File, QStringLiteral("/k/other.512"));
         program->program.Form_Archive.N_Fleet->trigger();
         QTRY_COMPARE(fleet->shown().rowCount(), 2);
-        fleet->Grid_Fleet->sortByColumn(ostrevik::kFleetLimiter, Qt::DescendingOrder);
-        fleet->Grid_Fleet->setCurrentIndex(fleet->shown().index(0, 0));
-        fleet->Button_Open->click();
+        Child<QTableView>(*fleet, QStringLiteral("fleetTable"))
+            ->sortByColumn(ostrevik::kFleetLimiter, Qt::DescendingOrder);
+        Child<QTableView>(*fleet, QStringLiteral("fleetTable"))
+            ->setCurrentIndex(fleet->shown().index(0, 0));
+        Child<QPushButton>(*fleet, QStringLiteral("openButton"))->click();
         QTRY_COMPARE(program->program.currentKey.image(), latest);
         QVERIFY(program->messages.messages.empty());
         // Gone meanwhile: told, nothing opened.
         QVERIFY(InArchive(recorder, [&](KeyArchive &archive) {
             return archive.remove(KeyArchive::hashOf(latest));
         }));
-        fleet->Button_Open->click();
+        Child<QPushButton>(*fleet, QStringLiteral("openButton"))->click();
         QTRY_COMPARE(program->messages.messages.size(), 1u);
         QCOMPARE(program->program.currentKey.image(), latest);
     }
