@@ -56,9 +56,7 @@ void ShowShare(QProgressBar &bar, const ostrevik::LifeFigure &figure, const QStr
 {
     const std::int64_t share = figure.shareTenths.value_or(0);
     bar.setValue(static_cast<int>(std::min<std::int64_t>(share, 1000)));
-    bar.setFormat(figure.shareTenths ? QString::number(share / 10) + separator +
-                                           QString::number(share % 10) + QStringLiteral(" %")
-                                     : QStringLiteral("нет проектного значения"));
+    bar.setFormat(Text(ostrevik::BarText(figure, separator.toStdString())));
     bar.setStyleSheet(QStringLiteral("QProgressBar { text-align: center; } "
                                      "QProgressBar::chunk { background-color: %1; }")
                           .arg(LifeMarkColor(figure.mark).name()));
@@ -371,8 +369,8 @@ void ServiceLifeWindow::takeCrane()
         stored ? ostrevik::ParseDesignClassification(*stored) : std::nullopt;
     // Another crane starts from nothing: a design never passes from one crane to the next.
     m_design = design.value_or(ostrevik::DesignClassification{});
-    m_designOrigin =
-        design ? "сохранены ранее для этого крана " + m_store.placeName() : "не заданы";
+    m_designOrigin = ostrevik::DesignOriginText(
+        design ? ostrevik::DesignOrigin::Kept : ostrevik::DesignOrigin::None, m_store.placeName());
     showDesign();
     refresh();
 }
@@ -420,7 +418,8 @@ void ServiceLifeWindow::designEdited()
                                 : std::optional(DayOf(m_madeDate->date()));
     if (m_crane) {
         m_store.save(*m_crane, ostrevik::FormatDesignClassification(m_design));
-        m_designOrigin = "введены при этой оценке, сохранены " + m_store.placeName();
+        m_designOrigin =
+            ostrevik::DesignOriginText(ostrevik::DesignOrigin::Typed, m_store.placeName());
     }
     refresh();
 }

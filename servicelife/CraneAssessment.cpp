@@ -87,6 +87,34 @@ ReadoutDay DefaultReadoutDay(KeySource::Kind source,
     return {today, "сегодня"};
 }
 
+std::string ShareText(const std::optional<std::int64_t> &tenths, std::string_view decimalSeparator)
+{
+    if (!tenths)
+        return {};
+    return std::to_string(*tenths / 10) + std::string(decimalSeparator) +
+           std::to_string(*tenths % 10);
+}
+
+std::string BarText(const LifeFigure &figure, std::string_view decimalSeparator)
+{
+    if (!figure.shareTenths)
+        return "нет проектного значения";
+    return ShareText(figure.shareTenths, decimalSeparator) + " %";
+}
+
+std::string DesignOriginText(DesignOrigin origin, std::string_view place)
+{
+    switch (origin) {
+    case DesignOrigin::Kept:
+        return "сохранены ранее для этого крана " + std::string(place);
+    case DesignOrigin::Typed:
+        return "введены при этой оценке, сохранены " + std::string(place);
+    case DesignOrigin::None:
+        break;
+    }
+    return "не заданы";
+}
+
 std::vector<SummaryRow> CraneInputRows(const CraneAssessment &crane,
                                        std::string_view decimalSeparator)
 {

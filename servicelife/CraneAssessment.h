@@ -70,6 +70,16 @@ ReadoutDay DefaultReadoutDay(KeySource::Kind source,
 inline constexpr const char *kTypedReadoutOrigin = "задана вручную";
 inline constexpr const char *kArchivedReadoutOrigin = "по дате в архиве";
 
+// A share as the bars and the fleet show it, "93,4"; empty without one.
+std::string ShareText(const std::optional<std::int64_t> &tenths, std::string_view decimalSeparator);
+// What a bar shows of a figure: its share with " %", or that it has no design value.
+std::string BarText(const LifeFigure &figure, std::string_view decimalSeparator);
+
+// Where the design came from, as report 3 says it: kept before for the crane, typed during
+// this assessment (both kept at `place`), or nowhere.
+enum class DesignOrigin { None, Kept, Typed };
+std::string DesignOriginText(DesignOrigin origin, std::string_view place);
+
 // The inputs the assessment took, as ServiceLifeInputRows gives them.
 std::vector<SummaryRow> CraneInputRows(const CraneAssessment &crane,
                                        std::string_view decimalSeparator);

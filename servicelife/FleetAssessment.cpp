@@ -9,13 +9,6 @@ namespace ostrevik
 namespace
 {
 
-std::string ShareText(const std::optional<std::int64_t> &tenths, std::string_view separator)
-{
-    if (!tenths)
-        return {};
-    return std::to_string(*tenths / 10) + std::string(separator) + std::to_string(*tenths % 10);
-}
-
 std::string MonthText(const std::chrono::year_month &month)
 {
     return std::to_string(static_cast<int>(month.year())) + "-" +
