@@ -116,7 +116,7 @@ void ProgramTest::checkKeyEverywhere(ProgramFixture &f, const QString &path, std
 
     // So does "Ресурс", open too.
     QVERIFY(p.Form_Life.isVisible());
-    QVERIFY(Child<QLabel>(p.Form_Life, QStringLiteral("keyLabel"))
+    QVERIFY(Child<QLabel>(p.Form_Life, "keyLabel")
                 ->text()
                 .startsWith(QStringLiteral("Ограничитель № %1,").arg(expected.image.LimiterId())));
 

@@ -148,9 +148,8 @@ private slots:
         QVERIFY(r >= 0);
         const ostrevik::FleetRow &row = model.fleetRow(r);
         // The same day: the window "Ресурс" takes the day the key came in, as the fleet does.
-        QCOMPARE(
-            Shown(model, r, ostrevik::kFleetReadout),
-            Child<QDateEdit>(life, QStringLiteral("readoutDate"))->date().toString(Qt::ISODate));
+        QCOMPARE(Shown(model, r, ostrevik::kFleetReadout),
+                 Child<QDateEdit>(life, "readoutDate")->date().toString(Qt::ISODate));
         const std::vector<ostrevik::SummaryRow> rows =
             ostrevik::ServiceLifeRows(row.assessment, ",");
         QCOMPARE(static_cast<int>(rows.size()), life.figureRows());
@@ -162,10 +161,9 @@ private slots:
             return b.text().endsWith(QStringLiteral(" %")) ? b.text().chopped(2) : QString();
         };
         QCOMPARE(Shown(model, r, ostrevik::kFleetCraneShare),
-                 bar(*Child<QProgressBar>(life, QStringLiteral("craneBar"))));
-        const std::array<QString, 2> mech = {
-            bar(*Child<QProgressBar>(life, QStringLiteral("winch1Bar"))),
-            bar(*Child<QProgressBar>(life, QStringLiteral("winch2Bar")))};
+                 bar(*Child<QProgressBar>(life, "craneBar")));
+        const std::array<QString, 2> mech = {bar(*Child<QProgressBar>(life, "winch1Bar")),
+                                             bar(*Child<QProgressBar>(life, "winch2Bar"))};
         const int worse = row.assessment.mechanism[1].shareTenths.value_or(-1) >
                                   row.assessment.mechanism[0].shareTenths.value_or(-1)
                               ? 1
@@ -174,7 +172,7 @@ private slots:
         // Coloured as the bars are.
         const QModelIndex share = model.index(r, ostrevik::kFleetCraneShare);
         if (row.craneShareTenths)
-            QVERIFY(Child<QProgressBar>(life, QStringLiteral("craneBar"))
+            QVERIFY(Child<QProgressBar>(life, "craneBar")
                         ->styleSheet()
                         .contains(share.data(Qt::BackgroundRole).value<QColor>().name()));
         QVERIFY(program->messages.messages.empty());
@@ -192,7 +190,7 @@ private slots:
 
         const QString path = m_folder.filePath(QStringLiteral("fleet.csv"));
         program->dialogs.saveAnswers.push_back(path);
-        Child<QPushButton>(*fleet, QStringLiteral("exportButton"))->click();
+        Child<QPushButton>(*fleet, "exportButton")->click();
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray csv = file.readAll();
@@ -219,7 +217,7 @@ private slots:
         showGenerated(200);
         const FleetModel &model = fleet->model();
         const FleetFilterModel &shown = fleet->shown();
-        Child<QTableView>(*fleet, QStringLiteral("fleetTable"))
+        Child<QTableView>(*fleet, "fleetTable")
             ->sortByColumn(ostrevik::kFleetCraneShare, Qt::DescendingOrder);
         const auto shareAt = [&](int r) {
             return shown.index(r, ostrevik::kFleetCraneShare)
@@ -233,27 +231,25 @@ private slots:
             shown.index(0, ostrevik::kFleetCraneShare).data(FleetModel::kSortRole).toLongLong() >
             100);
 
-        for (int s = 1; s < Child<QComboBox>(*fleet, QStringLiteral("stateBox"))->count(); ++s) {
-            Child<QComboBox>(*fleet, QStringLiteral("stateBox"))->setCurrentIndex(s);
+        for (int s = 1; s < Child<QComboBox>(*fleet, "stateBox")->count(); ++s) {
+            Child<QComboBox>(*fleet, "stateBox")->setCurrentIndex(s);
             int expected = 0;
             for (int r = 0; r < model.rowCount(); ++r)
                 expected += ostrevik::FleetStateText(model.fleetRow(r).state) ==
-                            Child<QComboBox>(*fleet, QStringLiteral("stateBox"))
-                                ->currentText()
-                                .toStdString();
+                            Child<QComboBox>(*fleet, "stateBox")->currentText().toStdString();
             QCOMPARE(shown.rowCount(), expected);
             for (int r = 0; r < shown.rowCount(); ++r)
                 QCOMPARE(Shown(shown, r, ostrevik::kFleetState),
-                         Child<QComboBox>(*fleet, QStringLiteral("stateBox"))->currentText());
+                         Child<QComboBox>(*fleet, "stateBox")->currentText());
         }
-        Child<QComboBox>(*fleet, QStringLiteral("stateBox"))->setCurrentIndex(0);
+        Child<QComboBox>(*fleet, "stateBox")->setCurrentIndex(0);
         QCOMPARE(shown.rowCount(), 200);
         // "Объект 3" of every tenth crane, in any case.
-        Child<QLineEdit>(*fleet, QStringLiteral("filterEdit"))->setText(QStringLiteral("объект 3"));
+        Child<QLineEdit>(*fleet, "filterEdit")->setText(QStringLiteral("объект 3"));
         QCOMPARE(shown.rowCount(), 20);
-        Child<QLineEdit>(*fleet, QStringLiteral("filterEdit"))->setText(QStringLiteral("Кран 17"));
+        Child<QLineEdit>(*fleet, "filterEdit")->setText(QStringLiteral("Кран 17"));
         QCOMPARE(shown.rowCount(), 11); // 17 and 170 to 179
-        Child<QLineEdit>(*fleet, QStringLiteral("filterEdit"))->clear();
+        Child<QLineEdit>(*fleet, "filterEdit")->clear();
         QCOMPARE(shown.rowCount(), 200);
     }
 
@@ -286,9 +282,9 @@ private slots:
         QTRY_COMPARE(fleet->model().rowCount(), 6);
         const int r = RowOf(fleet->model(), 77);
         QVERIFY(r >= 0);
-        Child<QTableView>(*fleet, QStringLiteral("fleetTable"))
+        Child<QTableView>(*fleet, "fleetTable")
             ->setCurrentIndex(fleet->shown().mapFromSource(fleet->model().index(r, 0)));
-        Child<QPushButton>(*fleet, QStringLiteral("openButton"))->click();
+        Child<QPushButton>(*fleet, "openButton")->click();
         QTRY_COMPARE(program->program.currentKey.image(), latest);
         ServiceLifeWindow &life = program->program.Form_Life;
         program->program.N_Life->trigger();
@@ -332,18 +328,17 @@ private slots:
         recorder.keep(key(30, 500), ReadoutOrigin::File, QStringLiteral("/k/other.512"));
         program->program.Form_Archive.N_Fleet->trigger();
         QTRY_COMPARE(fleet->shown().rowCount(), 2);
-        Child<QTableView>(*fleet, QStringLiteral("fleetTable"))
+        Child<QTableView>(*fleet, "fleetTable")
             ->sortByColumn(ostrevik::kFleetLimiter, Qt::DescendingOrder);
-        Child<QTableView>(*fleet, QStringLiteral("fleetTable"))
-            ->setCurrentIndex(fleet->shown().index(0, 0));
-        Child<QPushButton>(*fleet, QStringLiteral("openButton"))->click();
+        Child<QTableView>(*fleet, "fleetTable")->setCurrentIndex(fleet->shown().index(0, 0));
+        Child<QPushButton>(*fleet, "openButton")->click();
         QTRY_COMPARE(program->program.currentKey.image(), latest);
         QVERIFY(program->messages.messages.empty());
         // Gone meanwhile: told, nothing opened.
         QVERIFY(InArchive(recorder, [&](KeyArchive &archive) {
             return archive.remove(KeyArchive::hashOf(latest));
         }));
-        Child<QPushButton>(*fleet, QStringLiteral("openButton"))->click();
+        Child<QPushButton>(*fleet, "openButton")->click();
         QTRY_COMPARE(program->messages.messages.size(), 1u);
         QCOMPARE(program->program.currentKey.image(), latest);
     }

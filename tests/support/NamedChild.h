@@ -5,10 +5,16 @@
 
 // A window's control found by its object name, as a test reaches the controls the window
 // keeps to itself.
-template <class T> T *Child(const QObject &parent, const QString &name)
+template <class T> T *Child(const QObject &parent, const char *name)
 {
-    T *child = parent.findChild<T *>(name);
+    T *child = parent.findChild<T *>(QString::fromLatin1(name));
     if (child == nullptr)
-        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
     return child;
+}
+
+// A part of such a control by the names of both: "group" of "craneDesign".
+template <class T> T *Child(const QObject &parent, const char *control, const char *part)
+{
+    return Child<T>(*Child<QObject>(parent, control), part);
 }

@@ -178,18 +178,10 @@ int main(int argc, char *argv[])
     // A5 for the crane, M5 for winch 1, the classes T5 and L1 for winch 2, entered in the
     // window as it opens for the key.
     life.showCurrentKey();
-    Child<QComboBox>(*Child<DesignEditor>(life, QStringLiteral("craneDesign")),
-                     QStringLiteral("group"))
-        ->setCurrentIndex(5);
-    Child<QComboBox>(*Child<DesignEditor>(life, QStringLiteral("winch1Design")),
-                     QStringLiteral("group"))
-        ->setCurrentIndex(5);
-    Child<QComboBox>(*Child<DesignEditor>(life, QStringLiteral("winch2Design")),
-                     QStringLiteral("group"))
-        ->setCurrentIndex(9);
-    Child<QComboBox>(*Child<DesignEditor>(life, QStringLiteral("winch2Design")),
-                     QStringLiteral("useClass"))
-        ->setCurrentIndex(5);
+    Child<QComboBox>(life, "craneDesign", "group")->setCurrentIndex(5);
+    Child<QComboBox>(life, "winch1Design", "group")->setCurrentIndex(5);
+    Child<QComboBox>(life, "winch2Design", "group")->setCurrentIndex(9);
+    Child<QComboBox>(life, "winch2Design", "useClass")->setCurrentIndex(5);
     ok = Save(life, folder, QStringLiteral("life.png")) && ok;
     life.hide();
     // The charts beside the main window, as the context menu opens them.
