@@ -427,11 +427,7 @@ void ServiceLifeWindow::designEdited()
 void ServiceLifeWindow::refresh()
 {
     const ostrevik::KeyImage &image = m_current.image();
-    ostrevik::CraneLifeInputs inputs;
-    inputs.limiterId = image.LimiterId();
-    inputs.installDate = image.InstallDate();
-    // The separator only shapes the summary's texts, which the assessment does not read.
-    inputs.summary = ostrevik::BuildSummary(image, ".");
+    ostrevik::CraneLifeInputs inputs = ostrevik::KeyLifeInputs(image);
     inputs.design = m_design;
     inputs.readout = DayOf(m_readoutDate->date());
     inputs.readoutOrigin = m_readoutOrigin;
@@ -483,12 +479,8 @@ void ServiceLifeWindow::showCurrentKey()
 
 void ServiceLifeWindow::saveReport3()
 {
-    const ServiceLifeReportInput input{m_current.image(),
-                                       m_design,
-                                       m_designOrigin,
-                                       m_assessment.assessment,
-                                       m_numberLocale.decimalPoint().toStdString(),
-                                       m_readoutOrigin};
+    const ServiceLifeReportInput input{m_current.image(), m_assessment, m_designOrigin,
+                                       m_numberLocale.decimalPoint().toStdString()};
     WriteServiceLifeReport(m_report3, m_reportTexts(), LocalDate(), input);
     SaveReportAs(m_dialogs, m_report3, m_lastPath, QStringLiteral("Оценка ресурса"));
 }

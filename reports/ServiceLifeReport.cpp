@@ -97,9 +97,8 @@ void AppendWinches(ReportDocument &document, const ostrevik::SummaryRow &row)
 void AppendInputs(ReportDocument &document, const ServiceLifeReportInput &input,
                   const ostrevik::LongTermSummary &summary)
 {
-    for (const ostrevik::SummaryRow &row : ostrevik::ServiceLifeInputRows(
-             input.image.LimiterId(), input.image.InstallDate(), input.assessment.readout,
-             input.readoutOrigin, input.design, input.decimalSeparator)) {
+    for (const ostrevik::SummaryRow &row :
+         ostrevik::CraneInputRows(input.crane, input.decimalSeparator)) {
         if (row.winch2.empty())
             AppendLabelled(document, row.label, row.winch1);
         else
@@ -111,9 +110,10 @@ void AppendInputs(ReportDocument &document, const ServiceLifeReportInput &input,
         return text.empty() ? std::string("нет проектного значения") : text;
     };
     AppendLabelled(document, "Классы проектных значений:",
-                   "крана: " + cells(input.design.crane, DesignSubject::Crane));
-    AppendWinches(document, {"", cells(input.design.mechanism[0], DesignSubject::Mechanism),
-                             cells(input.design.mechanism[1], DesignSubject::Mechanism)});
+                   "крана: " + cells(input.crane.inputs.design.crane, DesignSubject::Crane));
+    AppendWinches(document,
+                  {"", cells(input.crane.inputs.design.mechanism[0], DesignSubject::Mechanism),
+                   cells(input.crane.inputs.design.mechanism[1], DesignSubject::Mechanism)});
     AppendLabelled(document, "Время считывания по часам ограничителя:", summary.readingTimeText);
     AppendText(document, "Проектные данные: " + input.designOrigin);
 }
@@ -185,9 +185,9 @@ void AppendServiceLifeBody(ReportDocument &document, const ServiceLifeReportInpu
     document.appendEmptyLines(1);
     AppendDuty(document, summary);
     document.appendEmptyLines(1);
-    AppendFigures(document, ostrevik::ServiceLifeRows(input.assessment, separator));
+    AppendFigures(document, ostrevik::ServiceLifeRows(input.crane.assessment, separator));
     document.appendEmptyLines(1);
-    AppendConclusion(document, input.assessment);
+    AppendConclusion(document, input.crane.assessment);
 }
 
 void WriteServiceLifeReport(ReportDocument &document, const ReportTexts &texts,

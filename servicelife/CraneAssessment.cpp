@@ -37,6 +37,16 @@ FleetState StateOf(const CraneAssessment &c, LifeMark worst, bool anyDesign, boo
 
 } // namespace
 
+CraneLifeInputs KeyLifeInputs(const KeyImage &image)
+{
+    CraneLifeInputs inputs;
+    inputs.limiterId = image.LimiterId();
+    inputs.installDate = image.InstallDate();
+    // The separator only shapes the summary's texts, which the assessment does not read.
+    inputs.summary = BuildSummary(image, ".");
+    return inputs;
+}
+
 CraneAssessment AssessCrane(const CraneLifeInputs &inputs)
 {
     CraneAssessment c;

@@ -31,6 +31,10 @@ struct CraneLifeInputs {
     std::optional<EarlierReadout> earlier;
 };
 
+// What a checked key gives of the inputs: its limiter, installation date and summary; the
+// design, the readout date and the earlier readout are the caller's.
+CraneLifeInputs KeyLifeInputs(const KeyImage &image);
+
 enum class FleetState { Within, Warning, Exhausted, NoDesign, LittleData };
 
 // A crane's service life as every view shows it.

@@ -148,11 +148,7 @@ void RunLife(const std::vector<std::string> &arguments, std::ostream &out)
     const std::string separator = DecimalSeparatorOf(args);
     const LoadedKey key = OpenKeyFile(args.file(), separator);
 
-    CraneLifeInputs inputs;
-    inputs.limiterId = key.image.LimiterId();
-    inputs.installDate = key.image.InstallDate();
-    // The separator only shapes the summary's texts, which the assessment does not read.
-    inputs.summary = BuildSummary(key.image, ".");
+    CraneLifeInputs inputs = KeyLifeInputs(key.image);
     inputs.design = design;
     inputs.readout = readout;
     inputs.readoutOrigin = asOf ? "" : "сегодня";
