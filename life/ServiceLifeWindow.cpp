@@ -166,6 +166,7 @@ void ServiceLifeWindow::createControls()
     auto *mechLabel = new QLabel(QStringLiteral("Проектная группа &механизма:"), this);
     for (int w = 0; w < 2; ++w) {
         m_winchDesigns[w] = new DesignEditor(ostrevik::DesignSubject::Mechanism, this);
+        m_winchDesigns[w]->setObjectName(u"winch%1Design"_s.arg(w + 1));
         grid->addWidget(m_winchDesigns[w], row, 1 + w);
     }
     mechLabel->setBuddy(m_winchDesigns[0]->groupBox());
@@ -185,6 +186,7 @@ void ServiceLifeWindow::createControls()
     auto *hoursLabel = new QLabel(QStringLiteral("До ограничителя: S, ч&асов:"), this);
     for (int w = 0; w < 2; ++w) {
         m_priorHours[w] = newCount(static_cast<int>(ostrevik::kMaxDesignHours));
+        m_priorHours[w]->setObjectName(u"winch%1PriorHours"_s.arg(w + 1));
         grid->addWidget(m_priorHours[w], row, 1 + w, Qt::AlignLeft);
     }
     hoursLabel->setBuddy(m_priorHours[0]);
@@ -218,6 +220,7 @@ void ServiceLifeWindow::createControls()
             grid->addWidget(Heading(QStringLiteral("Механизм подъёма, по времени"), this), row, 0);
             for (int w = 0; w < 2; ++w) {
                 m_winchBars[w] = newBar();
+                m_winchBars[w]->setObjectName(u"winch%1Bar"_s.arg(w + 1));
                 grid->addWidget(m_winchBars[w], row, 1 + w);
             }
             ++row;
@@ -280,28 +283,14 @@ void ServiceLifeWindow::createControls()
                    [this] { saveReport3(); });
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     const std::pair<QWidget *, QLatin1StringView> named[] = {
-        {m_keyLabel, "keyLabel"_L1},
-        {m_rateFromLabel, "rateFromLabel"_L1},
-        {m_readoutDate, "readoutDate"_L1},
-        {m_readoutOriginLabel, "readoutOriginLabel"_L1},
-        {m_craneDesign, "craneDesign"_L1},
-        {m_craneCapacity, "craneCapacity"_L1},
-        {m_winchDesigns[0], "winch1Design"_L1},
-        {m_winchDesigns[1], "winch2Design"_L1},
-        {m_priorCycles, "priorCycles"_L1},
-        {m_priorHours[0], "winch1PriorHours"_L1},
-        {m_priorHours[1], "winch2PriorHours"_L1},
-        {m_priorFactor, "priorFactor"_L1},
-        {m_craneKind, "craneKind"_L1},
-        {m_madeDate, "madeDate"_L1},
-        {m_calendarLabel, "calendarLabel"_L1},
-        {m_craneBar, "craneBar"_L1},
-        {m_winchBars[0], "winch1Bar"_L1},
-        {m_winchBars[1], "winch2Bar"_L1},
-        {m_missingLabel, "missingLabel"_L1},
-        {m_exhaustedLabel, "exhaustedLabel"_L1},
-        {m_report3Button, "report3Button"_L1},
-        {m_closeButton, "closeButton"_L1}};
+        {m_keyLabel, "keyLabel"_L1},           {m_rateFromLabel, "rateFromLabel"_L1},
+        {m_readoutDate, "readoutDate"_L1},     {m_readoutOriginLabel, "readoutOriginLabel"_L1},
+        {m_craneDesign, "craneDesign"_L1},     {m_craneCapacity, "craneCapacity"_L1},
+        {m_priorCycles, "priorCycles"_L1},     {m_priorFactor, "priorFactor"_L1},
+        {m_craneKind, "craneKind"_L1},         {m_madeDate, "madeDate"_L1},
+        {m_calendarLabel, "calendarLabel"_L1}, {m_craneBar, "craneBar"_L1},
+        {m_missingLabel, "missingLabel"_L1},   {m_exhaustedLabel, "exhaustedLabel"_L1},
+        {m_report3Button, "report3Button"_L1}, {m_closeButton, "closeButton"_L1}};
     for (const auto &[widget, name] : named)
         widget->setObjectName(name);
     m_readoutDate->setFocus();
