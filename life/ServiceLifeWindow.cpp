@@ -350,8 +350,7 @@ void ServiceLifeWindow::takeCrane()
     if (m_current.key().valid) {
         if (const std::optional<ostrevik::KeptReadout> kept =
                 m_store.earlierReadout(crane, m_current.key().summary.MotorMinutes))
-            m_earlier =
-                ostrevik::EarlierReadout{ostrevik::BuildSummary(kept->image, "."), kept->day};
+            m_earlier = ostrevik::EarlierReadoutOf(*kept);
     }
     const std::optional<std::string> stored = m_store.load(crane);
     const std::optional<ostrevik::DesignClassification> design =

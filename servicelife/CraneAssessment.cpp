@@ -47,6 +47,11 @@ CraneLifeInputs KeyLifeInputs(const KeyImage &image)
     return inputs;
 }
 
+EarlierReadout EarlierReadoutOf(const KeptReadout &kept)
+{
+    return {BuildSummary(kept.image, "."), kept.day};
+}
+
 CraneAssessment AssessCrane(const CraneLifeInputs &inputs)
 {
     CraneAssessment c;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesignClassification.h"
+#include "KeptReadout.h"
 #include "LoadedKey.h"
 #include "LongTermSummary.h"
 #include "ServiceLife.h"
@@ -34,6 +35,9 @@ struct CraneLifeInputs {
 // What a checked key gives of the inputs: its limiter, installation date and summary; the
 // design, the readout date and the earlier readout are the caller's.
 CraneLifeInputs KeyLifeInputs(const KeyImage &image);
+
+// The earlier readout as the assessment takes it from one the store kept: its summary and day.
+EarlierReadout EarlierReadoutOf(const KeptReadout &kept);
 
 enum class FleetState { Within, Warning, Exhausted, NoDesign, LittleData };
 
