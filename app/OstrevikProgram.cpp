@@ -1,7 +1,7 @@
 #include "OstrevikProgram.h"
 
-#include "FleetArchive.h"
 #include "ContextMenuKey.h"
+#include "FleetArchive.h"
 #include "GuardedConnect.h"
 
 #include <QAction>
@@ -33,7 +33,7 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
     Form_Main.attachCalibrationWindow(Form_SInfo);
 
     N_Life =
-        Form_Main.addImageAction(QStringLiteral("Ресурс"), [this] { Form_Life.N_LifeClick(); });
+        Form_Main.addImageAction(QStringLiteral("Ресурс"), [this] { Form_Life.showCurrentKey(); });
     N_Charts = Form_Main.addImageAction(QStringLiteral("Графики"),
                                         [this] { Form_Charts.open(&Form_Main); });
     N_Archive = Form_Main.addMenuAction(QStringLiteral("Архив ключей"),

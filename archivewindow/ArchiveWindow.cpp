@@ -4,9 +4,9 @@
 #include "ArchiveReadoutsPane.h"
 #include "DialogButton.h"
 #include "GuardedConnect.h"
+#include "KeyArchive.h"
 #include "Placement.h"
 #include "ScrollingArea.h"
-#include "KeyArchive.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
 #include "GuardedConnect.h"
-#include "WindowServices.h"
 #include "Placement.h"
+#include "WindowServices.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -85,10 +85,8 @@ ChartWindow::ChartWindow(const CurrentKey &current, const WindowServices &servic
         if (m_records.resetView())
             recordView->update();
     });
-    GuardedConnect(saveButton, &QPushButton::clicked, this, m_errors,
-                   [this] { saveShownChart(); });
-    GuardedConnect(copyButton, &QPushButton::clicked, this, m_errors,
-                   [this] { copyShownChart(); });
+    GuardedConnect(saveButton, &QPushButton::clicked, this, m_errors, [this] { saveShownChart(); });
+    GuardedConnect(copyButton, &QPushButton::clicked, this, m_errors, [this] { copyShownChart(); });
     GuardedConnect(&m_current, &CurrentKey::loaded, this, m_errors, [this] { keyChanged(); });
     GuardedConnect(&m_current, &CurrentKey::cleared, this, m_errors, [this] { keyChanged(); });
     showHint();

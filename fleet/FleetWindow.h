@@ -36,20 +36,11 @@ public:
     FleetWindow(const QWidget &mainWindow, RowsRequest rows, FileDialogService &dialogs,
                 const ErrorDisplay &errors, QWidget *parent = nullptr);
 
-    QLineEdit *Edit_Filter;
-    QComboBox *ComboBox_State;
-    QTableView *Grid_Fleet;
-    QLabel *Label_Count;
-    QPushButton *Button_Open;
-    QPushButton *Button_Export;
-    QPushButton *Button_Refresh;
-    QPushButton *Button_Close;
-
     // Shows the fleet as it stands now, in front, once the archive has answered.
     void showFleet();
     void refresh();
-    void Button_OpenClick();
-    void Button_ExportClick();
+    void openSelectedReadout();
+    void exportCsv();
     void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
 
     const FleetModel &model() const { return *m_model; }
@@ -73,4 +64,13 @@ private:
     FleetModel *m_model;
     FleetFilterModel *m_shown;
     QString m_lastPath;
+    // The controls, each named as its member without m_, the table "fleetTable".
+    QLineEdit *m_filterEdit;
+    QComboBox *m_stateBox;
+    QTableView *m_table;
+    QLabel *m_countLabel;
+    QPushButton *m_openButton;
+    QPushButton *m_exportButton;
+    QPushButton *m_refreshButton;
+    QPushButton *m_closeButton;
 };

@@ -11,7 +11,7 @@ ArchiveDesignStore::ArchiveDesignStore(ArchiveRecorder &recorder) : m_recorder(r
     });
 }
 
-std::optional<std::string> ArchiveDesignStore::load(const CraneIdentity &crane)
+std::optional<std::string> ArchiveDesignStore::load(const ostrevik::CraneIdentity &crane)
 {
     const std::optional<std::string> known = m_session.load(crane);
     if (m_answered.erase(crane) == 0) {
@@ -44,7 +44,7 @@ std::optional<std::string> ArchiveDesignStore::load(const CraneIdentity &crane)
     return known;
 }
 
-void ArchiveDesignStore::save(const CraneIdentity &crane, const std::string &design)
+void ArchiveDesignStore::save(const ostrevik::CraneIdentity &crane, const std::string &design)
 {
     m_session.save(crane, design);
     m_asked.erase(crane);
@@ -76,7 +76,7 @@ ArchiveDesignStore::firstKept(const ostrevik::KeyImage &image)
     if (const auto known = m_keptDays.find(hash); known != m_keptDays.end())
         return known->second;
     if (m_askedDays.insert(hash).second) {
-        const CraneIdentity crane{image.LimiterId(), image.InstallDate()};
+        const ostrevik::CraneIdentity crane{image.LimiterId(), image.InstallDate()};
         m_recorder.run(
             &m_context,
             [hash](KeyArchive &archive) -> std::optional<std::chrono::year_month_day> {
@@ -98,16 +98,16 @@ ArchiveDesignStore::firstKept(const ostrevik::KeyImage &image)
     return std::nullopt;
 }
 
-std::optional<KeptReadout> ArchiveDesignStore::earlierReadout(const CraneIdentity &crane,
-                                                              std::uint32_t motorMinutes)
+std::optional<ostrevik::KeptReadout>
+ArchiveDesignStore::earlierReadout(const ostrevik::CraneIdentity &crane, std::uint32_t motorMinutes)
 {
-    const std::pair<CraneIdentity, std::uint32_t> asked{crane, motorMinutes};
+    const std::pair<ostrevik::CraneIdentity, std::uint32_t> asked{crane, motorMinutes};
     if (const auto known = m_earlier.find(asked); known != m_earlier.end())
         return known->second;
     if (m_askedEarlier.insert(asked).second) {
         m_recorder.run(
             &m_context,
-            [crane, motorMinutes](KeyArchive &archive) -> std::optional<KeptReadout> {
+            [crane, motorMinutes](KeyArchive &archive) -> std::optional<ostrevik::KeptReadout> {
                 // In time order: the last one below the motor minutes is the latest before.
                 const std::vector<ArchivedReadout> readouts =
                     archive.readouts(crane.limiterId, crane.installDate);
@@ -115,12 +115,12 @@ std::optional<KeptReadout> ArchiveDesignStore::earlierReadout(const CraneIdentit
                     if (r->motorMinutes >= motorMinutes)
                         continue;
                     if (const std::optional<ostrevik::KeyImage> image = archive.image(r->hash))
-                        return KeptReadout{*image, LocalDay(r->archivedAt)};
+                        return ostrevik::KeptReadout{*image, LocalDay(r->archivedAt)};
                     break;
                 }
                 return std::nullopt;
             },
-            [this, asked](const std::optional<KeptReadout> &kept) {
+            [this, asked](const std::optional<ostrevik::KeptReadout> &kept) {
                 m_askedEarlier.erase(asked);
                 if (!kept)
                     return;

@@ -2,6 +2,7 @@
 // doubles and the archive a scratch SQLite file: one key after another reaches every window
 // and the archive. And the program itself starts.
 #include "ArchiveJob.h"
+#include "NamedChild.h"
 #include "ProgramFixture.h"
 
 #include "KeyArchive.h"
@@ -117,8 +118,9 @@ void ProgramTest::checkKeyEverywhere(ProgramFixture &f, const QString &path, std
 
     // So does "Ресурс", open too.
     QVERIFY(p.Form_Life.isVisible());
-    QVERIFY(p.Form_Life.StaticText_Key->text().startsWith(
-        QStringLiteral("Ограничитель № %1,").arg(expected.image.LimiterId())));
+    QVERIFY(Child<QLabel>(p.Form_Life, "keyLabel")
+                ->text()
+                .startsWith(QStringLiteral("Ограничитель № %1,").arg(expected.image.LimiterId())));
 
     // The key window saves its bytes.
     const QString saved = f.archive.folder.filePath(QStringLiteral("saved.512"));

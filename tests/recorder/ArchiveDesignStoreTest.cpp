@@ -34,7 +34,7 @@ private slots:
     void designIsFoundAgainByTheNextRunForThatCraneOnly()
     {
         useArchive(QStringLiteral("sqlite:") + m_folder.filePath(QStringLiteral("a.sqlite")));
-        const CraneIdentity crane{7, 312};
+        const ostrevik::CraneIdentity crane{7, 312};
         const std::string design = "crane=A5;winch1=M5;winch2=T5/L1";
         {
             FakeMessageService messages;
@@ -51,8 +51,8 @@ private slots:
         FakeMessageService messages;
         ArchiveRecorder recorder(messages);
         ArchiveDesignStore store(recorder);
-        std::vector<CraneIdentity> arrived;
-        store.onArrived([&](const CraneIdentity &c) { arrived.push_back(c); });
+        std::vector<ostrevik::CraneIdentity> arrived;
+        store.onArrived([&](const ostrevik::CraneIdentity &c) { arrived.push_back(c); });
         // The archive answers on its own thread: first what this run knows, nothing.
         QVERIFY(!store.load(crane));
         QTRY_COMPARE(arrived.size(), 1u);
@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(store.load(crane), std::optional(design));
         // The same limiter installed anew is another crane; its answer, nothing, changes
         // nothing shown and is not told.
-        const CraneIdentity anew{7, 313};
+        const ostrevik::CraneIdentity anew{7, 313};
         QVERIFY(!store.load(anew));
         QTRY_COMPARE(recorder.pending(), 0);
         QCOMPARE(arrived.size(), 1u);
@@ -80,7 +80,7 @@ private slots:
         FakeMessageService messages;
         ArchiveRecorder recorder(messages);
         ArchiveDesignStore store(recorder);
-        const CraneIdentity crane{9, 100};
+        const ostrevik::CraneIdentity crane{9, 100};
         store.save(crane, "crane=A3");
         QCOMPARE(store.load(crane), std::optional<std::string>("crane=A3"));
         QTRY_COMPARE(recorder.pending(), 0);
@@ -105,7 +105,7 @@ private slots:
             WriteImageFile(QDir(m_folder.path()), QStringLiteral("55.512"), key.image()));
         f.program.Form_Main.Button_LFile->click();
         // A hidden window waits: it takes the crane when it opens.
-        life.N_LifeClick();
+        life.showCurrentKey();
         // Not back from the archive yet: the window shows the crane without a design.
         QCOMPARE(life.design(), ostrevik::DesignClassification{});
         QTRY_COMPARE(QString::fromStdString(ostrevik::FormatDesignClassification(life.design())),

@@ -62,12 +62,12 @@ ostrevik::ReportDocument ServiceLifeDocument()
     using ostrevik::DesignChoice;
     const ostrevik::DesignClassification design{DesignChoice::ofGroup(8),
                                                 {DesignChoice::ofGroup(5), DesignChoice{}}};
-    const ostrevik::ServiceLifeAssessment life =
-        ostrevik::AssessServiceLife(image, reportsample::kReportDate, design);
+    const ostrevik::CraneAssessment life =
+        reportsample::assessed(image, design, reportsample::kReportDate);
     ostrevik::ReportDocument document;
     ostrevik::WriteServiceLifeReport(
         document, {"КБ-403 № 17", "Иванов И. И."}, reportsample::kReportDate,
-        {image, design, "сохранены ранее для этого крана в этом сеансе программы", life, ","});
+        {image, life, "сохранены ранее для этого крана в этом сеансе программы", ","});
     return document;
 }
 

@@ -168,7 +168,7 @@ void KeyboardTest::keysOfEveryWindow()
     if (&window == &program.Form_Charts)
         program.Form_Charts.open();
     else if (&window == &program.Form_Life)
-        program.Form_Life.N_LifeClick();
+        program.Form_Life.showCurrentKey();
     else
         window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

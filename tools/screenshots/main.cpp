@@ -5,6 +5,7 @@
 // Usage: ostrevik-screenshots OUTPUT_FOLDER [KEY.512]
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
+#include "NamedChild.h"
 #include "ProgramFixture.h"
 
 #include "AppMessages.h"
@@ -176,11 +177,11 @@ int main(int argc, char *argv[])
 
     // A5 for the crane, M5 for winch 1, the classes T5 and L1 for winch 2, entered in the
     // window as it opens for the key.
-    life.N_LifeClick();
-    life.Design_Crane->ComboBox_Group->setCurrentIndex(5);
-    life.Design_Mech[0]->ComboBox_Group->setCurrentIndex(5);
-    life.Design_Mech[1]->ComboBox_Group->setCurrentIndex(9);
-    life.Design_Mech[1]->ComboBox_Use->setCurrentIndex(5);
+    life.showCurrentKey();
+    Child<QComboBox>(life, "craneDesign", "group")->setCurrentIndex(5);
+    Child<QComboBox>(life, "winch1Design", "group")->setCurrentIndex(5);
+    Child<QComboBox>(life, "winch2Design", "group")->setCurrentIndex(9);
+    Child<QComboBox>(life, "winch2Design", "useClass")->setCurrentIndex(5);
     ok = Save(life, folder, QStringLiteral("life.png")) && ok;
     life.hide();
     // The charts beside the main window, as the context menu opens them.

@@ -4,6 +4,9 @@
 
 #include <map>
 
+namespace ostrevik
+{
+
 // Keeps the designs for the run of the program only; it keeps no readouts.
 class SessionDesignStore : public DesignStore
 {
@@ -11,7 +14,7 @@ public:
     std::optional<std::string> load(const CraneIdentity &crane) override;
     void save(const CraneIdentity &crane, const std::string &design) override;
     std::string placeName() const override;
-    std::optional<std::chrono::year_month_day> firstKept(const ostrevik::KeyImage &) override
+    std::optional<std::chrono::year_month_day> firstKept(const KeyImage &) override
     {
         return std::nullopt;
     }
@@ -23,3 +26,5 @@ public:
 private:
     std::map<CraneIdentity, std::string> m_designs;
 };
+
+} // namespace ostrevik

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesignClassification.h"
+#include "CraneAssessment.h"
 #include "LongTermSummary.h"
 #include "ServiceLife.h"
 
@@ -27,31 +27,20 @@ struct FleetCrane {
     std::chrono::year_month_day readoutDate{};
     std::optional<LongTermSummary> summary; // none when the archive holds no inputs for it
     std::optional<std::string> design;      // the stored line, as kept
+    // The latest readout of the crane with fewer motor minutes, when the archive holds its
+    // inputs: the one "Ресурс" takes the rate since the earlier readout from.
+    std::optional<EarlierReadout> earlier;
 };
 
-enum class FleetState { Within, Warning, Exhausted, NoDesign, LittleData };
-
-struct FleetRow {
+// The crane's row: what "Ресурс" shows for its latest readout.
+struct FleetRow : CraneAssessment {
     FleetCrane crane;
-    ServiceLifeAssessment assessment;
-    std::optional<std::int64_t> craneShareTenths;
-    // The larger share of the two winches' hoist mechanisms.
-    std::optional<std::int64_t> mechanismShareTenths;
-    LifeMark mechanismMark = LifeMark::Normal;
-    // The earliest month a share reaches 100 % at its rate.
-    std::optional<std::chrono::year_month> forecast;
-    std::optional<std::chrono::year_month_day> calendarDue;
-    FleetState state = FleetState::LittleData;
 };
 
-// The crane's row, assessed on `asOf` when given, else on its readout date.
+// The crane's row, assessed on `asOf` when given, else on its readout date, as "Ресурс"
+// assesses that readout: with the design line read as it reads it and the earlier readout.
 FleetRow AssessFleetCrane(const FleetCrane &crane,
                           const std::optional<std::chrono::year_month_day> &asOf);
-
-// "в пределах ресурса", "внимание", "ресурс исчерпан", "нет проекта", "мало данных".
-std::string FleetStateText(FleetState state);
-// The mark whose colour a state takes; none for a state without a share to colour.
-std::optional<LifeMark> FleetStateMark(FleetState state);
 
 // The column titles, and a row's texts under them; the window, its CSV file and the
 // dump tool show the same.

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <vector>
 
-namespace ostrevik::dump
+namespace ostrevik
 {
 
 namespace
@@ -115,4 +115,4 @@ void WriteTabRow(std::ostream &out, std::span<const std::string_view> fields)
     out << '\n';
 }
 
-} // namespace ostrevik::dump
+} // namespace ostrevik

@@ -1,27 +1,16 @@
 #pragma once
 
+#include "CraneIdentity.h"
+#include "KeptReadout.h"
 #include "KeyImage.h"
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
-// A crane as its key names it: the limiter's number and its installation date. A limiter
-// moved to another crane is installed anew, so the pair stays with one crane.
-struct CraneIdentity {
-    std::uint16_t limiterId = 0;
-    std::uint16_t installDate = 0;
-
-    friend auto operator<=>(const CraneIdentity &, const CraneIdentity &) = default;
-};
-
-// A readout of the crane kept from before: its bytes and the day it came in.
-struct KeptReadout {
-    ostrevik::KeyImage image;
-    std::chrono::year_month_day day;
-};
+namespace ostrevik
+{
 
 // Where the design of each crane is kept between readouts, as the text of
 // FormatDesignClassification, which the store need not understand, and what it knows of
@@ -32,8 +21,7 @@ public:
     virtual ~DesignStore() = default;
 
     // The day these bytes first came in; none when never kept.
-    virtual std::optional<std::chrono::year_month_day>
-    firstKept(const ostrevik::KeyImage &image) = 0;
+    virtual std::optional<std::chrono::year_month_day> firstKept(const KeyImage &image) = 0;
     // The latest readout of the crane with fewer motor minutes than given; none without.
     virtual std::optional<KeptReadout> earlierReadout(const CraneIdentity &crane,
                                                       std::uint32_t motorMinutes) = 0;
@@ -60,3 +48,5 @@ protected:
 private:
     std::function<void(const CraneIdentity &)> m_arrived;
 };
+
+} // namespace ostrevik

@@ -1,5 +1,8 @@
 #include "SessionDesignStore.h"
 
+namespace ostrevik
+{
+
 std::optional<std::string> SessionDesignStore::load(const CraneIdentity &crane)
 {
     const auto it = m_designs.find(crane);
@@ -17,3 +20,5 @@ std::string SessionDesignStore::placeName() const
 {
     return "в этом сеансе программы";
 }
+
+} // namespace ostrevik

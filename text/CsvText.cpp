@@ -1,6 +1,6 @@
 #include "CsvText.h"
 
-namespace ostrevik::dump
+namespace ostrevik
 {
 
 std::string CsvField(std::string_view text)
@@ -37,4 +37,4 @@ std::string_view TrimSpaces(std::string_view text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-} // namespace ostrevik::dump
+} // namespace ostrevik

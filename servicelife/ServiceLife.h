@@ -61,6 +61,8 @@ struct LifeFigure {
     std::string noForecast;
     // What limits the figures: a counter at its top, counts the key cannot hold true.
     std::vector<std::string> notes;
+
+    friend bool operator==(const LifeFigure &, const LifeFigure &) = default;
 };
 
 // One winch's part in the crane structure's duty.
@@ -71,6 +73,8 @@ struct CraneContribution {
     std::int64_t ownTenths = 0;
     // (G_w / G_crane)^3 x Kp x cycles, nearest tenth.
     std::int64_t contributionTenths = 0;
+
+    friend bool operator==(const CraneContribution &, const CraneContribution &) = default;
 };
 
 struct CraneLife {
@@ -79,6 +83,8 @@ struct CraneLife {
     // G_crane: the typed capacity, else the larger winch's.
     std::uint32_t capacity = 0;
     bool capacityGiven = false;
+
+    friend bool operator==(const CraneLife &, const CraneLife &) = default;
 };
 
 // The calendar rule: the special assessment is due a number of years after manufacture
@@ -90,6 +96,8 @@ struct CalendarDue {
     LifeMark mark = LifeMark::Normal;
     // Why there is no due day; empty when there is one.
     std::string noDue;
+
+    friend bool operator==(const CalendarDue &, const CalendarDue &) = default;
 };
 
 // An earlier readout of the same crane, as the archive keeps it: its summary and the day
@@ -112,6 +120,8 @@ struct ServiceLifeAssessment {
     CalendarDue calendar;
     // What the user has still to give, one sentence each.
     std::vector<std::string> missing;
+
+    friend bool operator==(const ServiceLifeAssessment &, const ServiceLifeAssessment &) = default;
 };
 
 // The first day of the month the key's installation date names (year 2000 + date / 100,

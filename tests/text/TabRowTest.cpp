@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-namespace ostrevik::dump
+namespace ostrevik
 {
 namespace
 {
@@ -56,4 +56,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace ostrevik::dump
+} // namespace ostrevik

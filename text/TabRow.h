@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrevik::dump
+namespace ostrevik
 {
 
 // User text (file names, crane names, sources, messages) made safe for one field of a
@@ -22,4 +22,4 @@ void WriteTabRow(std::ostream &out, std::initializer_list<std::string_view> fiel
 void WriteTabRow(std::ostream &out, std::span<const std::string> fields);
 void WriteTabRow(std::ostream &out, std::span<const std::string_view> fields);
 
-} // namespace ostrevik::dump
+} // namespace ostrevik

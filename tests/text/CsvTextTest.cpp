@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ostrevik::dump
+namespace ostrevik
 {
 namespace
 {
@@ -46,4 +46,4 @@ TEST(CsvTextTest, TrimSpacesDropsPaddingOnBothSidesOnly)
 }
 
 } // namespace
-} // namespace ostrevik::dump
+} // namespace ostrevik

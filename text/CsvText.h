@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrevik::dump
+namespace ostrevik
 {
 
 // One RFC 4180 field: quoted, with its quotes doubled, when it holds a comma, a quote
@@ -17,4 +17,4 @@ std::string CsvRecord(std::span<const std::string> fields);
 // The text without the spaces that pad it to the width of its alternatives.
 std::string_view TrimSpaces(std::string_view text);
 
-} // namespace ostrevik::dump
+} // namespace ostrevik
