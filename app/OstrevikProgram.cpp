@@ -15,37 +15,36 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
       Form_Key(currentKey, Form_Main, services.portDevices, windowServices),
       Form_Report(Form_Main, currentKey, services.printDialogs, windowServices),
       recorder(services.messages), designs(recorder),
-      Form_Life(currentKey, Form_Main, designs, services.dialogs, errors,
-                [this] { return Form_Report.texts(); }),
-      Form_Charts(currentKey, windowServices),
-      Form_Archive(Form_Main, recorder, services.messages, services.dialogs, errors),
+      lifeWindow(
+          currentKey, Form_Main, designs, [this] { return Form_Report.texts(); }, windowServices),
+      chartWindow(currentKey, windowServices), archiveWindow(Form_Main, recorder, windowServices),
       // The query and the assessments of a large fleet run on the archive's thread.
       fleetWindow(
           Form_Main,
           [this](std::function<void(const FleetWindow::Rows &)> done) {
-              Form_Archive.archiveCall(
+              archiveWindow.archiveCall(
                   [](KeyArchive &archive) { return FleetRows(archive, std::nullopt); },
                   std::move(done));
           },
-          services.dialogs, errors, &Form_Archive)
+          windowServices, &archiveWindow)
 {
     UseShiftF10AsMenuKey(*QCoreApplication::instance());
     Form_Main.attachCalibrationWindow(Form_SInfo);
 
-    N_Life =
-        Form_Main.addImageAction(QStringLiteral("Ресурс"), [this] { Form_Life.showCurrentKey(); });
-    N_Charts = Form_Main.addImageAction(QStringLiteral("Графики"),
-                                        [this] { Form_Charts.open(&Form_Main); });
-    N_Archive = Form_Main.addMenuAction(QStringLiteral("Архив ключей"),
-                                        [this] { Form_Archive.showArchive(); });
+    lifeAction =
+        Form_Main.addImageAction(QStringLiteral("Ресурс"), [this] { lifeWindow.showCurrentKey(); });
+    chartsAction = Form_Main.addImageAction(QStringLiteral("Графики"),
+                                            [this] { chartWindow.open(&Form_Main); });
+    archiveAction = Form_Main.addMenuAction(QStringLiteral("Архив ключей"),
+                                            [this] { archiveWindow.showArchive(); });
 
-    GuardedConnect(&Form_Archive, &ArchiveWindow::fleetRequested, &fleetWindow, errors,
+    GuardedConnect(&archiveWindow, &ArchiveWindow::fleetRequested, &fleetWindow, errors,
                    [this] { fleetWindow.showFleet(); });
-    GuardedConnect(&fleetWindow, &FleetWindow::readoutChosen, &Form_Archive, errors,
-                   [this](const QString &hash) { Form_Archive.openReadout(hash); });
-    GuardedConnect(&Form_Charts, &ChartWindow::recordChosen, &Form_Main, errors,
+    GuardedConnect(&fleetWindow, &FleetWindow::readoutChosen, &archiveWindow, errors,
+                   [this](const QString &hash) { archiveWindow.openReadout(hash); });
+    GuardedConnect(&chartWindow, &ChartWindow::recordChosen, &Form_Main, errors,
                    [this](int index) { Form_Main.showRecord(index); });
-    GuardedConnect(&Form_Archive, &ArchiveWindow::readoutChosen, &Form_Main, errors,
+    GuardedConnect(&archiveWindow, &ArchiveWindow::readoutChosen, &Form_Main, errors,
                    [this](const ostrevik::KeyImage &image, const ostrevik::KeySource &source) {
                        Form_Main.openImage(image, source);
                    });
@@ -65,8 +64,8 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
                    [this](const ostrevik::KeyImage &image, const QString &path) {
                        recorder.keep(image, ReadoutOrigin::File, path);
                    });
-    GuardedConnect(&recorder, &ArchiveRecorder::kept, &Form_Archive, errors,
-                   [this] { Form_Archive.readoutKept(); });
+    GuardedConnect(&recorder, &ArchiveRecorder::kept, &archiveWindow, errors,
+                   [this] { archiveWindow.readoutKept(); });
     GuardedConnect(&Form_Main, &TForm_Main::keyWindowRequested, &Form_Key, errors,
                    [this] { Form_Key.Button_KeyClick(); });
     GuardedConnect(&Form_Main, &TForm_Main::reportWindowRequested, &Form_Report, errors,

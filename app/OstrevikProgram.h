@@ -55,13 +55,13 @@ public:
     ArchiveRecorder recorder;
     // The designs of the cranes are kept with them in the archive.
     ArchiveDesignStore designs;
-    ServiceLifeWindow Form_Life;
-    ChartWindow Form_Charts;
-    ArchiveWindow Form_Archive;
+    ServiceLifeWindow lifeWindow;
+    ChartWindow chartWindow;
+    ArchiveWindow archiveWindow;
     // "Ресурс парка", beside the archive window that asks for it.
     FleetWindow fleetWindow;
     // The main window's context-menu items of the windows beyond the recorder's own.
-    QAction *N_Life;
-    QAction *N_Charts;
-    QAction *N_Archive;
+    QAction *lifeAction;
+    QAction *chartsAction;
+    QAction *archiveAction;
 };

@@ -37,8 +37,7 @@ QString AddressText(const ArchiveAddress &address)
 } // namespace
 
 ArchiveWindow::ArchiveWindow(const QWidget &mainWindow, ArchiveRecorder &recorder,
-                             MessageService &messages, FileDialogService &dialogs,
-                             const ErrorDisplay &errors, QWidget *parent)
+                             const WindowServices &services, QWidget *parent)
     : QDialog(parent), m_mainWindow(mainWindow), m_recorder(recorder)
 {
     setObjectName(u"archiveWindow"_s);
@@ -49,11 +48,12 @@ ArchiveWindow::ArchiveWindow(const QWidget &mainWindow, ArchiveRecorder &recorde
     m_stateLabel = new QLabel(this);
     m_stateLabel->setObjectName(u"stateLabel"_s);
     m_stateLabel->setWordWrap(true);
-    m_calls = std::make_unique<ArchiveCalls>(*this, *m_stateLabel, recorder, messages, errors);
-    m_import.emplace(*m_calls, dialogs, [this] { refresh(); });
+    m_calls = std::make_unique<ArchiveCalls>(*this, *m_stateLabel, recorder, services.messages,
+                                             services.errors);
+    m_import.emplace(*m_calls, services.dialogs, [this] { refresh(); });
     m_check.emplace(*m_calls);
     m_journal.emplace(*m_calls, *this);
-    createControls(dialogs);
+    createControls(services.dialogs);
 }
 
 ArchiveWindow::~ArchiveWindow() = default;

@@ -5,9 +5,7 @@
 #include "ArchiveImport.h"
 #include "ArchiveJournal.h"
 #include "ArchiveRecorder.h"
-#include "ErrorDisplay.h"
-#include "FileDialogService.h"
-#include "MessageService.h"
+#include "WindowServices.h"
 
 #include "KeyImage.h"
 #include "LoadedKey.h"
@@ -35,9 +33,8 @@ class ArchiveWindow : public QDialog
     Q_OBJECT
 public:
     // It opens on the screen of `mainWindow`.
-    ArchiveWindow(const QWidget &mainWindow, ArchiveRecorder &recorder, MessageService &messages,
-                  FileDialogService &dialogs, const ErrorDisplay &errors,
-                  QWidget *parent = nullptr);
+    ArchiveWindow(const QWidget &mainWindow, ArchiveRecorder &recorder,
+                  const WindowServices &services, QWidget *parent = nullptr);
     ~ArchiveWindow() override;
 
     // The context-menu item: shows the archive in use, in front.

@@ -36,10 +36,11 @@ constexpr std::array kStates = {ostrevik::FleetState::Within, ostrevik::FleetSta
 
 } // namespace
 
-FleetWindow::FleetWindow(const QWidget &mainWindow, RowsRequest rows, FileDialogService &dialogs,
-                         const ErrorDisplay &errors, QWidget *parent)
-    : QDialog(parent), m_mainWindow(mainWindow), m_rows(std::move(rows)), m_dialogs(dialogs),
-      m_errors(errors), m_model(new FleetModel(this)), m_shown(new FleetFilterModel(this))
+FleetWindow::FleetWindow(const QWidget &mainWindow, RowsRequest rows,
+                         const WindowServices &services, QWidget *parent)
+    : QDialog(parent), m_mainWindow(mainWindow), m_rows(std::move(rows)),
+      m_dialogs(services.dialogs), m_errors(services.errors), m_model(new FleetModel(this)),
+      m_shown(new FleetFilterModel(this))
 {
     setObjectName(u"fleetWindow"_s);
     setWindowTitle(u" Ресурс парка"_s);

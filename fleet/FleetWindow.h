@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ErrorDisplay.h"
-#include "FileDialogService.h"
 #include "FleetAssessment.h"
+#include "WindowServices.h"
 
 #include <QDialog>
 #include <QLocale>
@@ -33,8 +32,8 @@ public:
     // fails (the one asked tells of that).
     using RowsRequest = std::function<void(std::function<void(const Rows &)> done)>;
 
-    FleetWindow(const QWidget &mainWindow, RowsRequest rows, FileDialogService &dialogs,
-                const ErrorDisplay &errors, QWidget *parent = nullptr);
+    FleetWindow(const QWidget &mainWindow, RowsRequest rows, const WindowServices &services,
+                QWidget *parent = nullptr);
 
     // Shows the fleet as it stands now, in front, once the archive has answered.
     void showFleet();

@@ -84,12 +84,11 @@ void ShowNote(QLabel &label, const QString &text)
 } // namespace
 
 ServiceLifeWindow::ServiceLifeWindow(const CurrentKey &current, const QWidget &mainWindow,
-                                     ostrevik::DesignStore &store, FileDialogService &dialogs,
-                                     const ErrorDisplay &errors,
+                                     ostrevik::DesignStore &store,
                                      std::function<ostrevik::ReportTexts()> reportTexts,
-                                     QWidget *parent)
+                                     const WindowServices &services, QWidget *parent)
     : QDialog(parent), m_current(current), m_mainWindow(mainWindow), m_store(store),
-      m_dialogs(dialogs), m_errors(errors), m_reportTexts(std::move(reportTexts))
+      m_dialogs(services.dialogs), m_errors(services.errors), m_reportTexts(std::move(reportTexts))
 {
     setObjectName(QStringLiteral("serviceLifeWindow"));
     setWindowTitle(QStringLiteral(" Ресурс"));

@@ -2,10 +2,9 @@
 
 #include "CurrentKey.h"
 #include "DesignStore.h"
-#include "ErrorDisplay.h"
-#include "FileDialogService.h"
 #include "ReportDocument.h"
 #include "ReportFrame.h"
+#include "WindowServices.h"
 
 #include "CraneAssessment.h"
 #include "DesignClassification.h"
@@ -38,10 +37,9 @@ class ServiceLifeWindow : public QDialog
 public:
     // It opens over the middle of `mainWindow`.
     ServiceLifeWindow(const CurrentKey &current, const QWidget &mainWindow,
-                      ostrevik::DesignStore &store, FileDialogService &dialogs,
-                      const ErrorDisplay &errors,
+                      ostrevik::DesignStore &store,
                       std::function<ostrevik::ReportTexts()> reportTexts,
-                      QWidget *parent = nullptr);
+                      const WindowServices &services, QWidget *parent = nullptr);
 
     // The main window's "Ресурс": the figures of the key as it stands now, in front.
     void showCurrentKey();

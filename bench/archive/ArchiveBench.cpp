@@ -210,8 +210,8 @@ void BM_GuiStallWhileWindowImports(benchmark::State &state)
     for (auto _ : state) {
         ProgramFixture windows;
         windows.program.show();
-        windows.program.N_Archive->trigger();
-        const ArchiveWindow &archive = windows.program.Form_Archive;
+        windows.program.archiveAction->trigger();
+        const ArchiveWindow &archive = windows.program.archiveWindow;
         windows.dialogs.folderAnswers.push_back(folder);
         QElapsedTimer clock;
         clock.start();

@@ -18,7 +18,7 @@ namespace
 
 struct LoadedMain : ProgramFixture {
     TForm_Main &main = program.Form_Main;
-    ChartWindow &charts = program.Form_Charts;
+    ChartWindow &charts = program.chartWindow;
 
     LoadedMain()
     {
@@ -41,7 +41,7 @@ void BM_ChartWindowShownForFullRing(benchmark::State &state)
     ChartWindow &charts = key.charts;
     const ostrevik::LoadedKey loaded = key.program.currentKey.key();
     for (auto _ : state) {
-        key.program.N_Charts->trigger();
+        key.program.chartsAction->trigger();
         WaitExposed(charts);
         charts.recordView->repaint();
         benchmark::DoNotOptimize(charts.recordChart().series().points.size());
@@ -63,7 +63,7 @@ void BM_RecordChartPanFrame(benchmark::State &state)
 {
     LoadedMain key;
     ChartWindow &charts = key.charts;
-    key.program.N_Charts->trigger();
+    key.program.chartsAction->trigger();
     WaitExposed(charts);
     ChartWidget &view = *charts.recordView;
     auto &chart = view.chart();

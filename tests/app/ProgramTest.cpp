@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -109,16 +110,16 @@ void ProgramTest::checkKeyEverywhere(ProgramFixture &f, const QString &path, std
     QCOMPARE(p.Form_Main.LastBlockIndex(), expected.lastBlockIndex);
 
     // The charts, open beside the main window, show this key.
-    QVERIFY(p.Form_Charts.isVisible());
+    QVERIFY(p.chartWindow.isVisible());
     const ostrevik::RecordSeries series =
         ostrevik::BuildRecordSeries(expected.image, expected.scales);
-    QCOMPARE(p.Form_Charts.recordChart().series().points.size(), series.points.size());
-    QCOMPARE(p.Form_Charts.recordChart().series().overloads, series.overloads);
-    QCOMPARE(p.Form_Charts.recordChart().series().gaps, series.gaps);
+    QCOMPARE(p.chartWindow.recordChart().series().points.size(), series.points.size());
+    QCOMPARE(p.chartWindow.recordChart().series().overloads, series.overloads);
+    QCOMPARE(p.chartWindow.recordChart().series().gaps, series.gaps);
 
     // So does "Ресурс", open too.
-    QVERIFY(p.Form_Life.isVisible());
-    QVERIFY(Child<QLabel>(p.Form_Life, "keyLabel")
+    QVERIFY(p.lifeWindow.isVisible());
+    QVERIFY(Child<QLabel>(p.lifeWindow, "keyLabel")
                 ->text()
                 .startsWith(QStringLiteral("Ограничитель № %1,").arg(expected.image.LimiterId())));
 
@@ -141,12 +142,12 @@ void ProgramTest::checkKeyEverywhere(ProgramFixture &f, const QString &path, std
     int listed = 0;
     for (const ArchivedCrane &crane : archive.cranes())
         total += static_cast<std::size_t>(crane.readoutCount);
-    const auto *cranes = p.Form_Archive.findChild<QTableWidget *>(QStringLiteral("cranesGrid"));
+    const auto *cranes = p.archiveWindow.findChild<QTableWidget *>(QStringLiteral("cranesGrid"));
     for (int r = 0; r < cranes->rowCount(); ++r)
         listed += cranes->item(r, 4)->text().toInt();
     QCOMPARE(total, archived);
     QCOMPARE(listed, static_cast<int>(archived));
-    QVERIFY(p.Form_Archive.isVisible());
+    QVERIFY(p.archiveWindow.isVisible());
 }
 
 void ProgramTest::openedKeysReachEveryWindowAndTheArchive()
@@ -160,9 +161,9 @@ void ProgramTest::openedKeysReachEveryWindowAndTheArchive()
     f.dialogs.openAnswers.push_back(first);
     p.Form_Main.Button_LFile->click();
     // The windows beyond the recorder's own open from the context menu and stay open.
-    p.N_Charts->trigger();
-    p.N_Life->trigger();
-    p.N_Archive->trigger();
+    p.chartsAction->trigger();
+    p.lifeAction->trigger();
+    p.archiveAction->trigger();
     checkKeyEverywhere(f, first, 1);
 
     // The next key replaces the first in every window while they stay open.
@@ -234,7 +235,10 @@ void ProgramTest::startOpensTheFirstFileNamed()
     QFETCH(QStringList, files);
     QFETCH(QString, opened);
     QFETCH(QString, message);
-    const QString notAKey = QDir::temp().filePath(QStringLiteral("ProgramTest-not-a-key.512"));
+    // A folder of its own: runs of the suite side by side must not share the file.
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString notAKey = folder.filePath(QStringLiteral("not-a-key.512"));
     {
         QFile file(notAKey);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -253,7 +257,6 @@ void ProgramTest::startOpensTheFirstFileNamed()
     };
     p.start(QStringList{QStringLiteral("ostrevik")} + files);
     QDir::setCurrent(started);
-    QFile::remove(notAKey);
 
     QVERIFY(p.Form_Main.isVisible());
     // The flow of "Файл" after its dialog, without the dialog.
@@ -270,7 +273,7 @@ void ProgramTest::startOpensTheFirstFileNamed()
         QCOMPARE(fileOpened.count(), 0);
         QVERIFY(p.currentKey.image() == ostrevik::KeyImage());
         QVERIFY(!p.Form_Main.Button_Rp->isEnabled());
-        QVERIFY(!p.N_Charts->isEnabled());
+        QVERIFY(!p.chartsAction->isEnabled());
         QVERIFY(p.Form_Main.summaryCell(0, 1).isEmpty());
         return;
     }

@@ -137,7 +137,7 @@ class ArchiveWindowTest : public QObject
     }
     static void saveInWindow(ProgramFixture &other, const CraneDetails &details)
     {
-        ArchiveWindow &form = other.program.Form_Archive;
+        ArchiveWindow &form = other.program.archiveWindow;
         form.showArchive();
         QTRY_COMPARE(other.program.recorder.pending(), 0);
         Control<QLineEdit>(form, "craneNameEdit")->setText(details.name);
@@ -155,7 +155,7 @@ class ArchiveWindowTest : public QObject
     }
     void whileShown(const std::function<void()> &step)
     {
-        program->program.N_Archive->trigger();
+        program->program.archiveAction->trigger();
         // Beside the main window: shown, but not modal.
         QVERIFY(window->isVisible());
         QVERIFY(!window->isModal());
@@ -177,7 +177,7 @@ private slots:
         dialogs = &program->dialogs;
         main = &program->program.Form_Main;
         recorder = &program->program.recorder;
-        window = &program->program.Form_Archive;
+        window = &program->program.archiveWindow;
     }
     void cleanup() { program.reset(); }
 
@@ -468,14 +468,14 @@ private slots:
         whileShown([&] {
             QVERIFY(QTest::qWaitForWindowActive(window));
             craneNotesEdit().setPlainText(QStringLiteral("не дописано"));
-            other->program.Form_Archive.showArchive();
-            QVERIFY(QTest::qWaitForWindowActive(&other->program.Form_Archive));
+            other->program.archiveWindow.showArchive();
+            QVERIFY(QTest::qWaitForWindowActive(&other->program.archiveWindow));
             QTRY_COMPARE(other->program.recorder.pending(), 0);
-            Control<QLineEdit>(other->program.Form_Archive, "craneSiteEdit")
+            Control<QLineEdit>(other->program.archiveWindow, "craneSiteEdit")
                 ->setText(QStringLiteral("Порт"));
-            Control<QPushButton>(other->program.Form_Archive, "saveCraneButton")->click();
+            Control<QPushButton>(other->program.archiveWindow, "saveCraneButton")->click();
             QTRY_COMPARE(other->program.recorder.pending(), 0);
-            other->program.Form_Archive.hide();
+            other->program.archiveWindow.hide();
             window->activateWindow();
             QTRY_COMPARE(Cell(cranesGrid(), 0, 3), QStringLiteral("Порт"));
             // What the user was typing is still there.

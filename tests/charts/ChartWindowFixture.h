@@ -12,8 +12,8 @@
 
 // The main window with the chart window as start-up wires them.
 struct ChartWindowFixture : MainWindowFixture {
-    ChartWindow &charts = program.Form_Charts;
-    QAction *const chartsItem = program.N_Charts;
+    ChartWindow &charts = program.chartWindow;
+    QAction *const chartsItem = program.chartsAction;
 
     // Opens "Графики" from the main window's context menu and waits for it on the screen.
     bool openCharts()

@@ -88,7 +88,7 @@ class FleetWindowTest : public QObject
         InArchive(program->program.recorder,
                   [cranes](KeyArchive &archive) { FillFleet(archive, cranes); });
         fleet->setNumberLocale(QLocale::c());
-        program->program.Form_Archive.findChild<QAction *>(QStringLiteral("fleetAction"))
+        program->program.archiveWindow.findChild<QAction *>(QStringLiteral("fleetAction"))
             ->trigger();
         // Shown once the archive's thread has the rows.
         QTRY_VERIFY(fleet->isVisible());
@@ -129,14 +129,14 @@ private slots:
             archive.setCraneDesign(image.LimiterId(), image.InstallDate(), design);
         });
         const QLocale russian(QLocale::Russian, QLocale::Russia);
-        ServiceLifeWindow &life = program->program.Form_Life;
+        ServiceLifeWindow &life = program->program.lifeWindow;
         life.setNumberLocale(russian);
         fleet->setNumberLocale(russian);
         program->dialogs.openAnswers.push_back(QStringLiteral(OSTREVIK_SAMPLES "/") + key);
         program->program.Form_Main.Button_LFile->click();
         QCOMPARE(program->program.currentKey.image(), image);
-        program->program.N_Life->trigger();
-        program->program.Form_Archive.findChild<QAction *>(QStringLiteral("fleetAction"))
+        program->program.lifeAction->trigger();
+        program->program.archiveWindow.findChild<QAction *>(QStringLiteral("fleetAction"))
             ->trigger();
         QTRY_COMPARE(program->program.recorder.pending(), 0);
         QVERIFY(fleet->isVisible());
@@ -276,7 +276,7 @@ private slots:
         });
 
         fleet->setNumberLocale(QLocale::c());
-        program->program.Form_Archive.findChild<QAction *>(QStringLiteral("fleetAction"))
+        program->program.archiveWindow.findChild<QAction *>(QStringLiteral("fleetAction"))
             ->trigger();
         QTRY_COMPARE(fleet->model().rowCount(), 6);
         const int r = RowOf(fleet->model(), 77);
@@ -285,8 +285,8 @@ private slots:
             ->setCurrentIndex(fleet->shown().mapFromSource(fleet->model().index(r, 0)));
         Child<QPushButton>(*fleet, "openButton")->click();
         QTRY_COMPARE(program->program.currentKey.image(), latest);
-        ServiceLifeWindow &life = program->program.Form_Life;
-        program->program.N_Life->trigger();
+        ServiceLifeWindow &life = program->program.lifeWindow;
+        program->program.lifeAction->trigger();
         QTRY_COMPARE(recorder.pending(), 0);
         QTRY_VERIFY(life.assessment().inputs.earlier.has_value());
 
@@ -325,7 +325,7 @@ private slots:
         recorder.keep(latest, ReadoutOrigin::File, QStringLiteral("/k/late.512"));
         recorder.keep(key(31, 200), ReadoutOrigin::File, QStringLiteral("/k/early.512"));
         recorder.keep(key(30, 500), ReadoutOrigin::File, QStringLiteral("/k/other.512"));
-        program->program.Form_Archive.findChild<QAction *>(QStringLiteral("fleetAction"))
+        program->program.archiveWindow.findChild<QAction *>(QStringLiteral("fleetAction"))
             ->trigger();
         QTRY_COMPARE(fleet->shown().rowCount(), 2);
         Child<QTableView>(*fleet, "fleetTable")

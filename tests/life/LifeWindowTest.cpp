@@ -46,8 +46,8 @@ ImageBuilder CraneKey(std::uint16_t limiter, std::uint16_t installed, std::uint1
 // The main window with the window "Ресурс" as start-up wires them.
 struct LifeFixture : MainWindowFixture {
     const ostrevik::ReportTexts typed{"КБ-403 № 17", "Иванов И. И."};
-    ServiceLifeWindow &life = program.Form_Life;
-    QAction *const action = program.N_Life;
+    ServiceLifeWindow &life = program.lifeWindow;
+    QAction *const action = program.lifeAction;
 
     LifeFixture()
     {

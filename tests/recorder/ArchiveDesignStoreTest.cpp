@@ -100,7 +100,7 @@ private slots:
             .setCraneDesign(55, 2104, QString::fromStdString(design));
         ProgramFixture f;
         useArchive(QStringLiteral("sqlite:") + path);
-        ServiceLifeWindow &life = f.program.Form_Life;
+        ServiceLifeWindow &life = f.program.lifeWindow;
         f.dialogs.openAnswers.push_back(
             WriteImageFile(QDir(m_folder.path()), QStringLiteral("55.512"), key.image()));
         f.program.Form_Main.Button_LFile->click();

@@ -77,10 +77,10 @@ private slots:
         const std::unique_ptr<ProgramFixture> f = silentProgram();
         OstrevikProgram &p = f->program;
         const KeyImage key = Key(41);
-        const auto *state = p.Form_Archive.findChild<QLabel *>(QStringLiteral("stateLabel"));
+        const auto *state = p.archiveWindow.findChild<QLabel *>(QStringLiteral("stateLabel"));
         if (windowOpen) {
             // The archive window asks for its lists and waits without holding the window.
-            p.N_Archive->trigger();
+            p.archiveAction->trigger();
             QCOMPARE(state->text(), QStringLiteral("Обращение к архиву…"));
         }
         f->dialogs.openAnswers.push_back(

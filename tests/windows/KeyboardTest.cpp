@@ -112,12 +112,12 @@ const KeyCase kCases[] = {
     {"F10 alone opens no menu", Main,
      [](OstrevikProgram &p) -> QWidget & { return *p.Form_Main.StringGrid_D; }, Qt::Key_F10,
      Qt::NoModifier, NothingOpened},
-    {"Esc closes Графики", [](OstrevikProgram &p) -> QWidget & { return p.Form_Charts; },
-     [](OstrevikProgram &p) -> QWidget & { return *p.Form_Charts.tabs->tabBar(); }, Qt::Key_Escape,
-     Qt::NoModifier, [](OstrevikProgram &p, const Seen &) { QVERIFY(!p.Form_Charts.isVisible()); }},
-    {"Esc closes Ресурс", [](OstrevikProgram &p) -> QWidget & { return p.Form_Life; },
-     [](OstrevikProgram &p) -> QWidget & { return p.Form_Life; }, Qt::Key_Escape, Qt::NoModifier,
-     [](OstrevikProgram &p, const Seen &) { QVERIFY(!p.Form_Life.isVisible()); }},
+    {"Esc closes Графики", [](OstrevikProgram &p) -> QWidget & { return p.chartWindow; },
+     [](OstrevikProgram &p) -> QWidget & { return *p.chartWindow.tabs->tabBar(); }, Qt::Key_Escape,
+     Qt::NoModifier, [](OstrevikProgram &p, const Seen &) { QVERIFY(!p.chartWindow.isVisible()); }},
+    {"Esc closes Ресурс", [](OstrevikProgram &p) -> QWidget & { return p.lifeWindow; },
+     [](OstrevikProgram &p) -> QWidget & { return p.lifeWindow; }, Qt::Key_Escape, Qt::NoModifier,
+     [](OstrevikProgram &p, const Seen &) { QVERIFY(!p.lifeWindow.isVisible()); }},
     {"Esc leaves the main window open", Main,
      [](OstrevikProgram &p) -> QWidget & { return *p.Form_Main.StringGrid_D; }, Qt::Key_Escape,
      Qt::NoModifier, NothingOpened},
@@ -165,10 +165,10 @@ void KeyboardTest::keysOfEveryWindow()
     f.dialogs.openRequests.clear();
 
     QWidget &window = c.window(program);
-    if (&window == &program.Form_Charts)
-        program.Form_Charts.open();
-    else if (&window == &program.Form_Life)
-        program.Form_Life.showCurrentKey();
+    if (&window == &program.chartWindow)
+        program.chartWindow.open();
+    else if (&window == &program.lifeWindow)
+        program.lifeWindow.showCurrentKey();
     else
         window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -58,28 +58,28 @@ const Opening kWindows[] = {
      [](OstrevikProgram &p) -> QWidget * { return &p.Form_Report; }},
     {"Данные юстировки", [](OstrevikProgram &p) { p.Form_Main.N1->trigger(); },
      [](OstrevikProgram &p) -> QWidget * { return &p.Form_SInfo; }},
-    {"Ресурс", [](OstrevikProgram &p) { p.N_Life->trigger(); },
-     [](OstrevikProgram &p) -> QWidget * { return &p.Form_Life; }},
-    {"Графики", [](OstrevikProgram &p) { p.N_Charts->trigger(); },
-     [](OstrevikProgram &p) -> QWidget * { return &p.Form_Charts; }},
-    {"Архив ключей", [](OstrevikProgram &p) { p.N_Archive->trigger(); },
-     [](OstrevikProgram &p) -> QWidget * { return &p.Form_Archive; }},
+    {"Ресурс", [](OstrevikProgram &p) { p.lifeAction->trigger(); },
+     [](OstrevikProgram &p) -> QWidget * { return &p.lifeWindow; }},
+    {"Графики", [](OstrevikProgram &p) { p.chartsAction->trigger(); },
+     [](OstrevikProgram &p) -> QWidget * { return &p.chartWindow; }},
+    {"Архив ключей", [](OstrevikProgram &p) { p.archiveAction->trigger(); },
+     [](OstrevikProgram &p) -> QWidget * { return &p.archiveWindow; }},
     {"Ресурс парка",
      [](OstrevikProgram &p) {
-         p.N_Archive->trigger();
+         p.archiveAction->trigger();
          QTRY_VERIFY(
-             p.Form_Archive.findChild<QTableWidget *>(QStringLiteral("cranesGrid"))->rowCount() >=
+             p.archiveWindow.findChild<QTableWidget *>(QStringLiteral("cranesGrid"))->rowCount() >=
              1);
-         p.Form_Archive.findChild<QAction *>(QStringLiteral("fleetAction"))->trigger();
+         p.archiveWindow.findChild<QAction *>(QStringLiteral("fleetAction"))->trigger();
      },
      [](OstrevikProgram &p) -> QWidget * { return &p.fleetWindow; }},
     {"Журнал архива ключей",
      [](OstrevikProgram &p) {
-         p.N_Archive->trigger();
-         p.Form_Archive.findChild<QAction *>(QStringLiteral("journalAction"))->trigger();
+         p.archiveAction->trigger();
+         p.archiveWindow.findChild<QAction *>(QStringLiteral("journalAction"))->trigger();
      },
      [](OstrevikProgram &p) -> QWidget * {
-         return p.Form_Archive.findChild<QDialog *>(QStringLiteral("journalWindow"));
+         return p.archiveWindow.findChild<QDialog *>(QStringLiteral("journalWindow"));
      }},
 };
 
@@ -235,8 +235,8 @@ void WindowPlacementTest::chartsAtTheirLeastSizeStayReadable()
         WriteImageFile(QDir(m_folder.path()), u"key%1.512"_s.arg(++m_runs), Key()));
     program.show();
     program.Form_Main.Button_LFile->click();
-    ChartWindow &charts = program.Form_Charts;
-    program.N_Charts->trigger();
+    ChartWindow &charts = program.chartWindow;
+    program.chartsAction->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(&charts));
     charts.resize(charts.minimumSize());
     for (ChartWidget *view : {charts.spectrumView, charts.recordView}) {

@@ -264,13 +264,13 @@ void WindowTextFitTest::measureWindows(const std::optional<QFont> &font, QString
     QVERIFY(f.messages.messages.empty());
     program.Form_SInfo.showCalibration(program.currentKey.image());
     // The charts are drawn from the key when the window opens.
-    program.Form_Charts.open();
+    program.chartWindow.open();
 
-    std::vector<QWidget *> windows{&program.Form_Charts};
+    std::vector<QWidget *> windows{&program.chartWindow};
     if (font)
         windows.insert(windows.begin(),
                        {&program.Form_Main, &program.Form_Key, &program.Form_Report,
-                        &program.Form_SInfo, &program.Form_Life});
+                        &program.Form_SInfo, &program.lifeWindow});
     for (QWidget *window : windows) {
         if (font)
             window->setFont(*font);
@@ -284,7 +284,7 @@ void WindowTextFitTest::measureWindows(const std::optional<QFont> &font, QString
         window->hide();
     }
     // The archive window with the crane and the readout the open kept, as the user opens it.
-    ArchiveWindow &archive = program.Form_Archive;
+    ArchiveWindow &archive = program.archiveWindow;
     if (font)
         archive.setFont(*font);
     archive.showArchive();

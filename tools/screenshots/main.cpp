@@ -128,7 +128,7 @@ int main(int argc, char *argv[])
     TForm_Key &keyWindow = program.Form_Key;
     TForm_Report &reportWindow = program.Form_Report;
     TForm_SInfo &calibration = program.Form_SInfo;
-    ServiceLifeWindow &life = program.Form_Life;
+    ServiceLifeWindow &life = program.lifeWindow;
 
     bool ok = Save(main, folder, QStringLiteral("main-empty.png"));
     dialogs.openAnswers.push_back(key);
@@ -185,8 +185,8 @@ int main(int argc, char *argv[])
     ok = Save(life, folder, QStringLiteral("life.png")) && ok;
     life.hide();
     // The charts beside the main window, as the context menu opens them.
-    ChartWindow &charts = program.Form_Charts;
-    program.N_Charts->trigger();
+    ChartWindow &charts = program.chartWindow;
+    program.chartsAction->trigger();
     ok = Save(charts, folder, QStringLiteral("charts-spectrum.png")) && ok;
     charts.tabs->setCurrentWidget(charts.recordView);
     ok = Save(charts, folder, QStringLiteral("charts-records.png")) && ok;
