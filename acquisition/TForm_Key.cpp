@@ -26,16 +26,15 @@ const FileDialogRequest SaveDialog1{u"Образ Key (*.512)"_s, u"512"_s, {}};
 }
 
 TForm_Key::TForm_Key(CurrentKey &current, const QWidget &mainWindow, PortDeviceMapping portDevices,
-                     MessageService &messages, FileDialogService &dialogs,
-                     const ErrorDisplay &errors, QWidget *parent)
-    : QDialog(parent), m_current(current), m_mainWindow(mainWindow), m_messages(messages),
-      m_dialogs(dialogs), m_errors(errors)
+                     const WindowServices &services, QWidget *parent)
+    : QDialog(parent), m_current(current), m_mainWindow(mainWindow), m_messages(services.messages),
+      m_dialogs(services.dialogs), m_errors(services.errors)
 {
     setObjectName(u"Form_Key"_s);
     SetUpFixedDialog(*this, u" Считывание ключа"_s, QSize(240, 51));
     setModal(true);
 
-    CommPort1 = new TCommPort(messages, this);
+    CommPort1 = new TCommPort(m_messages, this);
     CommPort1->setDeviceMapping(std::move(portDevices));
     readerLink = new ReaderLink(*CommPort1, this);
     createControls();
@@ -94,7 +93,7 @@ void TForm_Key::refreshPortTips()
 
 void TForm_Key::Button_KeyClick()
 {
-    PlaceBelow(*this, m_mainWindow);
+    PlaceWindow(*this, m_mainWindow, WindowPlace::Below);
     exec();
 }
 
@@ -148,8 +147,8 @@ void TForm_Key::Button_FlClick()
         return;
     const auto &bytes = m_current.image().bytes();
     try {
-        WriteFileReplacing(std::filesystem::path(path->toStdU16String()),
-                           {reinterpret_cast<const char *>(bytes.data()), bytes.size()});
+        ostrevik::WriteFileReplacing(std::filesystem::path(path->toStdU16String()),
+                                     {reinterpret_cast<const char *>(bytes.data()), bytes.size()});
     } catch (const std::runtime_error &) {
         ShowMessage(m_messages, u"Не удается создать файл !"_s);
     }

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "CurrentKey.h"
-#include "ErrorDisplay.h"
-#include "FileDialogService.h"
-#include "MessageService.h"
 #include "ReaderLink.h"
 #include "TCommPort.h"
+#include "WindowServices.h"
 
 #include <QDialog>
 
@@ -23,8 +21,7 @@ class TForm_Key : public QDialog
 public:
     // It opens below `mainWindow`; `portDevices` names the device behind each port item.
     TForm_Key(CurrentKey &current, const QWidget &mainWindow, PortDeviceMapping portDevices,
-              MessageService &messages, FileDialogService &dialogs, const ErrorDisplay &errors,
-              QWidget *parent = nullptr);
+              const WindowServices &services, QWidget *parent = nullptr);
 
     QFrame *Bevel1;
     QComboBox *ComboBox_Com;

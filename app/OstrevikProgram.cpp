@@ -1,50 +1,60 @@
 #include "OstrevikProgram.h"
 
+#include "ContextMenuKey.h"
+#include "FleetArchive.h"
 #include "GuardedConnect.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
 
 OstrevikProgram::OstrevikProgram(const ProgramServices &services)
-    : errors(services.messages), Form_Main(currentKey, services.messages, services.dialogs, errors),
-      Form_Key(currentKey, Form_Main, services.portDevices, services.messages, services.dialogs,
-               errors),
-      Form_Report(Form_Main, currentKey, services.messages, services.dialogs, services.printDialogs,
-                  errors),
+    : errors(services.messages), windowServices{services.messages, services.dialogs, errors},
+      Form_Main(currentKey, windowServices),
+      Form_Key(currentKey, Form_Main, services.portDevices, windowServices),
+      Form_Report(Form_Main, currentKey, services.printDialogs, windowServices),
       recorder(services.messages), designs(recorder),
-      Form_Life(currentKey, Form_Main, designs, services.dialogs, errors,
-                [this] { return Form_Report.texts(); }),
-      Form_Charts(currentKey, services.dialogs, errors),
-      Form_Archive(Form_Main, recorder, services.messages, services.dialogs, errors)
+      lifeWindow(
+          currentKey, Form_Main, designs, [this] { return Form_Report.texts(); }, windowServices),
+      chartWindow(currentKey, windowServices), archiveWindow(Form_Main, recorder, windowServices),
+      // The query and the assessments of a large fleet run on the archive's thread.
+      fleetWindow(
+          Form_Main,
+          [this](std::function<void(const FleetWindow::Rows &)> done) {
+              archiveWindow.archiveCall(
+                  [](KeyArchive &archive) { return FleetRows(archive, std::nullopt); },
+                  std::move(done));
+          },
+          windowServices, &archiveWindow)
 {
+    UseShiftF10AsMenuKey(*QCoreApplication::instance());
     Form_Main.attachCalibrationWindow(Form_SInfo);
 
-    N_Life =
-        Form_Main.addImageAction(QStringLiteral("Ресурс"), [this] { Form_Life.N_LifeClick(); });
-    N_Charts = Form_Main.addImageAction(QStringLiteral("Графики"), [this] { Form_Charts.open(); });
-    N_Archive = Form_Main.PopupMenu_Sys->addAction(QStringLiteral("Архив ключей"));
-    GuardedConnect(N_Archive, &QAction::triggered, &Form_Archive, errors,
-                   [this] { Form_Archive.showArchive(); });
+    lifeAction =
+        Form_Main.addImageAction(QStringLiteral("Ресурс"), [this] { lifeWindow.showCurrentKey(); });
+    chartsAction = Form_Main.addImageAction(QStringLiteral("Графики"),
+                                            [this] { chartWindow.open(&Form_Main); });
+    archiveAction = Form_Main.addMenuAction(QStringLiteral("Архив ключей"),
+                                            [this] { archiveWindow.showArchive(); });
 
-    GuardedConnect(&Form_Charts, &ChartWindow::recordChosen, &Form_Main, errors,
-                   [this](int index) { Form_Main.TrackBar_Sel->moveAsUser(index); });
-    GuardedConnect(&Form_Archive, &ArchiveWindow::readoutChosen, &Form_Main, errors,
+    GuardedConnect(&archiveWindow, &ArchiveWindow::fleetRequested, &fleetWindow, errors,
+                   [this] { fleetWindow.showFleet(); });
+    GuardedConnect(&fleetWindow, &FleetWindow::readoutChosen, &archiveWindow, errors,
+                   [this](const QString &hash) { archiveWindow.openReadout(hash); });
+    GuardedConnect(&chartWindow, &ChartWindow::recordChosen, &Form_Main, errors,
+                   [this](int index) { Form_Main.showRecord(index); });
+    GuardedConnect(&archiveWindow, &ArchiveWindow::readoutChosen, &Form_Main, errors,
                    [this](const ostrevik::KeyImage &image, const ostrevik::KeySource &source) {
                        Form_Main.openImage(image, source);
                    });
     // The report names the crane as the archive knows it, unless the user already typed a name.
     GuardedConnect(&currentKey, &CurrentKey::loaded, &Form_Report, errors, [this] {
-        if (!Form_Report.Edit_name->text().isEmpty())
+        if (Form_Report.hasCraneName())
             return;
         // The user may type a name while the archive is still asked.
-        recorder.craneName(currentKey.image(), &Form_Report, [this](const QString &name) {
-            if (Form_Report.Edit_name->text().isEmpty())
-                Form_Report.Edit_name->setText(name);
-        });
+        recorder.craneName(currentKey.image(), &Form_Report,
+                           [this](const QString &name) { Form_Report.offerCraneName(name); });
     });
     GuardedConnect(&Form_Key, &TForm_Key::keyRead, &recorder, errors,
                    [this](const ostrevik::KeyImage &image, const QString &port) {
@@ -54,11 +64,11 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
                    [this](const ostrevik::KeyImage &image, const QString &path) {
                        recorder.keep(image, ReadoutOrigin::File, path);
                    });
-    GuardedConnect(&recorder, &ArchiveRecorder::kept, &Form_Archive, errors,
-                   [this] { Form_Archive.readoutKept(); });
-    GuardedConnect(Form_Main.Button_Key, &QPushButton::clicked, &Form_Key, errors,
+    GuardedConnect(&recorder, &ArchiveRecorder::kept, &archiveWindow, errors,
+                   [this] { archiveWindow.readoutKept(); });
+    GuardedConnect(&Form_Main, &TForm_Main::keyWindowRequested, &Form_Key, errors,
                    [this] { Form_Key.Button_KeyClick(); });
-    GuardedConnect(Form_Main.Button_Rp, &QPushButton::clicked, &Form_Report, errors,
+    GuardedConnect(&Form_Main, &TForm_Main::reportWindowRequested, &Form_Report, errors,
                    [this] { Form_Report.Button_RpClick(); });
 }
 

@@ -7,6 +7,7 @@
 #include "CurrentKey.h"
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
+#include "FleetWindow.h"
 #include "MessageService.h"
 #include "PrintDialogService.h"
 #include "SerialPortDevice.h"
@@ -15,6 +16,7 @@
 #include "TForm_Main.h"
 #include "TForm_Report.h"
 #include "TForm_SInfo.h"
+#include "WindowServices.h"
 
 class QAction;
 
@@ -43,6 +45,7 @@ public:
     void start(const QStringList &arguments);
 
     const ErrorDisplay errors;
+    const WindowServices windowServices;
     CurrentKey currentKey;
     TForm_Main Form_Main;
     TForm_Key Form_Key;
@@ -52,11 +55,13 @@ public:
     ArchiveRecorder recorder;
     // The designs of the cranes are kept with them in the archive.
     ArchiveDesignStore designs;
-    ServiceLifeWindow Form_Life;
-    ChartWindow Form_Charts;
-    ArchiveWindow Form_Archive;
+    ServiceLifeWindow lifeWindow;
+    ChartWindow chartWindow;
+    ArchiveWindow archiveWindow;
+    // "Ресурс парка", beside the archive window that asks for it.
+    FleetWindow fleetWindow;
     // The main window's context-menu items of the windows beyond the recorder's own.
-    QAction *N_Life;
-    QAction *N_Charts;
-    QAction *N_Archive;
+    QAction *lifeAction;
+    QAction *chartsAction;
+    QAction *archiveAction;
 };

@@ -9,6 +9,9 @@
 int main(int argc, char *argv[])
 {
     OstrevikApplication app(argc, argv);
+    const std::variant<QStringList, int> commandLine = app.takeCommandLine();
+    if (const int *exitCode = std::get_if<int>(&commandLine))
+        return *exitCode;
     ShippedFonts::load();
     QtMessageService messages;
     QtFileDialogService dialogs;
@@ -17,9 +20,7 @@ int main(int argc, char *argv[])
     app.setErrorReporter([&errors](const std::exception &e) { errors.show(e); });
     try {
         OstrevikProgram program({messages, dialogs, printDialogs});
-        // Built from the wide command line on Windows, where argv holds only what the ANSI
-        // code page spells: a Cyrillic folder on an English Windows comes as question marks.
-        program.start(QCoreApplication::arguments());
+        program.start(std::get<QStringList>(commandLine));
         return app.exec();
     } catch (const std::exception &e) {
         errors.show(e);

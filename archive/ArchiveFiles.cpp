@@ -146,6 +146,6 @@ void ExportReadout(const KeyArchive &archive, const QString &hash, const QString
     if (!image)
         throw ArchiveError(u"В архиве нет ключа %1."_s.arg(hash));
     const auto &bytes = image->bytes();
-    WriteFileReplacing(std::filesystem::path(path.toStdU16String()),
-                       {reinterpret_cast<const char *>(bytes.data()), bytes.size()});
+    ostrevik::WriteFileReplacing(std::filesystem::path(path.toStdU16String()),
+                                 {reinterpret_cast<const char *>(bytes.data()), bytes.size()});
 }

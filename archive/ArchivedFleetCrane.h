@@ -15,4 +15,8 @@ struct ArchivedFleetCrane {
     QDateTime archivedAt;          // UTC
     // FormatLifeInputs of the latest readout; empty when its image could not give them.
     QString lifeInputs;
+    // The latest readout of the crane with fewer motor minutes: when it came in (UTC; null
+    // without one) and its FormatLifeInputs.
+    QDateTime earlierArchivedAt;
+    QString earlierLifeInputs;
 };

@@ -1,41 +1,35 @@
 #pragma once
 
 #include "ArchiveAddress.h"
+#include "ArchiveAuditLog.h"
+#include "ArchiveConnection.h"
+#include "ArchiveCranes.h"
+#include "ArchiveFleetRows.h"
+#include "ArchiveReadouts.h"
+#include "ArchiveSchema.h"
 #include "ArchivedFleetCrane.h"
 #include "ArchivedReadout.h"
 
 #include "KeyImage.h"
 
-#include <QSqlDatabase>
 #include <QString>
-#include <QVariantList>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
-
-class QSqlError;
-class QSqlQuery;
 
 // Every key that was read or opened, kept per crane in a SQLite file or a shared PostgreSQL
 // database. Each change is one transaction; a readout is stored once, found by its SHA-256,
 // however often it comes in. All values reach the database as bound parameters.
-// Every failure throws ArchiveError with a text for the user.
+// Every failure throws ArchiveError with a text for the user. The one face of the parts that
+// keep the readouts, the cranes, the audit log and the fleet's rows.
 class KeyArchive
 {
 public:
-    // 2: the audit log. 3: each readout's inputs of the service-life assessment.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = ArchiveSchema::kVersion;
 
-    struct Added {
-        QString hash;
-        bool isNew = false;
-        bool repaired = false; // the stored image was damaged and is now these bytes again
-    };
-
-    // Hears of each readout checked (1 to total) and may stop the check by returning false.
-    using Progress = std::function<bool(int done, int total)>;
+    using Added = ArchiveReadouts::Added;
+    using Progress = ArchiveReadouts::Progress;
 
     // Opens the archive. A SQLite file is looked at read-only first: it is taken only when it
     // is not there yet, empty, or an archive of a version this program knows; anything else
@@ -46,7 +40,7 @@ public:
     KeyArchive(const KeyArchive &) = delete;
     KeyArchive &operator=(const KeyArchive &) = delete;
 
-    const ArchiveAddress &address() const { return m_address; }
+    const ArchiveAddress &address() const { return m_connection.address(); }
 
     static QString hashOf(const ostrevik::KeyImage &image);
 
@@ -93,42 +87,9 @@ public:
     std::vector<ArchivedFleetCrane> fleet() const;
 
 private:
-    void open();
-    void closeConnection();
-    void checkSqliteFile() const;
-    // False while the file is a database without tables.
-    bool inspectSqliteFile() const;
-    void createSqliteFile() const;
-    void useWriteAheadLog();
-    int schemaVersion() const;
-    void prepareSchema();
-    void createTables();
-    void createAuditLog();
-    // Fills the new column from the stored images once; a damaged image leaves it empty.
-    void addLifeInputs();
-    void audit(const QString &action, std::uint16_t limiterId, std::uint16_t installDate,
-               const QString &hash, const QString &details);
-    // The stored bytes of a readout (null when its image row has gone), or nothing when
-    // there is no such readout.
-    std::optional<QByteArray> storedImage(const QString &hash) const;
-    [[noreturn]] void failDamaged(const QString &hash, const QString &why) const;
-    qint64 craneId(std::uint16_t limiterId, std::uint16_t installDate);
-    // Runs the work in one transaction, rolled back when it throws.
-    void inTransaction(const std::function<void()> &work);
-    void updateCrane(std::uint16_t limiterId, std::uint16_t installDate, const QString &assignments,
-                     const QVariantList &values, const QString &action, const QString &details);
-    void begin();
-    void commit();
-    void rollback();
-    QSqlQuery prepared(const QString &sql) const;
-    void execute(QSqlQuery &query) const;
-    void execute(const QString &sql) const;
-    [[noreturn]] void fail(const QString &what, const QSqlError &error) const;
-    [[noreturn]] void fail(const QString &what, const QString &detail) const;
-    std::vector<ArchivedReadout> listed(QSqlQuery &query) const;
-    bool isPostgres() const { return m_address.engine() == ArchiveAddress::Engine::PostgreSQL; }
-
-    ArchiveAddress m_address;
-    QString m_connection;
-    QSqlDatabase m_db;
+    ArchiveConnection m_connection;
+    ArchiveAuditLog m_auditLog;
+    ArchiveCranes m_cranes;
+    ArchiveReadouts m_readouts;
+    ArchiveFleetRows m_fleetRows;
 };

@@ -79,6 +79,7 @@ void ChartExport::save(const Chart &chart, const QString &path, const QSizeF &si
     ShippedFonts::require(font, QStringLiteral("графика"));
     const QByteArray bytes =
         isPdf(path) ? pdf(chart, size, font) : png(chart, size, font, pixelRatio);
-    WriteFileReplacing(std::filesystem::path(path.toStdU16String()),
-                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    ostrevik::WriteFileReplacing(
+        std::filesystem::path(path.toStdU16String()),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

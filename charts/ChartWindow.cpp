@@ -8,10 +8,13 @@
 #include "ErrorDisplay.h"
 #include "FileDialogService.h"
 #include "GuardedConnect.h"
+#include "Placement.h"
+#include "WindowServices.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -23,62 +26,67 @@ namespace
 // The ceiling of the load axis when the user asks for one.
 constexpr std::int32_t kCeilingPercent = 200;
 
+constexpr QSize kLeastSize(720, 440);
+
 // A PNG is drawn at twice the window's pixels: sharp when printed or shown enlarged.
 constexpr double kPngPixelRatio = 2.0;
 
 } // namespace
 
-ChartWindow::ChartWindow(const CurrentKey &current, FileDialogService &dialogs,
-                         const ErrorDisplay &errors, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_current(current), m_dialogs(dialogs), m_errors(errors)
+ChartWindow::ChartWindow(const CurrentKey &current, const WindowServices &services, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_current(current), m_dialogs(services.dialogs),
+      m_errors(services.errors)
 {
     setObjectName(QStringLiteral("Form_Charts"));
     setWindowTitle(QStringLiteral("Графики"));
     // Closing the main window ends the program, also while the charts are open.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(900, 560);
+    // Narrower, the legend of the record chart runs into its title and the band labels into
+    // each other; it still fits a screen of 960 × 540 (1920 × 1080 at 200 %).
+    setMinimumSize(kLeastSize);
 
-    Tabs = new QTabWidget(this);
-    SpectrumView = new ChartWidget(m_spectrum, Tabs);
-    RecordView = new ChartWidget(m_records, Tabs);
-    Tabs->addTab(SpectrumView, QStringLiteral("Спектр нагрузки"));
-    Tabs->addTab(RecordView, QStringLiteral("Записи"));
-    RecordView->setOnRecordChosen([this](int index) { emit recordChosen(index); });
+    tabs = new QTabWidget(this);
+    spectrumView = new ChartWidget(m_spectrum, tabs);
+    recordView = new ChartWidget(m_records, tabs);
+    tabs->addTab(spectrumView, QStringLiteral("Спектр нагрузки"));
+    tabs->addTab(recordView, QStringLiteral("Записи"));
+    recordView->setOnRecordChosen([this](int index) { emit recordChosen(index); });
 
-    Label_Hint = new QLabel(this);
-    Label_Hint->setWordWrap(true);
-    Button_Ceiling = DialogButton(QStringLiteral("До %1 %").arg(kCeilingPercent), this);
-    Button_Ceiling->setCheckable(true);
-    Button_Ceiling->setToolTip(
+    hintLabel = new QLabel(this);
+    hintLabel->setWordWrap(true);
+    ceilingButton = DialogButton(QStringLiteral("До %1 %").arg(kCeilingPercent), this);
+    ceilingButton->setCheckable(true);
+    ceilingButton->setToolTip(
         QStringLiteral("Шкала загрузки до %1 %: редкие большие значения не сжимают остальные")
             .arg(kCeilingPercent));
-    Button_Whole = DialogButton(QStringLiteral("Весь ряд"), this);
-    Button_Save = DialogButton(QStringLiteral("Сохранить..."), this);
-    Button_Copy = DialogButton(QStringLiteral("Копировать"), this);
+    wholeButton = DialogButton(QStringLiteral("Весь ряд"), this);
+    saveButton = DialogButton(QStringLiteral("Сохранить..."), this);
+    copyButton = DialogButton(QStringLiteral("Копировать"), this);
 
+    // The hint has a line of its own, so that it keeps to two lines in the narrowest window.
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Label_Hint, 1);
-    buttons->addWidget(Button_Ceiling);
-    buttons->addWidget(Button_Whole);
-    buttons->addWidget(Button_Save);
-    buttons->addWidget(Button_Copy);
+    buttons->addStretch(1);
+    buttons->addWidget(ceilingButton);
+    buttons->addWidget(wholeButton);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(copyButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Tabs, 1);
+    layout->addWidget(tabs, 1);
+    layout->addWidget(hintLabel);
     layout->addLayout(buttons);
 
-    connect(Tabs, &QTabWidget::currentChanged, this, [this] { showHint(); });
-    connect(Button_Ceiling, &QPushButton::toggled, this, [this](bool on) {
+    connect(tabs, &QTabWidget::currentChanged, this, [this] { showHint(); });
+    connect(ceilingButton, &QPushButton::toggled, this, [this](bool on) {
         m_records.setCeiling(on ? std::optional<std::int32_t>(kCeilingPercent) : std::nullopt);
-        RecordView->update();
+        recordView->update();
     });
-    connect(Button_Whole, &QPushButton::clicked, this, [this] {
+    connect(wholeButton, &QPushButton::clicked, this, [this] {
         if (m_records.resetView())
-            RecordView->update();
+            recordView->update();
     });
-    GuardedConnect(Button_Save, &QPushButton::clicked, this, m_errors,
-                   [this] { saveShownChart(); });
-    GuardedConnect(Button_Copy, &QPushButton::clicked, this, m_errors,
-                   [this] { copyShownChart(); });
+    GuardedConnect(saveButton, &QPushButton::clicked, this, m_errors, [this] { saveShownChart(); });
+    GuardedConnect(copyButton, &QPushButton::clicked, this, m_errors, [this] { copyShownChart(); });
     GuardedConnect(&m_current, &CurrentKey::loaded, this, m_errors, [this] { keyChanged(); });
     GuardedConnect(&m_current, &CurrentKey::cleared, this, m_errors, [this] { keyChanged(); });
     showHint();
@@ -91,13 +99,24 @@ void ChartWindow::keyChanged()
         rebuild();
 }
 
-void ChartWindow::open()
+void ChartWindow::open(const QWidget *from)
 {
     if (m_stale)
         rebuild();
+    if (from && !isVisible())
+        PlaceWindow(*this, *from, WindowPlace::Centred);
     show();
     raise();
     activateWindow();
+}
+
+void ChartWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ChartWindow::rebuild()
@@ -109,21 +128,21 @@ void ChartWindow::rebuild()
                                   : ostrevik::RecordSeries{});
     m_stale = false;
     showHint();
-    SpectrumView->update();
-    RecordView->update();
+    spectrumView->update();
+    recordView->update();
 }
 
 void ChartWindow::showHint()
 {
-    const bool records = Tabs->currentWidget() == RecordView;
-    Button_Ceiling->setVisible(records);
-    Button_Whole->setVisible(records);
+    const bool records = tabs->currentWidget() == recordView;
+    ceilingButton->setVisible(records);
+    wholeButton->setVisible(records);
     if (!records) {
-        Label_Hint->setText(QStringLiteral("Лебёдка 1 — сплошные столбцы, лебёдка 2 — штриховка."));
+        hintLabel->setText(QStringLiteral("Лебёдка 1 — сплошные столбцы, лебёдка 2 — штриховка."));
         return;
     }
     const ostrevik::RecordSeries &series = m_records.series();
-    Label_Hint->setText(
+    hintLabel->setText(
         QStringLiteral("Записей: %1, перегрузок: %2, не расшифровано: %3. Колесо мыши — масштаб, "
                        "перетаскивание — сдвиг, щелчок по точке — запись в окне блоков.")
             .arg(WholeNumberText(static_cast<std::int64_t>(series.points.size())),
@@ -132,7 +151,7 @@ void ChartWindow::showHint()
 
 ChartWidget &ChartWindow::shownView() const
 {
-    return Tabs->currentWidget() == RecordView ? *RecordView : *SpectrumView;
+    return tabs->currentWidget() == recordView ? *recordView : *spectrumView;
 }
 
 void ChartWindow::saveShownChart()

@@ -9,9 +9,11 @@ class ChartWidget;
 class CurrentKey;
 class ErrorDisplay;
 class FileDialogService;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+struct WindowServices;
 
 // "Графики": the load spectrum and the record history of the current key as charts, beside
 // the main window (not modal, so that a chosen record can be seen in the block browser).
@@ -21,24 +23,24 @@ class ChartWindow : public QWidget
 {
     Q_OBJECT
 public:
-    ChartWindow(const CurrentKey &current, FileDialogService &dialogs, const ErrorDisplay &errors,
+    ChartWindow(const CurrentKey &current, const WindowServices &services,
                 QWidget *parent = nullptr);
 
-    // Shows the window in front.
-    void open();
+    // Shows the window in front; on the screen of `from` and over it when it was closed.
+    void open(const QWidget *from = nullptr);
 
     // The chart on the shown tab, to a PNG or PDF file the user names.
     void saveShownChart();
     void copyShownChart();
 
-    QTabWidget *Tabs;
-    ChartWidget *SpectrumView;
-    ChartWidget *RecordView;
-    QLabel *Label_Hint;
-    QPushButton *Button_Ceiling;
-    QPushButton *Button_Whole;
-    QPushButton *Button_Save;
-    QPushButton *Button_Copy;
+    QTabWidget *tabs;
+    ChartWidget *spectrumView;
+    ChartWidget *recordView;
+    QLabel *hintLabel;
+    QPushButton *ceilingButton;
+    QPushButton *wholeButton;
+    QPushButton *saveButton;
+    QPushButton *copyButton;
 
     const BandChart &spectrumChart() const { return m_spectrum; }
     const RecordChart &recordChart() const { return m_records; }
@@ -46,6 +48,10 @@ public:
 signals:
     // The user clicked on the point of this record on the record chart.
     void recordChosen(int index);
+
+protected:
+    // Esc closes it, as it closes the program's dialogs.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void keyChanged();

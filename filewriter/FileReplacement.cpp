@@ -12,6 +12,9 @@
 #include <string>
 #include <system_error>
 
+namespace ostrevik
+{
+
 namespace
 {
 
@@ -143,3 +146,5 @@ void WriteFileReplacing(const fs::path &target, std::string_view content)
     }
     syncFolder(resolved.parent_path());
 }
+
+} // namespace ostrevik

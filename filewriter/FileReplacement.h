@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <string_view>
 
+namespace ostrevik
+{
+
 // Saves `content` as `target` the way a careful editor does. A new file, or one with a single
 // name that the user may write in a folder the user may write, is replaced all or nothing:
 // the content goes to a temporary file beside it, which takes the mode, owner and group of
@@ -13,3 +16,5 @@
 // user may not write is refused. Throws std::runtime_error "Cannot create file <target>"
 // (the full path in UTF-8) on any failure.
 void WriteFileReplacing(const std::filesystem::path &target, std::string_view content);
+
+} // namespace ostrevik

@@ -32,6 +32,13 @@ std::vector<ostrevik::FleetCrane> FleetCranes(const KeyArchive &archive)
         c.summary = ostrevik::ParseLifeInputs(f.lifeInputs.toStdString());
         if (f.design)
             c.design = f.design->toStdString();
+        // The earlier readout's day as "Ресурс" takes it from the archive: on this computer's
+        // calendar.
+        if (f.earlierArchivedAt.isValid()) {
+            if (auto earlier = ostrevik::ParseLifeInputs(f.earlierLifeInputs.toStdString()))
+                c.earlier = ostrevik::EarlierReadout{
+                    std::move(*earlier), DayOf(f.earlierArchivedAt.toLocalTime().date())};
+        }
         cranes.push_back(std::move(c));
     }
     return cranes;

@@ -1,6 +1,6 @@
 #include "FleetModel.h"
 
-#include "ServiceLifeWindow.h"
+#include "LifeMarkColors.h"
 
 #include <QColor>
 
@@ -78,7 +78,7 @@ QVariant FleetModel::data(const QModelIndex &index, int role) const
             mark = row.mechanismMark;
         if (!mark)
             return {};
-        return ServiceLifeWindow::barColor(*mark);
+        return LifeMarkColor(*mark);
     }
     case Qt::ForegroundRole:
         return data(index, Qt::BackgroundRole).isValid() ? QVariant(QColor(Qt::white)) : QVariant();

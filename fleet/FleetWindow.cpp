@@ -5,6 +5,7 @@
 
 #include "DialogButton.h"
 #include "GuardedConnect.h"
+#include "Placement.h"
 
 #include "CsvText.h"
 
@@ -22,6 +23,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -34,12 +36,13 @@ constexpr std::array kStates = {ostrevik::FleetState::Within, ostrevik::FleetSta
 
 } // namespace
 
-FleetWindow::FleetWindow(const QWidget &mainWindow, RowsRequest rows, FileDialogService &dialogs,
-                         const ErrorDisplay &errors, QWidget *parent)
-    : QDialog(parent), m_mainWindow(mainWindow), m_rows(std::move(rows)), m_dialogs(dialogs),
-      m_errors(errors), m_model(new FleetModel(this)), m_shown(new FleetFilterModel(this))
+FleetWindow::FleetWindow(const QWidget &mainWindow, RowsRequest rows,
+                         const WindowServices &services, QWidget *parent)
+    : QDialog(parent), m_mainWindow(mainWindow), m_rows(std::move(rows)),
+      m_dialogs(services.dialogs), m_errors(services.errors), m_model(new FleetModel(this)),
+      m_shown(new FleetFilterModel(this))
 {
-    setObjectName(u"Form_Fleet"_s);
+    setObjectName(u"fleetWindow"_s);
     setWindowTitle(u" Ресурс парка"_s);
     // It takes the archive window's font, as a window of it.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -49,70 +52,76 @@ FleetWindow::FleetWindow(const QWidget &mainWindow, RowsRequest rows, FileDialog
 
 void FleetWindow::createControls()
 {
-    Edit_Filter = new QLineEdit(this);
-    Edit_Filter->setClearButtonEnabled(true);
+    m_filterEdit = new QLineEdit(this);
+    m_filterEdit->setClearButtonEnabled(true);
     auto *filterLabel = new QLabel(u"&Найти:"_s, this);
-    filterLabel->setBuddy(Edit_Filter);
-    ComboBox_State = new QComboBox(this);
-    ComboBox_State->addItem(u"все состояния"_s);
+    filterLabel->setBuddy(m_filterEdit);
+    m_stateBox = new QComboBox(this);
+    m_stateBox->addItem(u"все состояния"_s);
     for (const ostrevik::FleetState state : kStates)
-        ComboBox_State->addItem(QString::fromStdString(ostrevik::FleetStateText(state)));
+        m_stateBox->addItem(QString::fromStdString(ostrevik::FleetStateText(state)));
     auto *stateLabel = new QLabel(u"&Состояние:"_s, this);
-    stateLabel->setBuddy(ComboBox_State);
+    stateLabel->setBuddy(m_stateBox);
 
-    Grid_Fleet = new QTableView(this);
-    Grid_Fleet->setObjectName(u"Grid_Fleet"_s);
-    Grid_Fleet->setModel(m_shown);
-    Grid_Fleet->setSortingEnabled(true);
-    Grid_Fleet->sortByColumn(ostrevik::kFleetLimiter, Qt::AscendingOrder);
-    Grid_Fleet->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid_Fleet->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid_Fleet->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid_Fleet->verticalHeader()->hide();
+    m_table = new QTableView(this);
+    m_table->setObjectName(u"fleetTable"_s);
+    m_table->setModel(m_shown);
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(ostrevik::kFleetLimiter, Qt::AscendingOrder);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
     // A row per crane of a large fleet: fixed heights, so that no row is measured.
-    Grid_Fleet->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Grid_Fleet->horizontalHeader()->setStretchLastSection(true);
-    Label_Count = new QLabel(this);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_countLabel = new QLabel(this);
 
-    Button_Open = DialogButton(u"&Открыть"_s, this);
-    Button_Export = DialogButton(u"&Экспорт CSV…"_s, this);
-    Button_Refresh = DialogButton(u"О&бновить"_s, this);
-    Button_Close = DialogButton(u"&Закрыть"_s, this);
+    m_openButton = DialogButton(u"&Открыть"_s, this);
+    m_exportButton = DialogButton(u"&Экспорт CSV…"_s, this);
+    m_refreshButton = DialogButton(u"О&бновить"_s, this);
+    m_closeButton = DialogButton(u"&Закрыть"_s, this);
 
     auto *filters = new QHBoxLayout;
     filters->addWidget(filterLabel);
-    filters->addWidget(Edit_Filter, 1);
+    filters->addWidget(m_filterEdit, 1);
     filters->addWidget(stateLabel);
-    filters->addWidget(ComboBox_State);
+    filters->addWidget(m_stateBox);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Button_Open);
-    buttons->addWidget(Button_Export);
-    buttons->addWidget(Button_Refresh);
-    buttons->addWidget(Label_Count, 1);
-    buttons->addWidget(Button_Close);
+    buttons->addWidget(m_openButton);
+    buttons->addWidget(m_exportButton);
+    buttons->addWidget(m_refreshButton);
+    buttons->addWidget(m_countLabel, 1);
+    buttons->addWidget(m_closeButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
-    layout->addWidget(Grid_Fleet, 1);
+    layout->addWidget(m_table, 1);
     layout->addLayout(buttons);
 
-    GuardedConnect(Edit_Filter, &QLineEdit::textChanged, this, m_errors, [this] {
-        m_shown->setText(Edit_Filter->text());
+    GuardedConnect(m_filterEdit, &QLineEdit::textChanged, this, m_errors, [this] {
+        m_shown->setText(m_filterEdit->text());
         showCount();
     });
-    GuardedConnect(ComboBox_State, &QComboBox::currentIndexChanged, this, m_errors, [this] {
-        const int index = ComboBox_State->currentIndex();
+    GuardedConnect(m_stateBox, &QComboBox::currentIndexChanged, this, m_errors, [this] {
+        const int index = m_stateBox->currentIndex();
         m_shown->setState(index <= 0 ? std::nullopt
                                      : std::optional(kStates[static_cast<std::size_t>(index - 1)]));
         showCount();
     });
-    GuardedConnect(Button_Open, &QPushButton::clicked, this, m_errors,
-                   [this] { Button_OpenClick(); });
-    GuardedConnect(Grid_Fleet, &QTableView::activated, this, m_errors,
-                   [this] { Button_OpenClick(); });
-    GuardedConnect(Button_Export, &QPushButton::clicked, this, m_errors,
-                   [this] { Button_ExportClick(); });
-    GuardedConnect(Button_Refresh, &QPushButton::clicked, this, m_errors, [this] { refresh(); });
-    connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(m_openButton, &QPushButton::clicked, this, m_errors,
+                   [this] { openSelectedReadout(); });
+    GuardedConnect(m_table, &QTableView::activated, this, m_errors,
+                   [this] { openSelectedReadout(); });
+    GuardedConnect(m_exportButton, &QPushButton::clicked, this, m_errors, [this] { exportCsv(); });
+    GuardedConnect(m_refreshButton, &QPushButton::clicked, this, m_errors, [this] { refresh(); });
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    const std::pair<QWidget *, QString> named[] = {
+        {m_filterEdit, u"filterEdit"_s},     {m_stateBox, u"stateBox"_s},
+        {m_countLabel, u"countLabel"_s},     {m_openButton, u"openButton"_s},
+        {m_exportButton, u"exportButton"_s}, {m_refreshButton, u"refreshButton"_s},
+        {m_closeButton, u"closeButton"_s}};
+    for (const auto &[widget, name] : named)
+        widget->setObjectName(name);
     resize(1000, 560);
 }
 
@@ -123,15 +132,14 @@ void FleetWindow::showFleet()
         if (!isVisible()) {
             // Wide enough for every column as its texts need, as far as the screen allows.
             const QMargins margins = layout()->contentsMargins();
-            const int table = Grid_Fleet->horizontalHeader()->length() +
-                              Grid_Fleet->verticalScrollBar()->sizeHint().width() +
-                              2 * Grid_Fleet->frameWidth();
+            const int table = m_table->horizontalHeader()->length() +
+                              m_table->verticalScrollBar()->sizeHint().width() +
+                              2 * m_table->frameWidth();
             const QRect screen = m_mainWindow.screen()->availableGeometry();
             resize(std::min(std::max(width(), table + margins.left() + margins.right()),
                             screen.width()),
                    height());
-            const QRect main = m_mainWindow.frameGeometry();
-            move(main.center() - QPoint(width() / 2, height() / 2));
+            PlaceWindow(*this, m_mainWindow, WindowPlace::Centred);
         }
         show();
         raise();
@@ -147,24 +155,24 @@ void FleetWindow::refresh()
 void FleetWindow::showRows(const Rows &rows)
 {
     m_model->setRows(rows, m_numberLocale.decimalPoint());
-    Grid_Fleet->resizeColumnsToContents();
+    m_table->resizeColumnsToContents();
     showCount();
 }
 
 void FleetWindow::showCount()
 {
-    Label_Count->setText(u"Кранов: %1 из %2"_s.arg(m_shown->rowCount()).arg(m_model->rowCount()));
+    m_countLabel->setText(u"Кранов: %1 из %2"_s.arg(m_shown->rowCount()).arg(m_model->rowCount()));
 }
 
-void FleetWindow::Button_OpenClick()
+void FleetWindow::openSelectedReadout()
 {
-    const QModelIndex current = m_shown->mapToSource(Grid_Fleet->currentIndex());
+    const QModelIndex current = m_shown->mapToSource(m_table->currentIndex());
     if (!current.isValid())
         return;
     emit readoutChosen(QString::fromStdString(m_model->fleetRow(current.row()).crane.hash));
 }
 
-void FleetWindow::Button_ExportClick()
+void FleetWindow::exportCsv()
 {
     const std::optional<QString> path =
         m_dialogs.saveFile({u"Таблица CSV (*.csv)"_s, u"csv"_s,
@@ -173,10 +181,10 @@ void FleetWindow::Button_ExportClick()
         return;
     // The rows as shown, in their order, with a point in the figures for any program that
     // reads the file.
-    std::string text = ostrevik::dump::CsvRecord(ostrevik::FleetColumnTitles());
+    std::string text = ostrevik::CsvRecord(ostrevik::FleetColumnTitles());
     for (int r = 0; r < m_shown->rowCount(); ++r) {
         const int source = m_shown->mapToSource(m_shown->index(r, 0)).row();
-        text += ostrevik::dump::CsvRecord(ostrevik::FleetRowTexts(m_model->fleetRow(source), "."));
+        text += ostrevik::CsvRecord(ostrevik::FleetRowTexts(m_model->fleetRow(source), "."));
     }
     QSaveFile file(*path);
     if (!file.open(QIODevice::WriteOnly) ||

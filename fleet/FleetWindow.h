@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ErrorDisplay.h"
-#include "FileDialogService.h"
 #include "FleetAssessment.h"
+#include "WindowServices.h"
 
 #include <QDialog>
 #include <QLocale>
@@ -33,23 +32,14 @@ public:
     // fails (the one asked tells of that).
     using RowsRequest = std::function<void(std::function<void(const Rows &)> done)>;
 
-    FleetWindow(const QWidget &mainWindow, RowsRequest rows, FileDialogService &dialogs,
-                const ErrorDisplay &errors, QWidget *parent = nullptr);
-
-    QLineEdit *Edit_Filter;
-    QComboBox *ComboBox_State;
-    QTableView *Grid_Fleet;
-    QLabel *Label_Count;
-    QPushButton *Button_Open;
-    QPushButton *Button_Export;
-    QPushButton *Button_Refresh;
-    QPushButton *Button_Close;
+    FleetWindow(const QWidget &mainWindow, RowsRequest rows, const WindowServices &services,
+                QWidget *parent = nullptr);
 
     // Shows the fleet as it stands now, in front, once the archive has answered.
     void showFleet();
     void refresh();
-    void Button_OpenClick();
-    void Button_ExportClick();
+    void openSelectedReadout();
+    void exportCsv();
     void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
 
     const FleetModel &model() const { return *m_model; }
@@ -73,4 +63,13 @@ private:
     FleetModel *m_model;
     FleetFilterModel *m_shown;
     QString m_lastPath;
+    // The controls, each named as its member without m_, the table "fleetTable".
+    QLineEdit *m_filterEdit;
+    QComboBox *m_stateBox;
+    QTableView *m_table;
+    QLabel *m_countLabel;
+    QPushButton *m_openButton;
+    QPushButton *m_exportButton;
+    QPushButton *m_refreshButton;
+    QPushButton *m_closeButton;
 };

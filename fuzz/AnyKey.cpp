@@ -3,7 +3,8 @@
 #include "FuzzCheck.h"
 #include "RingOrder.h"
 
-using namespace ostrevik;
+namespace ostrevik
+{
 
 LoadedKey LoadAnyBytes(std::span<const std::uint8_t> bytes)
 {
@@ -25,3 +26,5 @@ LoadedKey LoadAnyBytes(std::span<const std::uint8_t> bytes)
     key.lastBlockIndex = LastBlockIndex(image);
     return key;
 }
+
+} // namespace ostrevik

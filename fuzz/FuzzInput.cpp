@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace ostrevik
+{
+
 std::uint8_t FuzzInput::byte()
 {
     return empty() ? 0 : m_data[m_position++];
@@ -26,3 +29,5 @@ std::string FuzzInput::text(std::size_t count)
     const std::span<const std::uint8_t> field = bytes(count);
     return {field.begin(), field.end()};
 }
+
+} // namespace ostrevik

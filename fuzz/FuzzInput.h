@@ -5,6 +5,9 @@
 #include <span>
 #include <string>
 
+namespace ostrevik
+{
+
 // A fuzzer's input taken front to back in fields. A field beyond the end reads as zeros or
 // as empty, so that every input, however short, means something.
 class FuzzInput
@@ -27,3 +30,5 @@ private:
     std::span<const std::uint8_t> m_data;
     std::size_t m_position = 0;
 };
+
+} // namespace ostrevik

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    FuzzInput script(std::span(data, size));
+    ostrevik::FuzzInput script(std::span(data, size));
     ScriptedReaderPort port(script);
     // The script delivers every tick; the timer itself never comes round.
     ReaderLink link(port, nullptr, std::chrono::hours(24));

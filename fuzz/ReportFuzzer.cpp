@@ -13,6 +13,7 @@
 #include "WinchDecoding.h"
 
 #include "BlockRangeReport.h"
+#include "CraneAssessment.h"
 #include "FloatingPointError.h"
 #include "LongTermReport.h"
 #include "RtfWriter.h"
@@ -107,12 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const DesignClassification design{
         FuzzChoice(day * 7u + month),
         {FuzzChoice(month * 13u + day), FuzzChoice(static_cast<unsigned>(year))}};
-    const ServiceLifeAssessment life = AssessServiceLife(key.image, date, design);
+    CraneLifeInputs inputs = KeyLifeInputs(key.image);
+    inputs.design = design;
+    inputs.readout = date;
+    const CraneAssessment crane = AssessCrane(inputs);
+    const ServiceLifeAssessment &life = crane.assessment;
     CheckFigure(life.crane.figure, DesignValue(design.crane, DesignSubject::Crane).has_value());
     for (std::size_t w = 0; w < 2; ++w)
         CheckFigure(life.mechanism[w],
                     DesignValue(design.mechanism[w], DesignSubject::Mechanism).has_value());
-    WriteServiceLifeReport(document, texts, date, {key.image, design, "x", life, ","});
+    WriteServiceLifeReport(document, texts, date, {key.image, crane, "x", ","});
     CheckReportFile(document);
 
     if (!BlockRangeAccepted(begin, end, key.summaryTable[2].winch1))

@@ -3,6 +3,9 @@
 #include <cctype>
 #include <string>
 
+namespace ostrevik
+{
+
 RtfStructure ScanRtf(std::string_view rtf)
 {
     RtfStructure found;
@@ -46,3 +49,5 @@ RtfStructure ScanRtf(std::string_view rtf)
         found.groupsBalanced = false;
     return found;
 }
+
+} // namespace ostrevik

@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+namespace ostrevik
+{
+
 // What an RTF reader sees of a report file's structure: whether the text stays within
 // seven-bit ASCII and its groups balance, and how many paragraph marks and bold switches
 // it holds. A report text that smuggled in a control word of its own shows here.
@@ -13,3 +16,5 @@ struct RtfStructure {
 };
 
 RtfStructure ScanRtf(std::string_view rtf);
+
+} // namespace ostrevik

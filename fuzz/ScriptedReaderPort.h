@@ -21,7 +21,7 @@ class ReaderLink;
 class ScriptedReaderPort : public ReaderPort
 {
 public:
-    explicit ScriptedReaderPort(FuzzInput &script) : m_script(script) {}
+    explicit ScriptedReaderPort(ostrevik::FuzzInput &script) : m_script(script) {}
 
     // The read whose timer the script ticks.
     void attach(ReaderLink &link) { m_link = &link; }
@@ -39,7 +39,7 @@ private:
     void queueTurn();
     void takeTurn();
 
-    FuzzInput &m_script;
+    ostrevik::FuzzInput &m_script;
     ReaderLink *m_link = nullptr;
     std::deque<std::uint8_t> m_input;
     std::vector<std::uint8_t> m_taken;

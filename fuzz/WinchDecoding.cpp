@@ -3,7 +3,8 @@
 #include "FloatingPointError.h"
 #include "WinchCalibration.h"
 
-using namespace ostrevik;
+namespace ostrevik
+{
 
 namespace
 {
@@ -47,3 +48,5 @@ bool WinchDecoding::blockFails(int index) const
     }
     return false;
 }
+
+} // namespace ostrevik

@@ -6,6 +6,9 @@
 #include <array>
 #include <string>
 
+namespace ostrevik
+{
+
 // The blocks of a loaded key as the fuzzers look at them: whether a winch's blocks can be
 // decoded at all, and the texts of one block.
 class WinchDecoding
@@ -25,3 +28,5 @@ private:
     const ostrevik::LoadedKey &m_key;
     std::array<bool, 2> m_decodable{};
 };
+
+} // namespace ostrevik

@@ -18,10 +18,8 @@ public:
     // Shows the choice without announcing it as the user's.
     void setChoice(const ostrevik::DesignChoice &choice);
 
-    QComboBox *ComboBox_Group;    // none, the eight groups, by classes, a value
-    QComboBox *ComboBox_Use;      // C0..C9 or T0..T9
-    QComboBox *ComboBox_Spectrum; // Q1..Q4 or L1..L4
-    QSpinBox *SpinEdit_Value;     // cycles or hours
+    // Where the keyboard comes into the editor: the group box, for the label's mnemonic.
+    QComboBox *groupBox() const { return m_group; }
 
 signals:
     void choiceChanged();
@@ -31,4 +29,9 @@ private:
     void resetParts();
 
     ostrevik::DesignSubject m_subject;
+    // Named "group", "useClass", "spectrumClass" and "value".
+    QComboBox *m_group;         // none, the eight groups, by classes, a value
+    QComboBox *m_useClass;      // C0..C9 or T0..T9
+    QComboBox *m_spectrumClass; // Q1..Q4 or L1..L4
+    QSpinBox *m_value;          // cycles or hours
 };

@@ -4,9 +4,13 @@
 #include "DialogButton.h"
 #include "GuardedConnect.h"
 #include "InterfaceFont.h"
+#include "LifeMarkColors.h"
+#include "Placement.h"
 #include "ReportSaving.h"
+#include "ScrollingArea.h"
 #include "ServiceLifeReport.h"
 
+#include "CraneAssessment.h"
 #include "ServiceLifeTable.h"
 
 #include <QComboBox>
@@ -20,6 +24,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -50,12 +58,10 @@ void ShowShare(QProgressBar &bar, const ostrevik::LifeFigure &figure, const QStr
 {
     const std::int64_t share = figure.shareTenths.value_or(0);
     bar.setValue(static_cast<int>(std::min<std::int64_t>(share, 1000)));
-    bar.setFormat(figure.shareTenths ? QString::number(share / 10) + separator +
-                                           QString::number(share % 10) + QStringLiteral(" %")
-                                     : QStringLiteral("нет проектного значения"));
+    bar.setFormat(Text(ostrevik::BarText(figure, separator.toStdString())));
     bar.setStyleSheet(QStringLiteral("QProgressBar { text-align: center; } "
                                      "QProgressBar::chunk { background-color: %1; }")
-                          .arg(ServiceLifeWindow::barColor(figure.mark).name()));
+                          .arg(LifeMarkColor(figure.mark).name()));
 }
 
 // A field with what it is taken from, or what follows from it, said right after it.
@@ -78,13 +84,13 @@ void ShowNote(QLabel &label, const QString &text)
 } // namespace
 
 ServiceLifeWindow::ServiceLifeWindow(const CurrentKey &current, const QWidget &mainWindow,
-                                     DesignStore &store, FileDialogService &dialogs,
-                                     const ErrorDisplay &errors,
-                                     std::function<ReportTexts()> reportTexts, QWidget *parent)
+                                     ostrevik::DesignStore &store,
+                                     std::function<ostrevik::ReportTexts()> reportTexts,
+                                     const WindowServices &services, QWidget *parent)
     : QDialog(parent), m_current(current), m_mainWindow(mainWindow), m_store(store),
-      m_dialogs(dialogs), m_errors(errors), m_reportTexts(std::move(reportTexts))
+      m_dialogs(services.dialogs), m_errors(services.errors), m_reportTexts(std::move(reportTexts))
 {
-    setObjectName(QStringLiteral("Form_Life"));
+    setObjectName(QStringLiteral("serviceLifeWindow"));
     setWindowTitle(QStringLiteral(" Ресурс"));
     setFont(InterfaceFont());
     // Closing the main window ends the program, also while this window is open.
@@ -94,7 +100,7 @@ ServiceLifeWindow::ServiceLifeWindow(const CurrentKey &current, const QWidget &m
     GuardedConnect(&m_current, &CurrentKey::loaded, this, m_errors, [this] { keyLoaded(); });
     GuardedConnect(&m_current, &CurrentKey::cleared, this, m_errors, [this] { keyLoaded(); });
     // The design that comes after the window showed the crane without it is shown then.
-    m_store.onArrived([window = QPointer(this)](const CraneIdentity &crane) {
+    m_store.onArrived([window = QPointer(this)](const ostrevik::CraneIdentity &crane) {
         if (!window || window->m_crane != crane)
             return;
         window->m_errors.run([&] {
@@ -104,80 +110,68 @@ ServiceLifeWindow::ServiceLifeWindow(const CurrentKey &current, const QWidget &m
     });
 }
 
-QColor ServiceLifeWindow::barColor(ostrevik::LifeMark mark)
-{
-    switch (mark) {
-    case ostrevik::LifeMark::Normal:
-        return QColor(0x2e, 0x9d, 0x3a);
-    case ostrevik::LifeMark::Warning:
-        return QColor(0xf0, 0xa0, 0x00);
-    case ostrevik::LifeMark::Exhausted:
-        return QColor(0xd0, 0x20, 0x20);
-    }
-    return {};
-}
-
 void ServiceLifeWindow::createControls()
 {
     auto *grid = new QGridLayout;
     int row = 0;
-    StaticText_Key = new QLabel(this);
-    grid->addWidget(StaticText_Key, row++, 0, 1, 3);
-    StaticText_RateFrom = new QLabel(this);
-    grid->addWidget(StaticText_RateFrom, row++, 0, 1, 3);
+    m_keyLabel = new QLabel(this);
+    grid->addWidget(m_keyLabel, row++, 0, 1, 3);
+    m_rateFromLabel = new QLabel(this);
+    grid->addWidget(m_rateFromLabel, row++, 0, 1, 3);
 
-    DateEdit_Readout = new QDateEdit(QDate::currentDate(), this);
-    DateEdit_Readout->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateEdit_Readout->setCalendarPopup(true);
+    m_readoutDate = new QDateEdit(QDate::currentDate(), this);
+    m_readoutDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_readoutDate->setCalendarPopup(true);
     auto *dateLabel = new QLabel(QStringLiteral("&Дата считывания:"), this);
-    dateLabel->setBuddy(DateEdit_Readout);
+    dateLabel->setBuddy(m_readoutDate);
     grid->addWidget(dateLabel, row, 0);
-    StaticText_ReadoutOrigin = new QLabel(this);
-    grid->addLayout(Beside(DateEdit_Readout, StaticText_ReadoutOrigin), row++, 1, 1, 2);
+    m_readoutOriginLabel = new QLabel(this);
+    grid->addLayout(Beside(m_readoutDate, m_readoutOriginLabel), row++, 1, 1, 2);
 
-    Design_Crane = new DesignEditor(ostrevik::DesignSubject::Crane, this);
+    m_craneDesign = new DesignEditor(ostrevik::DesignSubject::Crane, this);
     auto *craneLabel = new QLabel(QStringLiteral("Проектная группа &крана:"), this);
-    craneLabel->setBuddy(Design_Crane->ComboBox_Group);
+    craneLabel->setBuddy(m_craneDesign->groupBox());
     grid->addWidget(craneLabel, row, 0);
-    grid->addWidget(Design_Crane, row++, 1, 1, 2, Qt::AlignLeft);
+    grid->addWidget(m_craneDesign, row++, 1, 1, 2, Qt::AlignLeft);
 
-    SpinEdit_CraneCapacity = new QSpinBox(this);
-    SpinEdit_CraneCapacity->setRange(0, static_cast<int>(ostrevik::kMaxCraneCapacity));
-    SpinEdit_CraneCapacity->setSpecialValueText(QStringLiteral("наибольшая из лебёдок"));
-    SpinEdit_CraneCapacity->setAccelerated(true);
+    m_craneCapacity = new QSpinBox(this);
+    m_craneCapacity->setRange(0, static_cast<int>(ostrevik::kMaxCraneCapacity));
+    m_craneCapacity->setSpecialValueText(QStringLiteral("наибольшая из лебёдок"));
+    m_craneCapacity->setAccelerated(true);
     auto *capacityLabel = new QLabel(QStringLiteral("&Грузоподъёмность крана:"), this);
-    capacityLabel->setBuddy(SpinEdit_CraneCapacity);
+    capacityLabel->setBuddy(m_craneCapacity);
     grid->addWidget(capacityLabel, row, 0);
-    grid->addWidget(SpinEdit_CraneCapacity, row++, 1, 1, 2, Qt::AlignLeft);
+    grid->addWidget(m_craneCapacity, row++, 1, 1, 2, Qt::AlignLeft);
 
     auto *kindLabel = new QLabel(QStringLiteral("&Вид крана:"), this);
-    ComboBox_Kind = new QComboBox(this);
+    m_craneKind = new QComboBox(this);
     for (const auto kind :
          {ostrevik::CraneKind::Unknown, ostrevik::CraneKind::Tower, ostrevik::CraneKind::Loader,
           ostrevik::CraneKind::Mobile, ostrevik::CraneKind::Other})
-        ComboBox_Kind->addItem(Text(ostrevik::CraneKindText(kind)), static_cast<int>(kind));
-    kindLabel->setBuddy(ComboBox_Kind);
+        m_craneKind->addItem(Text(ostrevik::CraneKindText(kind)), static_cast<int>(kind));
+    kindLabel->setBuddy(m_craneKind);
     grid->addWidget(kindLabel, row, 0);
-    grid->addWidget(ComboBox_Kind, row++, 1, 1, 2, Qt::AlignLeft);
+    grid->addWidget(m_craneKind, row++, 1, 1, 2, Qt::AlignLeft);
     auto *madeLabel = new QLabel(QStringLiteral("Дата &изготовления:"), this);
-    DateEdit_Made = new QDateEdit(this);
-    DateEdit_Made->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateEdit_Made->setMinimumDate(QDate(1900, 1, 1));
-    DateEdit_Made->setSpecialValueText(QStringLiteral("не задана"));
-    DateEdit_Made->setDate(DateEdit_Made->minimumDate());
-    madeLabel->setBuddy(DateEdit_Made);
+    m_madeDate = new QDateEdit(this);
+    m_madeDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_madeDate->setMinimumDate(QDate(1900, 1, 1));
+    m_madeDate->setSpecialValueText(QStringLiteral("не задана"));
+    m_madeDate->setDate(m_madeDate->minimumDate());
+    madeLabel->setBuddy(m_madeDate);
     grid->addWidget(madeLabel, row, 0);
-    StaticText_Calendar = new QLabel(this);
-    grid->addLayout(Beside(DateEdit_Made, StaticText_Calendar), row++, 1, 1, 2);
+    m_calendarLabel = new QLabel(this);
+    grid->addLayout(Beside(m_madeDate, m_calendarLabel), row++, 1, 1, 2);
 
     grid->addWidget(Heading(QStringLiteral("Лебёдка 1"), this), row, 1);
     grid->addWidget(Heading(QStringLiteral("Лебёдка 2"), this), row++, 2);
     auto *mechLabel = new QLabel(QStringLiteral("Проектная группа &механизма:"), this);
     for (int w = 0; w < 2; ++w) {
-        Design_Mech[w] = new DesignEditor(ostrevik::DesignSubject::Mechanism, this);
-        grid->addWidget(Design_Mech[w], row, 1 + w);
+        m_winchDesigns[w] = new DesignEditor(ostrevik::DesignSubject::Mechanism, this);
+        m_winchDesigns[w]->setObjectName(u"winch%1Design"_s.arg(w + 1));
+        grid->addWidget(m_winchDesigns[w], row, 1 + w);
     }
-    mechLabel->setBuddy(Design_Mech[0]->ComboBox_Group);
+    mechLabel->setBuddy(m_winchDesigns[0]->groupBox());
     grid->addWidget(mechLabel, row++, 0);
 
     const auto newCount = [this](int top) {
@@ -186,27 +180,27 @@ void ServiceLifeWindow::createControls()
         spin->setAccelerated(true);
         return spin;
     };
-    SpinEdit_PriorCycles = newCount(static_cast<int>(ostrevik::kMaxDesignCycles));
+    m_priorCycles = newCount(static_cast<int>(ostrevik::kMaxDesignCycles));
     auto *priorLabel = new QLabel(QStringLiteral("До ограничителя: E, &циклов:"), this);
-    priorLabel->setBuddy(SpinEdit_PriorCycles);
+    priorLabel->setBuddy(m_priorCycles);
     grid->addWidget(priorLabel, row, 0);
-    grid->addWidget(SpinEdit_PriorCycles, row++, 1, Qt::AlignLeft);
+    grid->addWidget(m_priorCycles, row++, 1, Qt::AlignLeft);
     auto *hoursLabel = new QLabel(QStringLiteral("До ограничителя: S, ч&асов:"), this);
     for (int w = 0; w < 2; ++w) {
-        SpinEdit_PriorHours[w] = newCount(static_cast<int>(ostrevik::kMaxDesignHours));
-        grid->addWidget(SpinEdit_PriorHours[w], row, 1 + w, Qt::AlignLeft);
+        m_priorHours[w] = newCount(static_cast<int>(ostrevik::kMaxDesignHours));
+        m_priorHours[w]->setObjectName(u"winch%1PriorHours"_s.arg(w + 1));
+        grid->addWidget(m_priorHours[w], row, 1 + w, Qt::AlignLeft);
     }
-    hoursLabel->setBuddy(SpinEdit_PriorHours[0]);
+    hoursLabel->setBuddy(m_priorHours[0]);
     grid->addWidget(hoursLabel, row++, 0);
-    SpinEdit_PriorFactor = new QDoubleSpinBox(this);
-    SpinEdit_PriorFactor->setDecimals(2);
-    SpinEdit_PriorFactor->setRange(ostrevik::kMinPriorFactor / 100.0,
-                                   ostrevik::kMaxPriorFactor / 100.0);
-    SpinEdit_PriorFactor->setSingleStep(0.05);
+    m_priorFactor = new QDoubleSpinBox(this);
+    m_priorFactor->setDecimals(2);
+    m_priorFactor->setRange(ostrevik::kMinPriorFactor / 100.0, ostrevik::kMaxPriorFactor / 100.0);
+    m_priorFactor->setSingleStep(0.05);
     auto *factorLabel = new QLabel(QStringLiteral("Коэффициент &f1 (1,0 - 1,5):"), this);
-    factorLabel->setBuddy(SpinEdit_PriorFactor);
+    factorLabel->setBuddy(m_priorFactor);
     grid->addWidget(factorLabel, row, 0);
-    grid->addWidget(SpinEdit_PriorFactor, row++, 1, Qt::AlignLeft);
+    grid->addWidget(m_priorFactor, row++, 1, Qt::AlignLeft);
 
     // The row labels are the same whatever the figures.
     const std::vector<ostrevik::SummaryRow> rows =
@@ -222,13 +216,14 @@ void ServiceLifeWindow::createControls()
         const bool craneRow = r < ostrevik::kLifeCraneRows;
         if (r == 0) {
             grid->addWidget(Heading(QStringLiteral("Кран, обе лебёдки вместе"), this), row, 0);
-            ProgressBar_Crane = newBar();
-            grid->addWidget(ProgressBar_Crane, row++, 1, 1, 2);
+            m_craneBar = newBar();
+            grid->addWidget(m_craneBar, row++, 1, 1, 2);
         } else if (r == ostrevik::kLifeCraneRows) {
             grid->addWidget(Heading(QStringLiteral("Механизм подъёма, по времени"), this), row, 0);
             for (int w = 0; w < 2; ++w) {
-                ProgressBar_Mech[w] = newBar();
-                grid->addWidget(ProgressBar_Mech[w], row, 1 + w);
+                m_winchBars[w] = newBar();
+                m_winchBars[w]->setObjectName(u"winch%1Bar"_s.arg(w + 1));
+                grid->addWidget(m_winchBars[w], row, 1 + w);
             }
             ++row;
         }
@@ -253,44 +248,54 @@ void ServiceLifeWindow::createControls()
         ++row;
     }
 
-    StaticText_Missing = new QLabel(this);
-    StaticText_Missing->setWordWrap(true);
-    StaticText_Exhausted = new QLabel(this);
-    StaticText_Exhausted->setWordWrap(true);
-    StaticText_Exhausted->setStyleSheet(QStringLiteral("color: #d02020;"));
-    Button_Go3 = DialogButton(QStringLiteral("Сформировать &отчет 3"), this);
-    Button_Close = DialogButton(QStringLiteral("&Закрыть"), this);
+    m_missingLabel = new QLabel(this);
+    m_missingLabel->setWordWrap(true);
+    m_exhaustedLabel = new QLabel(this);
+    m_exhaustedLabel->setWordWrap(true);
+    m_exhaustedLabel->setStyleSheet(QStringLiteral("color: #d02020;"));
+    m_report3Button = DialogButton(QStringLiteral("Сформировать &отчет 3"), this);
+    m_closeButton = DialogButton(QStringLiteral("&Закрыть"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Button_Go3);
-    buttons->addWidget(Button_Close);
+    buttons->addWidget(m_report3Button);
+    buttons->addWidget(m_closeButton);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(ScrollingContent(*this));
     layout->addLayout(grid);
-    layout->addWidget(StaticText_Missing);
-    layout->addWidget(StaticText_Exhausted);
+    layout->addWidget(m_missingLabel);
+    layout->addWidget(m_exhaustedLabel);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    GuardedConnect(DateEdit_Readout, &QDateEdit::dateChanged, this, m_errors,
+    GuardedConnect(m_readoutDate, &QDateEdit::dateChanged, this, m_errors,
                    [this] { readoutDateEdited(); });
-    for (QSpinBox *spin : {SpinEdit_PriorCycles, SpinEdit_PriorHours[0], SpinEdit_PriorHours[1]})
+    for (QSpinBox *spin : {m_priorCycles, m_priorHours[0], m_priorHours[1]})
         GuardedConnect(spin, &QSpinBox::valueChanged, this, m_errors, [this] { designEdited(); });
-    GuardedConnect(SpinEdit_PriorFactor, &QDoubleSpinBox::valueChanged, this, m_errors,
+    GuardedConnect(m_priorFactor, &QDoubleSpinBox::valueChanged, this, m_errors,
                    [this] { designEdited(); });
-    GuardedConnect(ComboBox_Kind, &QComboBox::currentIndexChanged, this, m_errors,
+    GuardedConnect(m_craneKind, &QComboBox::currentIndexChanged, this, m_errors,
                    [this] { designEdited(); });
-    GuardedConnect(DateEdit_Made, &QDateEdit::dateChanged, this, m_errors,
-                   [this] { designEdited(); });
-    for (DesignEditor *editor : {Design_Crane, Design_Mech[0], Design_Mech[1]})
+    GuardedConnect(m_madeDate, &QDateEdit::dateChanged, this, m_errors, [this] { designEdited(); });
+    for (DesignEditor *editor : {m_craneDesign, m_winchDesigns[0], m_winchDesigns[1]})
         GuardedConnect(editor, &DesignEditor::choiceChanged, this, m_errors,
                        [this] { designEdited(); });
-    GuardedConnect(SpinEdit_CraneCapacity, &QSpinBox::valueChanged, this, m_errors,
+    GuardedConnect(m_craneCapacity, &QSpinBox::valueChanged, this, m_errors,
                    [this] { designEdited(); });
-    GuardedConnect(Button_Go3, &QPushButton::clicked, this, m_errors,
-                   [this] { Button_Go3Click(); });
-    connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
-    DateEdit_Readout->setFocus();
+    GuardedConnect(m_report3Button, &QPushButton::clicked, this, m_errors,
+                   [this] { saveReport3(); });
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    const std::pair<QWidget *, QLatin1StringView> named[] = {
+        {m_keyLabel, "keyLabel"_L1},           {m_rateFromLabel, "rateFromLabel"_L1},
+        {m_readoutDate, "readoutDate"_L1},     {m_readoutOriginLabel, "readoutOriginLabel"_L1},
+        {m_craneDesign, "craneDesign"_L1},     {m_craneCapacity, "craneCapacity"_L1},
+        {m_priorCycles, "priorCycles"_L1},     {m_priorFactor, "priorFactor"_L1},
+        {m_craneKind, "craneKind"_L1},         {m_madeDate, "madeDate"_L1},
+        {m_calendarLabel, "calendarLabel"_L1}, {m_craneBar, "craneBar"_L1},
+        {m_missingLabel, "missingLabel"_L1},   {m_exhaustedLabel, "exhaustedLabel"_L1},
+        {m_report3Button, "report3Button"_L1}, {m_closeButton, "closeButton"_L1}};
+    for (const auto &[widget, name] : named)
+        widget->setObjectName(name);
+    m_readoutDate->setFocus();
 }
 
 void ServiceLifeWindow::keyLoaded()
@@ -307,35 +312,30 @@ void ServiceLifeWindow::keyLoaded()
 void ServiceLifeWindow::takeReadoutDate()
 {
     const ostrevik::KeySource &source = m_current.key().source;
-    QDate day = QDate::currentDate();
-    m_readoutOrigin = "сегодня";
-    if (source.kind == ostrevik::KeySource::Kind::Device) {
-        day = m_loadDay;
-        m_readoutOrigin = "по дню считывания ключа";
-    } else if (source.kind == ostrevik::KeySource::Kind::Archive) {
+    std::optional<std::chrono::year_month_day> archived;
+    std::optional<std::chrono::year_month_day> firstKept;
+    if (source.kind == ostrevik::KeySource::Kind::Archive) {
         const QDateTime at =
             QDateTime::fromString(QString::fromStdString(source.archivedAt), Qt::ISODateWithMs);
-        if (at.isValid()) {
-            day = at.toLocalTime().date();
-            m_readoutOrigin = "по дате в архиве";
-        }
-    } else if (m_current.key().valid) {
-        // The same bytes kept before were read no later than they first came in.
-        if (const auto kept = m_store.firstKept(m_current.image())) {
-            day = QDate(static_cast<int>(kept->year()), static_cast<int>(unsigned{kept->month()}),
-                        static_cast<int>(unsigned{kept->day()}));
-            m_readoutOrigin = "по дате в архиве";
-        }
+        if (at.isValid())
+            archived = DayOf(at.toLocalTime().date());
+    } else if (source.kind == ostrevik::KeySource::Kind::File && m_current.key().valid) {
+        firstKept = m_store.firstKept(m_current.image());
     }
-    const QSignalBlocker blocker(DateEdit_Readout);
-    DateEdit_Readout->setDate(day);
-    StaticText_ReadoutOrigin->setText(Text(m_readoutOrigin));
+    const ostrevik::ReadoutDay day = ostrevik::DefaultReadoutDay(
+        source.kind, archived, firstKept, DayOf(m_loadDay), DayOf(QDate::currentDate()));
+    m_readoutOrigin = day.origin;
+    const QSignalBlocker blocker(m_readoutDate);
+    m_readoutDate->setDate(QDate(static_cast<int>(day.day.year()),
+                                 static_cast<int>(unsigned{day.day.month()}),
+                                 static_cast<int>(unsigned{day.day.day()})));
+    m_readoutOriginLabel->setText(Text(m_readoutOrigin));
 }
 
 void ServiceLifeWindow::readoutDateEdited()
 {
-    m_readoutOrigin = "задана вручную";
-    StaticText_ReadoutOrigin->setText(Text(m_readoutOrigin));
+    m_readoutOrigin = ostrevik::kTypedReadoutOrigin;
+    m_readoutOriginLabel->setText(Text(m_readoutOrigin));
     refresh();
 }
 
@@ -343,75 +343,73 @@ void ServiceLifeWindow::takeCrane()
 {
     m_stale = false;
     const ostrevik::KeyImage &image = m_current.image();
-    const CraneIdentity crane{image.LimiterId(), image.InstallDate()};
+    const ostrevik::CraneIdentity crane{image.LimiterId(), image.InstallDate()};
     if (m_crane == crane)
         return refresh();
     m_crane = crane;
     takeReadoutDate();
     m_earlier.reset();
     if (m_current.key().valid) {
-        if (const std::optional<KeptReadout> kept =
+        if (const std::optional<ostrevik::KeptReadout> kept =
                 m_store.earlierReadout(crane, m_current.key().summary.MotorMinutes))
-            m_earlier =
-                ostrevik::EarlierReadout{ostrevik::BuildSummary(kept->image, "."), kept->day};
+            m_earlier = ostrevik::EarlierReadoutOf(*kept);
     }
     const std::optional<std::string> stored = m_store.load(crane);
     const std::optional<ostrevik::DesignClassification> design =
         stored ? ostrevik::ParseDesignClassification(*stored) : std::nullopt;
     // Another crane starts from nothing: a design never passes from one crane to the next.
     m_design = design.value_or(ostrevik::DesignClassification{});
-    m_designOrigin =
-        design ? "сохранены ранее для этого крана " + m_store.placeName() : "не заданы";
+    m_designOrigin = ostrevik::DesignOriginText(
+        design ? ostrevik::DesignOrigin::Kept : ostrevik::DesignOrigin::None, m_store.placeName());
     showDesign();
     refresh();
 }
 
 void ServiceLifeWindow::showDesign()
 {
-    Design_Crane->setChoice(m_design.crane);
+    m_craneDesign->setChoice(m_design.crane);
     {
-        const QSignalBlocker blocker(SpinEdit_CraneCapacity);
-        SpinEdit_CraneCapacity->setValue(static_cast<int>(m_design.craneCapacity));
+        const QSignalBlocker blocker(m_craneCapacity);
+        m_craneCapacity->setValue(static_cast<int>(m_design.craneCapacity));
     }
     for (int w = 0; w < 2; ++w)
-        Design_Mech[w]->setChoice(m_design.mechanism[w]);
-    const QSignalBlocker cycles(SpinEdit_PriorCycles);
-    const QSignalBlocker hours1(SpinEdit_PriorHours[0]);
-    const QSignalBlocker hours2(SpinEdit_PriorHours[1]);
-    const QSignalBlocker factor(SpinEdit_PriorFactor);
-    const QSignalBlocker kind(ComboBox_Kind);
-    const QSignalBlocker made(DateEdit_Made);
-    SpinEdit_PriorCycles->setValue(static_cast<int>(m_design.prior.craneCycles));
+        m_winchDesigns[w]->setChoice(m_design.mechanism[w]);
+    const QSignalBlocker cycles(m_priorCycles);
+    const QSignalBlocker hours1(m_priorHours[0]);
+    const QSignalBlocker hours2(m_priorHours[1]);
+    const QSignalBlocker factor(m_priorFactor);
+    const QSignalBlocker kind(m_craneKind);
+    const QSignalBlocker made(m_madeDate);
+    m_priorCycles->setValue(static_cast<int>(m_design.prior.craneCycles));
     for (int w = 0; w < 2; ++w)
-        SpinEdit_PriorHours[w]->setValue(static_cast<int>(m_design.prior.mechanismHours[w]));
-    SpinEdit_PriorFactor->setValue(m_design.prior.factorHundredths / 100.0);
-    ComboBox_Kind->setCurrentIndex(ComboBox_Kind->findData(static_cast<int>(m_design.kind)));
+        m_priorHours[w]->setValue(static_cast<int>(m_design.prior.mechanismHours[w]));
+    m_priorFactor->setValue(m_design.prior.factorHundredths / 100.0);
+    m_craneKind->setCurrentIndex(m_craneKind->findData(static_cast<int>(m_design.kind)));
     const auto &day = m_design.manufactured;
-    DateEdit_Made->setDate(day ? QDate(static_cast<int>(day->year()),
-                                       static_cast<int>(unsigned{day->month()}),
-                                       static_cast<int>(unsigned{day->day()}))
-                               : DateEdit_Made->minimumDate());
+    m_madeDate->setDate(day ? QDate(static_cast<int>(day->year()),
+                                    static_cast<int>(unsigned{day->month()}),
+                                    static_cast<int>(unsigned{day->day()}))
+                            : m_madeDate->minimumDate());
 }
 
 void ServiceLifeWindow::designEdited()
 {
-    m_design.crane = Design_Crane->choice();
-    m_design.craneCapacity = static_cast<std::uint32_t>(SpinEdit_CraneCapacity->value());
+    m_design.crane = m_craneDesign->choice();
+    m_design.craneCapacity = static_cast<std::uint32_t>(m_craneCapacity->value());
     for (int w = 0; w < 2; ++w) {
-        m_design.mechanism[w] = Design_Mech[w]->choice();
-        m_design.prior.mechanismHours[w] =
-            static_cast<std::uint32_t>(SpinEdit_PriorHours[w]->value());
+        m_design.mechanism[w] = m_winchDesigns[w]->choice();
+        m_design.prior.mechanismHours[w] = static_cast<std::uint32_t>(m_priorHours[w]->value());
     }
-    m_design.prior.craneCycles = static_cast<std::uint32_t>(SpinEdit_PriorCycles->value());
-    m_design.prior.factorHundredths =
-        static_cast<int>(std::lround(SpinEdit_PriorFactor->value() * 100));
-    m_design.kind = static_cast<ostrevik::CraneKind>(ComboBox_Kind->currentData().toInt());
-    m_design.manufactured = DateEdit_Made->date() == DateEdit_Made->minimumDate()
+    m_design.prior.craneCycles = static_cast<std::uint32_t>(m_priorCycles->value());
+    m_design.prior.factorHundredths = static_cast<int>(std::lround(m_priorFactor->value() * 100));
+    m_design.kind = static_cast<ostrevik::CraneKind>(m_craneKind->currentData().toInt());
+    m_design.manufactured = m_madeDate->date() == m_madeDate->minimumDate()
                                 ? std::nullopt
-                                : std::optional(DayOf(DateEdit_Made->date()));
+                                : std::optional(DayOf(m_madeDate->date()));
     if (m_crane) {
         m_store.save(*m_crane, ostrevik::FormatDesignClassification(m_design));
-        m_designOrigin = "введены при этой оценке, сохранены " + m_store.placeName();
+        m_designOrigin =
+            ostrevik::DesignOriginText(ostrevik::DesignOrigin::Typed, m_store.placeName());
     }
     refresh();
 }
@@ -419,45 +417,32 @@ void ServiceLifeWindow::designEdited()
 void ServiceLifeWindow::refresh()
 {
     const ostrevik::KeyImage &image = m_current.image();
-    m_assessment =
-        ostrevik::AssessServiceLife(image, DayOf(DateEdit_Readout->date()), m_design, m_earlier);
+    ostrevik::CraneLifeInputs inputs = ostrevik::KeyLifeInputs(image);
+    inputs.design = m_design;
+    inputs.readout = DayOf(m_readoutDate->date());
+    inputs.readoutOrigin = m_readoutOrigin;
+    inputs.earlier = m_earlier;
+    m_assessment = ostrevik::AssessCrane(inputs);
+    const ostrevik::ServiceLifeAssessment &a = m_assessment.assessment;
     const QString separator = m_numberLocale.decimalPoint();
     const std::vector<ostrevik::SummaryRow> rows =
-        ostrevik::ServiceLifeRows(m_assessment, separator.toStdString());
+        ostrevik::ServiceLifeRows(a, separator.toStdString());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         m_cells[r][0]->setText(Text(rows[r].winch1));
         m_cells[r][1]->setText(Text(rows[r].winch2));
     }
-    const std::vector<ostrevik::SummaryRow> inputs =
-        ostrevik::ServiceLifeInputRows(image.LimiterId(), image.InstallDate(), m_assessment.readout,
-                                       m_readoutOrigin, m_design, separator.toStdString());
-    StaticText_Key->setText(QStringLiteral("Ограничитель № ") + Text(inputs[0].winch1) +
-                            QStringLiteral(", установлен ") + Text(inputs[1].winch1));
-    StaticText_RateFrom->setText(
-        inputs[2].winch1.empty()
-            ? QString()
-            : QStringLiteral(
-                  "Месяц установки взят по последнему дню: расход ресурса считается с ") +
-                  Text(inputs[2].winch1).section(u',', 0, 0) + u'.');
+    const std::vector<ostrevik::SummaryRow> inputRows =
+        ostrevik::CraneInputRows(m_assessment, separator.toStdString());
+    m_keyLabel->setText(QStringLiteral("Ограничитель № ") + Text(inputRows[0].winch1) +
+                        QStringLiteral(", установлен ") + Text(inputRows[1].winch1));
+    m_rateFromLabel->setText(Text(ostrevik::RateFromText(m_assessment)));
 
-    StaticText_Calendar->setText(Text(ostrevik::CalendarText(m_assessment.calendar)));
-    ShowShare(*ProgressBar_Crane, m_assessment.crane.figure, separator);
-    bool exhausted = m_assessment.crane.figure.mark == ostrevik::LifeMark::Exhausted;
-    for (int w = 0; w < 2; ++w) {
-        ShowShare(*ProgressBar_Mech[w], m_assessment.mechanism[w], separator);
-        exhausted = exhausted || m_assessment.mechanism[w].mark == ostrevik::LifeMark::Exhausted;
-    }
-    QStringList missing;
-    for (const std::string &m : m_assessment.missing)
-        missing << Text(m);
-    ShowNote(*StaticText_Missing, missing.isEmpty()
-                                      ? QString()
-                                      : QStringLiteral("Не хватает данных: ") +
-                                            missing.join(QStringLiteral("; ")) + u'.');
-    ShowNote(*StaticText_Exhausted,
-             exhausted ? QStringLiteral("Ресурс исчерпан: перед дальнейшей работой нужна "
-                                        "специальная оценка по ISO 12482.")
-                       : QString());
+    m_calendarLabel->setText(Text(ostrevik::CalendarText(a.calendar)));
+    ShowShare(*m_craneBar, a.crane.figure, separator);
+    for (int w = 0; w < 2; ++w)
+        ShowShare(*m_winchBars[w], a.mechanism[w], separator);
+    ShowNote(*m_missingLabel, Text(ostrevik::MissingText(a)));
+    ShowNote(*m_exhaustedLabel, Text(ostrevik::ExhaustedText(m_assessment)));
 }
 
 void ServiceLifeWindow::showEvent(QShowEvent *event)
@@ -467,31 +452,26 @@ void ServiceLifeWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void ServiceLifeWindow::N_LifeClick()
+void ServiceLifeWindow::showCurrentKey()
 {
     if (m_stale)
         takeCrane();
     // Where the user moved it stays its place while it is open.
     if (!isVisible()) {
-        const QRect main = m_mainWindow.frameGeometry();
-        adjustSize();
-        move(main.center() - QPoint(width() / 2, height() / 2));
+        resize(sizeHint());
+        PlaceWindow(*this, m_mainWindow, WindowPlace::Centred);
     }
     show();
     raise();
     activateWindow();
 }
 
-void ServiceLifeWindow::Button_Go3Click()
+void ServiceLifeWindow::saveReport3()
 {
-    const ServiceLifeReportInput input{m_current.image(),
-                                       m_design,
-                                       m_designOrigin,
-                                       m_assessment,
-                                       m_numberLocale.decimalPoint().toStdString(),
-                                       m_readoutOrigin};
-    WriteServiceLifeReport(RichEdit_Rprt, m_reportTexts(), LocalDate(), input);
-    SaveReportAs(m_dialogs, RichEdit_Rprt, m_lastPath, QStringLiteral("Оценка ресурса"));
+    const ostrevik::ServiceLifeReportInput input{m_current.image(), m_assessment, m_designOrigin,
+                                                 m_numberLocale.decimalPoint().toStdString()};
+    ostrevik::WriteServiceLifeReport(m_report3, m_reportTexts(), ostrevik::LocalDate(), input);
+    SaveReportAs(m_dialogs, m_report3, m_lastPath, QStringLiteral("Оценка ресурса"));
 }
 
 QString ServiceLifeWindow::figureLabel(int row) const

@@ -2,11 +2,11 @@
 
 #include "CurrentKey.h"
 #include "DesignStore.h"
-#include "ErrorDisplay.h"
-#include "FileDialogService.h"
 #include "ReportDocument.h"
 #include "ReportFrame.h"
+#include "WindowServices.h"
 
+#include "CraneAssessment.h"
 #include "DesignClassification.h"
 #include "ServiceLife.h"
 
@@ -36,43 +36,18 @@ class ServiceLifeWindow : public QDialog
     Q_OBJECT
 public:
     // It opens over the middle of `mainWindow`.
-    ServiceLifeWindow(const CurrentKey &current, const QWidget &mainWindow, DesignStore &store,
-                      FileDialogService &dialogs, const ErrorDisplay &errors,
-                      std::function<ReportTexts()> reportTexts, QWidget *parent = nullptr);
-
-    QLabel *StaticText_Key;
-    // From which day the rates count.
-    QLabel *StaticText_RateFrom;
-    QDateEdit *DateEdit_Readout;
-    // Where the readout date came from: the device read, the archive, today, the user.
-    QLabel *StaticText_ReadoutOrigin;
-    DesignEditor *Design_Crane;
-    // The crane's rated capacity; 0 stands for the larger winch's.
-    QSpinBox *SpinEdit_CraneCapacity;
-    std::array<DesignEditor *, 2> Design_Mech;
-    // The duty before the limiter: equivalent cycles of the crane, hours of each winch, f1.
-    QSpinBox *SpinEdit_PriorCycles;
-    std::array<QSpinBox *, 2> SpinEdit_PriorHours;
-    QDoubleSpinBox *SpinEdit_PriorFactor;
-    // The calendar rule: the kind of crane and its day of manufacture (the lowest day
-    // stands for none).
-    QComboBox *ComboBox_Kind;
-    QDateEdit *DateEdit_Made;
-    QLabel *StaticText_Calendar;
-    // The crane structure carries both winches: one share.
-    QProgressBar *ProgressBar_Crane;
-    std::array<QProgressBar *, 2> ProgressBar_Mech;
-    QLabel *StaticText_Missing;
-    QLabel *StaticText_Exhausted;
-    QPushButton *Button_Go3;
-    QPushButton *Button_Close;
-    // Report 3 as last made.
-    ReportDocument RichEdit_Rprt;
+    ServiceLifeWindow(const CurrentKey &current, const QWidget &mainWindow,
+                      ostrevik::DesignStore &store,
+                      std::function<ostrevik::ReportTexts()> reportTexts,
+                      const WindowServices &services, QWidget *parent = nullptr);
 
     // The main window's "Ресурс": the figures of the key as it stands now, in front.
-    void N_LifeClick();
+    void showCurrentKey();
     // Report 3 through the save dialog.
-    void Button_Go3Click();
+    void saveReport3();
+
+    // Report 3 as last made.
+    const ostrevik::ReportDocument &report3() const { return m_report3; }
 
     // The figures as shown, row by row as ServiceLifeRows gives them; winch 1 or 2 (a
     // figure of the crane as a whole stands under winch 1 across both columns).
@@ -80,9 +55,9 @@ public:
     QString figureCell(int row, int winch) const;
     int figureRows() const { return static_cast<int>(m_cells.size()); }
     const ostrevik::DesignClassification &design() const { return m_design; }
+    // The assessment the figures show.
+    const ostrevik::CraneAssessment &assessment() const { return m_assessment; }
     void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
-    // The colour a bar fills with for a share marked so.
-    static QColor barColor(ostrevik::LifeMark mark);
 
 protected:
     // However it comes to be shown, it shows the key as it stands.
@@ -100,16 +75,46 @@ private:
 
     const CurrentKey &m_current;
     const QWidget &m_mainWindow;
-    DesignStore &m_store;
+    ostrevik::DesignStore &m_store;
     FileDialogService &m_dialogs;
     const ErrorDisplay &m_errors;
-    std::function<ReportTexts()> m_reportTexts;
+    std::function<ostrevik::ReportTexts()> m_reportTexts;
     QLocale m_numberLocale = QLocale::system();
 
-    std::optional<CraneIdentity> m_crane;
+    // The controls, each named as its member without m_ (the winches' "winch1Design",
+    // "winch2PriorHours", "winch1Bar", ...).
+    QLabel *m_keyLabel;
+    // From which day the rates count.
+    QLabel *m_rateFromLabel;
+    QDateEdit *m_readoutDate;
+    // Where the readout date came from: the device read, the archive, today, the user.
+    QLabel *m_readoutOriginLabel;
+    DesignEditor *m_craneDesign;
+    // The crane's rated capacity; 0 stands for the larger winch's.
+    QSpinBox *m_craneCapacity;
+    std::array<DesignEditor *, 2> m_winchDesigns;
+    // The duty before the limiter: equivalent cycles of the crane, hours of each winch, f1.
+    QSpinBox *m_priorCycles;
+    std::array<QSpinBox *, 2> m_priorHours;
+    QDoubleSpinBox *m_priorFactor;
+    // The calendar rule: the kind of crane and its day of manufacture (the lowest day
+    // stands for none).
+    QComboBox *m_craneKind;
+    QDateEdit *m_madeDate;
+    QLabel *m_calendarLabel;
+    // The crane structure carries both winches: one share.
+    QProgressBar *m_craneBar;
+    std::array<QProgressBar *, 2> m_winchBars;
+    QLabel *m_missingLabel;
+    QLabel *m_exhaustedLabel;
+    QPushButton *m_report3Button;
+    QPushButton *m_closeButton;
+    ostrevik::ReportDocument m_report3;
+
+    std::optional<ostrevik::CraneIdentity> m_crane;
     ostrevik::DesignClassification m_design;
     std::string m_designOrigin;
-    ostrevik::ServiceLifeAssessment m_assessment;
+    ostrevik::CraneAssessment m_assessment;
     std::optional<ostrevik::EarlierReadout> m_earlier;
     // The figures wait for the window to be shown: a key loaded while it is hidden costs
     // nothing here.

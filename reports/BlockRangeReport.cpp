@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <optional>
 
+namespace ostrevik
+{
+
 bool BlockRangeAccepted(int begin, int end, std::string_view countText)
 {
     if (begin == end || begin < 0 || end <= 0 || begin > end || countText.empty())
@@ -36,3 +39,5 @@ void WriteBlockRangeReport(ReportDocument &document, const ReportTexts &texts,
     AppendBlockRangeBody(document, begin, end, blockTexts);
     AppendReportTail(document, texts.signature);
 }
+
+} // namespace ostrevik

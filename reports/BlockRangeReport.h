@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+namespace ostrevik
+{
+
 inline constexpr std::string_view kRefusedRangeMessage = "Неверные параметры !";
 inline constexpr std::string_view kBlockTableHeader =
     "Блок  Дата  Время     Л   %   Период    Датчик  Упр   Блкр  Контр.вх  Реле";
@@ -32,3 +35,5 @@ void AppendBlockRangeBody(ReportDocument &document, int begin, int end,
 void WriteBlockRangeReport(ReportDocument &document, const ReportTexts &texts,
                            const std::chrono::year_month_day &date, int begin, int end,
                            const BlockTexts &blockTexts);
+
+} // namespace ostrevik

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+namespace ostrevik
+{
+
 namespace
 {
 
@@ -83,3 +86,5 @@ void WriteLongTermReport(ReportDocument &document, const ReportTexts &texts,
     AppendLongTermBody(document, summary, image);
     AppendReportTail(document, texts.signature);
 }
+
+} // namespace ostrevik

@@ -16,17 +16,17 @@ namespace
 {
 
 // The title line for the viewer's title bar: the crane's name without its tabs.
-QString TitleOf(const ReportDocument &document)
+QString TitleOf(const ostrevik::ReportDocument &document)
 {
     const auto &lines = document.lines();
-    const auto title =
-        std::find_if(lines.begin(), lines.end(), [](const ReportLine &line) { return line.bold; });
+    const auto title = std::find_if(lines.begin(), lines.end(),
+                                    [](const ostrevik::ReportLine &line) { return line.bold; });
     return title == lines.end() ? QString() : QString::fromStdString(title->text).simplified();
 }
 
 } // namespace
 
-QByteArray PdfReportWriter::toPdf(const ReportDocument &document)
+QByteArray PdfReportWriter::toPdf(const ostrevik::ReportDocument &document)
 {
     QByteArray pdf;
     QBuffer buffer(&pdf);
@@ -41,9 +41,10 @@ QByteArray PdfReportWriter::toPdf(const ReportDocument &document)
     return pdf;
 }
 
-void PdfReportWriter::save(const ReportDocument &document, const std::filesystem::path &path)
+void PdfReportWriter::save(const ostrevik::ReportDocument &document,
+                           const std::filesystem::path &path)
 {
     const QByteArray pdf = toPdf(document);
-    WriteFileReplacing(path,
-                       std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    ostrevik::WriteFileReplacing(
+        path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
 }

@@ -11,8 +11,8 @@
 class PdfReportWriter
 {
 public:
-    static QByteArray toPdf(const ReportDocument &document);
+    static QByteArray toPdf(const ostrevik::ReportDocument &document);
     // Replaces the file only once the whole document is written; throws std::runtime_error
     // "Cannot create file <path>" and leaves an existing file as it was on any failure.
-    static void save(const ReportDocument &document, const std::filesystem::path &path);
+    static void save(const ostrevik::ReportDocument &document, const std::filesystem::path &path);
 };

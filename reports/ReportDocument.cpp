@@ -2,6 +2,9 @@
 
 #include <utility>
 
+namespace ostrevik
+{
+
 void ReportDocument::clear()
 {
     m_lines.clear();
@@ -19,3 +22,5 @@ void ReportDocument::appendEmptyLines(int count)
     for (int i = 0; i < count; ++i)
         appendLine({});
 }
+
+} // namespace ostrevik

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+namespace ostrevik
+{
+
 // One line of a report: a paragraph of the saved file.
 struct ReportLine {
     std::string text; // UTF-8, may hold tabs
@@ -34,3 +37,5 @@ private:
     bool m_bold = false;
     ReportPage m_page = ReportPage::Unstated;
 };
+
+} // namespace ostrevik

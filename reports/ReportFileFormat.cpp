@@ -4,6 +4,9 @@
 #include <cctype>
 #include <string>
 
+namespace ostrevik
+{
+
 ReportFileFormat ReportFileFormatOf(const std::filesystem::path &path)
 {
     // Byte-wise on the UTF-8 form: the suffix in question is plain ASCII.
@@ -16,3 +19,5 @@ ReportFileFormat ReportFileFormatOf(const std::filesystem::path &path)
             [](char8_t a, char8_t b) { return a == std::tolower(static_cast<unsigned char>(b)); });
     return pdf ? ReportFileFormat::Pdf : ReportFileFormat::Rtf;
 }
+
+} // namespace ostrevik

@@ -5,6 +5,9 @@
 #include <ctime>
 #include <stdexcept>
 
+namespace ostrevik
+{
+
 std::string ReportDateText(const std::chrono::year_month_day &date)
 {
     return ostrevik::IsoDateText(date);
@@ -41,3 +44,5 @@ void AppendReportTail(ReportDocument &document, std::string_view signature)
     document.appendEmptyLines(3);
     document.appendLine("\t\t" + std::string(signature));
 }
+
+} // namespace ostrevik

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+namespace ostrevik
+{
+
 // The two texts every report carries, as the report window presets them.
 struct ReportTexts {
     std::string name = "Наименование крана, его номер";
@@ -22,3 +25,5 @@ void AppendReportHead(ReportDocument &document, std::string_view name,
                       const std::chrono::year_month_day &date);
 // Three empty lines and the signature line.
 void AppendReportTail(ReportDocument &document, std::string_view signature);
+
+} // namespace ostrevik

@@ -92,7 +92,7 @@ QString ReportPainter::footerText(int page, int pages)
     return u"Страница %1 из %2"_s.arg(page).arg(pages);
 }
 
-bool ReportPainter::paint(const ReportDocument &document, QPagedPaintDevice &device)
+bool ReportPainter::paint(const ostrevik::ReportDocument &document, QPagedPaintDevice &device)
 {
     const QFont regular = reportFont();
     QPainter painter;
@@ -114,7 +114,7 @@ bool ReportPainter::paint(const ReportDocument &document, QPagedPaintDevice &dev
     rows.reserve(document.lines().size());
     int page = 0;
     int row = 0;
-    for (const ReportLine &line : document.lines()) {
+    for (const ostrevik::ReportLine &line : document.lines()) {
         auto layout = std::make_unique<QTextLayout>(pageText(QString::fromStdString(line.text)),
                                                     line.bold ? bold : regular, &device);
         layout->setTextOption(option);

@@ -30,5 +30,6 @@ public:
     // Paints the document onto the device's pages: all of them, or those in the device's
     // page ranges when it has any (a print dialog's "pages from … to"). A line longer than
     // the page is wide goes on over further rows. False when the device cannot be painted on.
-    [[nodiscard]] static bool paint(const ReportDocument &document, QPagedPaintDevice &device);
+    [[nodiscard]] static bool paint(const ostrevik::ReportDocument &document,
+                                    QPagedPaintDevice &device);
 };

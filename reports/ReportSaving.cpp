@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-void SaveReportAs(FileDialogService &dialogs, const ReportDocument &document, QString &lastPath,
-                  const QString &defaultName)
+void SaveReportAs(FileDialogService &dialogs, const ostrevik::ReportDocument &document,
+                  QString &lastPath, const QString &defaultName)
 {
     const std::optional<QString> path =
         dialogs.saveFile({QStringLiteral("Документ (*.rtf)"),
@@ -19,8 +19,8 @@ void SaveReportAs(FileDialogService &dialogs, const ReportDocument &document, QS
         return;
     lastPath = *path;
     const std::filesystem::path file(path->toStdU16String());
-    if (ReportFileFormatOf(file) == ReportFileFormat::Pdf)
+    if (ostrevik::ReportFileFormatOf(file) == ostrevik::ReportFileFormat::Pdf)
         PdfReportWriter::save(document, file);
     else
-        RtfWriter::save(document, file);
+        ostrevik::RtfWriter::save(document, file);
 }

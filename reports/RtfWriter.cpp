@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <optional>
 
+namespace ostrevik
+{
+
 namespace
 {
 
@@ -153,3 +156,5 @@ void RtfWriter::save(const ReportDocument &document, const std::filesystem::path
 {
     WriteFileReplacing(path, toRtf(document));
 }
+
+} // namespace ostrevik

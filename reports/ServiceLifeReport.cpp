@@ -1,11 +1,14 @@
 #include "ServiceLifeReport.h"
 
+#include "CraneAssessment.h"
 #include "LongTermSummary.h"
 #include "ServiceLifeTable.h"
 
-#include <set>
 #include <string>
 #include <vector>
+
+namespace ostrevik
+{
 
 namespace
 {
@@ -97,9 +100,8 @@ void AppendWinches(ReportDocument &document, const ostrevik::SummaryRow &row)
 void AppendInputs(ReportDocument &document, const ServiceLifeReportInput &input,
                   const ostrevik::LongTermSummary &summary)
 {
-    for (const ostrevik::SummaryRow &row : ostrevik::ServiceLifeInputRows(
-             input.image.LimiterId(), input.image.InstallDate(), input.assessment.readout,
-             input.readoutOrigin, input.design, input.decimalSeparator)) {
+    for (const ostrevik::SummaryRow &row :
+         ostrevik::CraneInputRows(input.crane, input.decimalSeparator)) {
         if (row.winch2.empty())
             AppendLabelled(document, row.label, row.winch1);
         else
@@ -111,9 +113,10 @@ void AppendInputs(ReportDocument &document, const ServiceLifeReportInput &input,
         return text.empty() ? std::string("нет проектного значения") : text;
     };
     AppendLabelled(document, "Классы проектных значений:",
-                   "крана: " + cells(input.design.crane, DesignSubject::Crane));
-    AppendWinches(document, {"", cells(input.design.mechanism[0], DesignSubject::Mechanism),
-                             cells(input.design.mechanism[1], DesignSubject::Mechanism)});
+                   "крана: " + cells(input.crane.inputs.design.crane, DesignSubject::Crane));
+    AppendWinches(document,
+                  {"", cells(input.crane.inputs.design.mechanism[0], DesignSubject::Mechanism),
+                   cells(input.crane.inputs.design.mechanism[1], DesignSubject::Mechanism)});
     AppendLabelled(document, "Время считывания по часам ограничителя:", summary.readingTimeText);
     AppendText(document, "Проектные данные: " + input.designOrigin);
 }
@@ -156,49 +159,8 @@ void AppendFigures(ReportDocument &document, const std::vector<ostrevik::Summary
 void AppendConclusion(ReportDocument &document, const ostrevik::ServiceLifeAssessment &a)
 {
     document.appendLine("Заключение:");
-    bool marked = false;
-    bool exhausted = false;
-    std::vector<std::pair<std::string, const ostrevik::LifeFigure *>> parts = {
-        {"Кран", &a.crane.figure},
-        {"Лебёдка 1, механизм подъёма", &a.mechanism[0]},
-        {"Лебёдка 2, механизм подъёма", &a.mechanism[1]}};
-    std::set<std::string> said;
-    std::vector<std::string> notes;
-    for (const auto &[part, figure] : parts) {
-        for (const std::string &note : figure->notes) {
-            if (said.insert(note).second)
-                notes.push_back(note);
-        }
-        if (figure->mark == ostrevik::LifeMark::Normal)
-            continue;
-        marked = true;
-        exhausted = exhausted || figure->mark == ostrevik::LifeMark::Exhausted;
-        AppendText(document, part + ": " + LifeMarkText(*figure) + ".");
-    }
-    if (a.calendar.due) {
-        const std::string due = ostrevik::IsoDateText(*a.calendar.due);
-        switch (a.calendar.mark) {
-        case ostrevik::LifeMark::Normal:
-            AppendText(document, "По сроку службы специальная оценка нужна до " + due + ".");
-            break;
-        case ostrevik::LifeMark::Warning:
-            AppendText(document, "По сроку службы специальная оценка нужна до " + due +
-                                     ", меньше чем через год.");
-            break;
-        case ostrevik::LifeMark::Exhausted:
-            AppendText(document, "По сроку службы специальная оценка была нужна до " + due + ".");
-            exhausted = true;
-            break;
-        }
-    }
-    if (exhausted)
-        document.appendLine("Перед дальнейшей работой нужна специальная оценка по ISO 12482.");
-    for (const std::string &missing : a.missing)
-        AppendText(document, "Не хватает данных: " + missing + ".");
-    for (const std::string &note : notes)
-        AppendText(document, "Оговорка: " + note + ".");
-    if (!marked && a.missing.empty())
-        document.appendLine("Ресурс крана и механизмов подъёма не исчерпан.");
+    for (const std::string &sentence : ostrevik::ConclusionSentences(a))
+        AppendText(document, sentence);
 }
 
 } // namespace
@@ -226,9 +188,9 @@ void AppendServiceLifeBody(ReportDocument &document, const ServiceLifeReportInpu
     document.appendEmptyLines(1);
     AppendDuty(document, summary);
     document.appendEmptyLines(1);
-    AppendFigures(document, ostrevik::ServiceLifeRows(input.assessment, separator));
+    AppendFigures(document, ostrevik::ServiceLifeRows(input.crane.assessment, separator));
     document.appendEmptyLines(1);
-    AppendConclusion(document, input.assessment);
+    AppendConclusion(document, input.crane.assessment);
 }
 
 void WriteServiceLifeReport(ReportDocument &document, const ReportTexts &texts,
@@ -240,3 +202,5 @@ void WriteServiceLifeReport(ReportDocument &document, const ReportTexts &texts,
     AppendServiceLifeBody(document, input);
     AppendReportTail(document, texts.signature);
 }
+
+} // namespace ostrevik

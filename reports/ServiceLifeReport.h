@@ -3,23 +3,22 @@
 #include "ReportDocument.h"
 #include "ReportFrame.h"
 
-#include "DesignClassification.h"
+#include "CraneAssessment.h"
 #include "KeyImage.h"
-#include "ServiceLife.h"
 
 #include <chrono>
 #include <string>
 
-// What report 3 is made from: the key, the design and where it came from, and the
-// assessment the window shows.
+namespace ostrevik
+{
+
+// What report 3 is made from: the key, the assessment the window shows (its design and
+// readout date among its inputs), and where the design came from.
 struct ServiceLifeReportInput {
     const ostrevik::KeyImage &image;
-    const ostrevik::DesignClassification &design;
+    const ostrevik::CraneAssessment &crane;
     std::string designOrigin; // "введены при этой оценке", ...
-    const ostrevik::ServiceLifeAssessment &assessment;
     std::string decimalSeparator;
-    // Where the readout date came from: "по дате в архиве", ...; empty when not told.
-    std::string readoutOrigin{};
 };
 
 // The body of the service-life report: the method and its assumptions, the inputs, the
@@ -32,3 +31,5 @@ void AppendServiceLifeBody(ReportDocument &document, const ServiceLifeReportInpu
 void WriteServiceLifeReport(ReportDocument &document, const ReportTexts &texts,
                             const std::chrono::year_month_day &date,
                             const ServiceLifeReportInput &input);
+
+} // namespace ostrevik

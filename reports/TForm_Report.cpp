@@ -47,11 +47,10 @@ QPushButton *ReportButton(const QString &caption, QWidget *parent)
 } // namespace
 
 TForm_Report::TForm_Report(ReportSource &source, const CurrentKey &current,
-                           MessageService &messages, FileDialogService &dialogs,
-                           PrintDialogService &printDialogs, const ErrorDisplay &errors,
+                           PrintDialogService &printDialogs, const WindowServices &services,
                            QWidget *parent)
-    : QDialog(parent), m_source(source), m_current(current), m_messages(messages),
-      m_dialogs(dialogs), m_printDialogs(printDialogs), m_errors(errors)
+    : QDialog(parent), m_source(source), m_current(current), m_messages(services.messages),
+      m_dialogs(services.dialogs), m_printDialogs(printDialogs), m_errors(services.errors)
 {
     setObjectName(QStringLiteral("Form_Report"));
     SetUpFixedDialog(*this, QStringLiteral(" Отчеты"), {398, 122});
@@ -65,7 +64,7 @@ void TForm_Report::createControls()
 {
     GroupBox_1 = new QGroupBox(QStringLiteral("Долговременная информация "), this);
     GroupBox_1->setGeometry(0, 0, 193, 121);
-    const ReportTexts presets;
+    const ostrevik::ReportTexts presets;
     Edit_name = new QLineEdit(QString::fromStdString(presets.name), GroupBox_1);
     Edit_name->setGeometry(8, 20, 177, 21);
     Edit_fio = new QLineEdit(QString::fromStdString(presets.signature), GroupBox_1);
@@ -116,14 +115,25 @@ void TForm_Report::contextMenuEvent(QContextMenuEvent *event)
 
 void TForm_Report::Button_RpClick()
 {
-    PlaceBelow(*this, m_source.mainWindow());
+    PlaceWindow(*this, m_source.mainWindow(), WindowPlace::Below);
     CSpinEdit_End->setValue(m_source.LastBlockIndex());
     exec();
 }
 
-ReportTexts TForm_Report::texts() const
+ostrevik::ReportTexts TForm_Report::texts() const
 {
     return {Edit_name->text().toStdString(), Edit_fio->text().toStdString()};
+}
+
+bool TForm_Report::hasCraneName() const
+{
+    return !Edit_name->text().isEmpty();
+}
+
+void TForm_Report::offerCraneName(const QString &name)
+{
+    if (!hasCraneName())
+        Edit_name->setText(name);
 }
 
 void TForm_Report::writeLongTermReport()
@@ -134,17 +144,18 @@ void TForm_Report::writeLongTermReport()
                                                 m_source.summaryCell(r, 1).toStdString(),
                                                 m_source.summaryCell(r, 2).toStdString()};
     }
-    WriteLongTermReport(RichEdit_Rprt, texts(), LocalDate(), summary, m_current.image());
+    ostrevik::WriteLongTermReport(RichEdit_Rprt, texts(), ostrevik::LocalDate(), summary,
+                                  m_current.image());
 }
 
 bool TForm_Report::writeBlockRangeReport()
 {
     const int begin = CSpinEdit_Begin->currentValue();
     const int end = CSpinEdit_End->currentValue();
-    if (!BlockRangeAccepted(begin, end, m_source.summaryCell(2, 1).toStdString())) {
-        ShowMessage(m_messages,
-                    QString::fromUtf8(kRefusedRangeMessage.data(),
-                                      static_cast<qsizetype>(kRefusedRangeMessage.size())));
+    if (!ostrevik::BlockRangeAccepted(begin, end, m_source.summaryCell(2, 1).toStdString())) {
+        ShowMessage(m_messages, QString::fromUtf8(
+                                    ostrevik::kRefusedRangeMessage.data(),
+                                    static_cast<qsizetype>(ostrevik::kRefusedRangeMessage.size())));
         return false;
     }
     // The browser shows each block; the line is what its grid then holds.
@@ -155,7 +166,8 @@ bool TForm_Report::writeBlockRangeReport()
             texts[r] = shown[r].toStdString();
         return texts;
     };
-    WriteBlockRangeReport(RichEdit_Rprt, texts(), LocalDate(), begin, end, shownBlock);
+    ostrevik::WriteBlockRangeReport(RichEdit_Rprt, texts(), ostrevik::LocalDate(), begin, end,
+                                    shownBlock);
     return true;
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "CurrentKey.h"
-#include "ErrorDisplay.h"
-#include "FileDialogService.h"
-#include "MessageService.h"
 #include "PrintDialogService.h"
 #include "ReportDocument.h"
 #include "ReportFrame.h"
 #include "ReportSource.h"
+#include "WindowServices.h"
 
 #include <QDialog>
 #include <QString>
@@ -28,9 +26,8 @@ class TForm_Report : public QDialog
 {
     Q_OBJECT
 public:
-    TForm_Report(ReportSource &source, const CurrentKey &current, MessageService &messages,
-                 FileDialogService &dialogs, PrintDialogService &printDialogs,
-                 const ErrorDisplay &errors, QWidget *parent = nullptr);
+    TForm_Report(ReportSource &source, const CurrentKey &current, PrintDialogService &printDialogs,
+                 const WindowServices &services, QWidget *parent = nullptr);
 
     QGroupBox *GroupBox_1;
     QLineEdit *Edit_name;
@@ -43,7 +40,7 @@ public:
     QLabel *StaticText_End;
     QPushButton *Button_Go2;
     // The report being made; never shown. It starts with the one line "Report".
-    ReportDocument RichEdit_Rprt;
+    ostrevik::ReportDocument RichEdit_Rprt;
     QMenu *PopupMenu_Rprt;
     QAction *MenuItem_Print1;
     QAction *MenuItem_Print2;
@@ -61,7 +58,11 @@ public:
 
     // The crane's name and the signature as they stand in the edits, for reports made
     // elsewhere.
-    ReportTexts texts() const;
+    ostrevik::ReportTexts texts() const;
+    // The crane's name from elsewhere (the archive) goes into an empty name edit: a name the
+    // user typed stays.
+    bool hasCraneName() const;
+    void offerCraneName(const QString &name);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

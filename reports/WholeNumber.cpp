@@ -3,6 +3,9 @@
 #include <cctype>
 #include <charconv>
 
+namespace ostrevik
+{
+
 std::optional<int> ParseWholeNumber(std::string_view text)
 {
     const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
@@ -20,3 +23,5 @@ std::optional<int> ParseWholeNumber(std::string_view text)
         return std::nullopt;
     return value;
 }
+
+} // namespace ostrevik

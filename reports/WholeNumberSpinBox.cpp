@@ -10,7 +10,7 @@ namespace
 
 std::optional<int> wholeNumber(const QString &text)
 {
-    return ParseWholeNumber(text.toStdString());
+    return ostrevik::ParseWholeNumber(text.toStdString());
 }
 
 } // namespace

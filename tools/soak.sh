@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The soak run (not part of the checks): the windows offscreen open a sample key, show
 # every block, make both reports and save the image, ROUNDS times (default 1000) in one
-# process; resident memory must not grow by more than 512 KiB after the first round. Then
-# the same under AddressSanitizer's leak checker, ASAN_ROUNDS times (default 100).
+# process; resident memory must not grow by more than 512 KiB once every key has been used
+# twice (from there on the process is in its steady state). Then the same under
+# AddressSanitizer's leak checker, ASAN_ROUNDS times (default 100).
 #   tools/soak.sh [ROUNDS [ASAN_ROUNDS]]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -62,10 +62,9 @@ std::optional<QString> DraggedKeyFile(const QDropEvent &event)
 
 } // namespace
 
-TForm_Main::TForm_Main(CurrentKey &current, MessageService &messages, FileDialogService &dialogs,
-                       const ErrorDisplay &errors, QWidget *parent)
-    : QDialog(parent), m_current(current), m_messages(messages), m_dialogs(dialogs),
-      m_errors(errors)
+TForm_Main::TForm_Main(CurrentKey &current, const WindowServices &services, QWidget *parent)
+    : QDialog(parent), m_current(current), m_messages(services.messages),
+      m_dialogs(services.dialogs), m_errors(services.errors)
 {
     setObjectName(QStringLiteral("Form_Main"));
     SetUpFixedDialog(*this, QStringLiteral(" Дешифратор  ВЕКСАР  v.4"), {526, 265});
@@ -126,6 +125,8 @@ void TForm_Main::createControls()
     GuardedConnect(Button_LFile, &QPushButton::clicked, this, m_errors,
                    [this] { Button_LFileClick(); });
     GuardedConnect(N1, &QAction::triggered, this, m_errors, [this] { N1Click(); });
+    connect(Button_Key, &QPushButton::clicked, this, &TForm_Main::keyWindowRequested);
+    connect(Button_Rp, &QPushButton::clicked, this, &TForm_Main::reportWindowRequested);
     Button_LFile->setFocus();
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
@@ -278,18 +279,29 @@ void TForm_Main::ClearView()
 
 QAction *TForm_Main::addImageAction(const QString &text, std::function<void()> handler)
 {
-    QAction *action = PopupMenu_Sys->addAction(text);
+    QAction *action = addMenuAction(text, std::move(handler));
     action->setEnabled(N1->isEnabled());
-    GuardedConnect(action, &QAction::triggered, this, m_errors, std::move(handler));
     m_imageActions.push_back(action);
     return action;
+}
+
+QAction *TForm_Main::addMenuAction(const QString &text, std::function<void()> handler)
+{
+    QAction *action = PopupMenu_Sys->addAction(text);
+    GuardedConnect(action, &QAction::triggered, this, m_errors, std::move(handler));
+    return action;
+}
+
+void TForm_Main::showRecord(int index)
+{
+    TrackBar_Sel->moveAsUser(index);
 }
 
 void TForm_Main::N1Click()
 {
     if (!m_calibrationWindow)
         return;
-    PlaceBelow(*m_calibrationWindow, *this);
+    PlaceWindow(*m_calibrationWindow, *this, WindowPlace::Below);
     m_calibrationWindow->showCalibration(keyImage());
     m_calibrationWindow->exec();
 }

@@ -2,10 +2,8 @@
 
 #include "BlockTrackBar.h"
 #include "CurrentKey.h"
-#include "ErrorDisplay.h"
-#include "FileDialogService.h"
-#include "MessageService.h"
 #include "ReportSource.h"
+#include "WindowServices.h"
 
 #include "KeyImage.h"
 #include "LoadedKey.h"
@@ -33,8 +31,7 @@ class TForm_Main : public QDialog, public ReportSource
 {
     Q_OBJECT
 public:
-    TForm_Main(CurrentKey &current, MessageService &messages, FileDialogService &dialogs,
-               const ErrorDisplay &errors, QWidget *parent = nullptr);
+    TForm_Main(CurrentKey &current, const WindowServices &services, QWidget *parent = nullptr);
 
     QTableWidget *StringGrid_D;
     QTableWidget *StringGrid_O;
@@ -66,6 +63,10 @@ public:
     // A context-menu item of a window beyond the recorder's own: disabled until the first
     // successful load, like "Данные юстировки"; its handler runs through the error display.
     QAction *addImageAction(const QString &text, std::function<void()> handler);
+    // A context-menu item that is there from the start, whatever is loaded.
+    QAction *addMenuAction(const QString &text, std::function<void()> handler);
+    // Moves the block browser to a record as the user's own move would, its block shown.
+    void showRecord(int index);
 
     // The bytes as read or loaded: what a save writes.
     const ostrevik::KeyImage &keyImage() const { return m_current.image(); }
@@ -81,6 +82,9 @@ public:
 signals:
     // A .512 file opened and loaded: its bytes and path.
     void fileOpened(const ostrevik::KeyImage &image, const QString &path);
+    // "Ключ" and "Отчет" pressed: the windows they open are not the main window's own.
+    void keyWindowRequested();
+    void reportWindowRequested();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,5 +1,7 @@
 #include "QtFileDialogService.h"
 
+#include "QuickFileIconProvider.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -146,11 +148,14 @@ QtFileDialogService::exec(const std::function<void(QFileDialog &)> &prepare,
                            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     });
 
+    // Outlives the dialog, which keeps it.
+    QuickFileIconProvider icons;
     QFileDialog dialog;
 #ifndef Q_OS_WIN
     // The system's dialog is Windows' own, which its users know; elsewhere Qt's, the same
     // on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
 #endif
     prepare(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -210,7 +210,8 @@ void BM_GuiStallWhileWindowImports(benchmark::State &state)
     for (auto _ : state) {
         ProgramFixture windows;
         windows.program.show();
-        windows.program.N_Archive->trigger();
+        windows.program.archiveAction->trigger();
+        const ArchiveWindow &archive = windows.program.archiveWindow;
         windows.dialogs.folderAnswers.push_back(folder);
         QElapsedTimer clock;
         clock.start();
@@ -218,13 +219,13 @@ void BM_GuiStallWhileWindowImports(benchmark::State &state)
         const double stall = LongestStallMs([&] {
             if (!asked) {
                 asked = true;
-                windows.program.Form_Archive.Button_Import->click();
+                archive.findChild<QPushButton *>(QStringLiteral("importButton"))->click();
             }
             return !windows.messages.messages.empty() && windows.program.recorder.pending() == 0;
         });
         state.counters["longest_stall_ms"] = stall;
         state.counters["import_s"] = static_cast<double>(clock.elapsed()) / 1000.0;
-        if (windows.program.Form_Archive.Grid_Readouts->rowCount() != kKeys)
+        if (archive.findChild<QTableWidget *>(QStringLiteral("readoutsGrid"))->rowCount() != kKeys)
             state.SkipWithError("not every readout listed");
     }
 }

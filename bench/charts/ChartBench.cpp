@@ -18,13 +18,13 @@ namespace
 
 struct LoadedMain : ProgramFixture {
     TForm_Main &main = program.Form_Main;
-    ChartWindow &charts = program.Form_Charts;
+    ChartWindow &charts = program.chartWindow;
 
     LoadedMain()
     {
         dialogs.openAnswers.push_back(QStringLiteral(OSTREVIK_FULL_RING_SAMPLE));
         main.Button_LFileClick();
-        charts.Tabs->setCurrentWidget(charts.RecordView);
+        charts.tabs->setCurrentWidget(charts.recordView);
     }
     bool loaded() const { return messages.messages.empty() && main.LastBlockIndex() == 5451; }
 };
@@ -41,9 +41,9 @@ void BM_ChartWindowShownForFullRing(benchmark::State &state)
     ChartWindow &charts = key.charts;
     const ostrevik::LoadedKey loaded = key.program.currentKey.key();
     for (auto _ : state) {
-        key.program.N_Charts->trigger();
+        key.program.chartsAction->trigger();
         WaitExposed(charts);
-        charts.RecordView->repaint();
+        charts.recordView->repaint();
         benchmark::DoNotOptimize(charts.recordChart().series().points.size());
         // Closed, and the key loaded once more: the next opening computes the charts anew.
         state.PauseTiming();
@@ -63,9 +63,9 @@ void BM_RecordChartPanFrame(benchmark::State &state)
 {
     LoadedMain key;
     ChartWindow &charts = key.charts;
-    key.program.N_Charts->trigger();
+    key.program.chartsAction->trigger();
     WaitExposed(charts);
-    ChartWidget &view = *charts.RecordView;
+    ChartWidget &view = *charts.recordView;
     auto &chart = view.chart();
     for (int i = 0; i < state.range(0); ++i)
         chart.zoom(QRectF(view.rect()), view.font(), view.width() / 2.0, 0.8);

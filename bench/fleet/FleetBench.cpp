@@ -81,8 +81,8 @@ void BM_FleetShown(benchmark::State &state)
     const ErrorDisplay errors(messages);
     QWidget main;
     // The rows asked for here, as the archive's thread makes them for the program.
-    FleetWindow window(
-        main, [&](const auto &done) { done(FleetRows(archive, std::nullopt)); }, dialogs, errors);
+    FleetWindow window(main, [&](const auto &done) { done(FleetRows(archive, std::nullopt)); },
+                       {messages, dialogs, errors});
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {

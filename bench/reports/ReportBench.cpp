@@ -62,10 +62,10 @@ void BM_BlockRangeReportPdfPages(benchmark::State &state)
         state.SkipWithError("the full-ring sample key cannot be read");
         return;
     }
-    ReportDocument document;
-    WriteBlockRangeReport(document, {}, LocalDate(), 0, ostrevik::kMaxRecords - 1, [&](int i) {
-        return ostrevik::DecodeBlock(key->records, key->scales, i).texts;
-    });
+    ostrevik::ReportDocument document;
+    ostrevik::WriteBlockRangeReport(
+        document, {}, ostrevik::LocalDate(), 0, ostrevik::kMaxRecords - 1,
+        [&](int i) { return ostrevik::DecodeBlock(key->records, key->scales, i).texts; });
     qsizetype bytes = 0;
     for (auto _ : state)
         bytes = PdfReportWriter::toPdf(document).size();

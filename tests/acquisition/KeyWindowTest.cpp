@@ -64,7 +64,7 @@ private slots:
     void opensBelowTheMainWindowRightEdgesAligned()
     {
         KeyWindowFixture f;
-        f.main.move(300, 200);
+        f.main.move(200, 200);
         f.main.show();
         bool shown = false;
         QRect placed;

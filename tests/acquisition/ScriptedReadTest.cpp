@@ -66,8 +66,9 @@ private slots:
         QFETCH(int, lastPosition);
         const QByteArray bytes = FileBytes(u"" OSTREVIK_READER_SCRIPTS "/"_s + script);
         QVERIFY(!bytes.isEmpty());
-        FuzzInput input(std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
-                                  static_cast<std::size_t>(bytes.size())));
+        ostrevik::FuzzInput input(
+            std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                      static_cast<std::size_t>(bytes.size())));
         ScriptedReaderPort port(input);
         // The script delivers every tick; the timer itself never comes round.
         ReaderLink link(port, nullptr, std::chrono::hours(24));

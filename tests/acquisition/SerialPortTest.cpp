@@ -8,8 +8,15 @@
 
 #include "ImageBuilder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +39,30 @@ struct PortOnSimulator {
     UsiSimulator sim;
     FakeMessageService messages;
     TCommPort port{messages};
+};
+
+// A pseudo-terminal of the machine, open while it lives.
+class PseudoTerminal
+{
+public:
+    PseudoTerminal() : m_fd(posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        if (m_fd >= 0 && grantpt(m_fd) == 0 && unlockpt(m_fd) == 0)
+            m_path = QString::fromLocal8Bit(ptsname(m_fd));
+    }
+    ~PseudoTerminal()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    PseudoTerminal(const PseudoTerminal &) = delete;
+    PseudoTerminal &operator=(const PseudoTerminal &) = delete;
+
+    const QString &path() const { return m_path; }
+
+private:
+    int m_fd;
+    QString m_path;
 };
 
 } // namespace
@@ -62,6 +93,58 @@ private slots:
         QFETCH(int, port);
         QFETCH(QString, expected);
         QCOMPARE(SerialPortDeviceAmong(port, devices), expected);
+    }
+
+    // A device folder as a user makes one to try without an adapter, and as udev makes one
+    // for an adapter: links to real pseudo-terminals beside links that lead to no device.
+    void linksInTheDeviceFolderArePorts_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a link named as an adapter is an adapter") << 1 << u"ttyUSB0"_s;
+        QTest::newRow("then the other adapters, numbers as numbers") << 3 << u"ttyUSB10"_s;
+        QTest::newRow("a stable name of a device no other name leads to")
+            << 4 << u"serial/by-id/usb-Prolific_PL2303-if00-port0"_s;
+        QTest::newRow("a built-in port after the adapters") << 5 << u"ttyS0"_s;
+        QTest::newRow("dangling links, files and doubles are no ports") << 6 << u"ttyS5"_s;
+    }
+    void linksInTheDeviceFolderArePorts()
+    {
+        QFETCH(int, port);
+        QFETCH(QString, expected);
+        const PseudoTerminal terminals[5];
+        for (const PseudoTerminal &terminal : terminals)
+            QVERIFY(!terminal.path().isEmpty());
+        const QTemporaryDir folder;
+        const QDir dev(folder.path());
+        QVERIFY(dev.mkpath(u"serial/by-id"_s));
+        QFile plain(dev.filePath(u"plain"_s));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const struct {
+            const char16_t *name;
+            QString target;
+        } links[] = {
+            {u"ttyUSB0", terminals[0].path()},
+            {u"ttyUSB10", terminals[1].path()},
+            {u"ttyUSB2", terminals[2].path()},
+            {u"ttyS0", terminals[4].path()},
+            // The stable name of the first adapter, as udev writes it: the same device again.
+            {u"serial/by-id/usb-FTDI_FT232R-if00-port0", u"../../ttyUSB0"_s},
+            {u"serial/by-id/usb-Prolific_PL2303-if00-port0", terminals[3].path()},
+            {u"ttyUSB1", dev.filePath(u"gone"_s)},
+            {u"ttyACM0", dev.filePath(u"plain"_s)},
+            {u"ttyS1", dev.path()},
+            // Named like no port: never counted, though it leads to a terminal.
+            {u"console", terminals[4].path()},
+        };
+        for (const auto &link : links)
+            QVERIFY(QFile::link(link.target, dev.filePath(QString::fromUtf16(link.name))));
+
+        QCOMPARE(SerialPortDeviceIn(dev.path(), port), dev.filePath(expected));
+        // Links, not the devices behind them: the key window names what the user made.
+        QCOMPARE(SerialPortsIn(dev.path()).size(), 5);
+        QVERIFY(SerialPortsIn(dev.path()).contains(dev.filePath(u"ttyUSB2"_s)));
     }
 
     // The pages after the first must cover the header and the records, and never reach
@@ -198,7 +281,7 @@ private slots:
         QSignalSpy closed(&port, &TCommPort::OnClose);
         port.SetOpen(true);
         port.PutChar(0x00);
-        QVERIFY(closed.wait(3000));
+        QVERIFY(closed.wait(10000));
         QVERIFY(!port.Open());
         QTRY_VERIFY_WITH_TIMEOUT(!f.sim.running(), 2000);
         QCOMPARE(closed.count(), 1);

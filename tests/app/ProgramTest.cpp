@@ -2,6 +2,7 @@
 // doubles and the archive a scratch SQLite file: one key after another reaches every window
 // and the archive. And the program itself starts.
 #include "ArchiveJob.h"
+#include "NamedChild.h"
 #include "ProgramFixture.h"
 
 #include "KeyArchive.h"
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -89,6 +91,8 @@ private slots:
     void startOpensTheFirstFileNamed();
     void programOpensTheKeyFileOnItsCommandLine_data();
     void programOpensTheKeyFileOnItsCommandLine();
+    void optionsAnswerAndEndTheRun_data();
+    void optionsAnswerAndEndTheRun();
 
 private:
     // What every window and the archive must show once `path` is opened.
@@ -106,17 +110,18 @@ void ProgramTest::checkKeyEverywhere(ProgramFixture &f, const QString &path, std
     QCOMPARE(p.Form_Main.LastBlockIndex(), expected.lastBlockIndex);
 
     // The charts, open beside the main window, show this key.
-    QVERIFY(p.Form_Charts.isVisible());
+    QVERIFY(p.chartWindow.isVisible());
     const ostrevik::RecordSeries series =
         ostrevik::BuildRecordSeries(expected.image, expected.scales);
-    QCOMPARE(p.Form_Charts.recordChart().series().points.size(), series.points.size());
-    QCOMPARE(p.Form_Charts.recordChart().series().overloads, series.overloads);
-    QCOMPARE(p.Form_Charts.recordChart().series().gaps, series.gaps);
+    QCOMPARE(p.chartWindow.recordChart().series().points.size(), series.points.size());
+    QCOMPARE(p.chartWindow.recordChart().series().overloads, series.overloads);
+    QCOMPARE(p.chartWindow.recordChart().series().gaps, series.gaps);
 
     // So does "Ресурс", open too.
-    QVERIFY(p.Form_Life.isVisible());
-    QVERIFY(p.Form_Life.StaticText_Key->text().startsWith(
-        QStringLiteral("Ограничитель № %1,").arg(expected.image.LimiterId())));
+    QVERIFY(p.lifeWindow.isVisible());
+    QVERIFY(Child<QLabel>(p.lifeWindow, "keyLabel")
+                ->text()
+                .startsWith(QStringLiteral("Ограничитель № %1,").arg(expected.image.LimiterId())));
 
     // The key window saves its bytes.
     const QString saved = f.archive.folder.filePath(QStringLiteral("saved.512"));
@@ -137,11 +142,12 @@ void ProgramTest::checkKeyEverywhere(ProgramFixture &f, const QString &path, std
     int listed = 0;
     for (const ArchivedCrane &crane : archive.cranes())
         total += static_cast<std::size_t>(crane.readoutCount);
-    for (int r = 0; r < p.Form_Archive.Grid_Cranes->rowCount(); ++r)
-        listed += p.Form_Archive.Grid_Cranes->item(r, 4)->text().toInt();
+    const auto *cranes = p.archiveWindow.findChild<QTableWidget *>(QStringLiteral("cranesGrid"));
+    for (int r = 0; r < cranes->rowCount(); ++r)
+        listed += cranes->item(r, 4)->text().toInt();
     QCOMPARE(total, archived);
     QCOMPARE(listed, static_cast<int>(archived));
-    QVERIFY(p.Form_Archive.isVisible());
+    QVERIFY(p.archiveWindow.isVisible());
 }
 
 void ProgramTest::openedKeysReachEveryWindowAndTheArchive()
@@ -155,9 +161,9 @@ void ProgramTest::openedKeysReachEveryWindowAndTheArchive()
     f.dialogs.openAnswers.push_back(first);
     p.Form_Main.Button_LFile->click();
     // The windows beyond the recorder's own open from the context menu and stay open.
-    p.N_Charts->trigger();
-    p.N_Life->trigger();
-    p.N_Archive->trigger();
+    p.chartsAction->trigger();
+    p.lifeAction->trigger();
+    p.archiveAction->trigger();
     checkKeyEverywhere(f, first, 1);
 
     // The next key replaces the first in every window while they stay open.
@@ -229,7 +235,10 @@ void ProgramTest::startOpensTheFirstFileNamed()
     QFETCH(QStringList, files);
     QFETCH(QString, opened);
     QFETCH(QString, message);
-    const QString notAKey = QDir::temp().filePath(QStringLiteral("ProgramTest-not-a-key.512"));
+    // A folder of its own: runs of the suite side by side must not share the file.
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString notAKey = folder.filePath(QStringLiteral("not-a-key.512"));
     {
         QFile file(notAKey);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -248,7 +257,6 @@ void ProgramTest::startOpensTheFirstFileNamed()
     };
     p.start(QStringList{QStringLiteral("ostrevik")} + files);
     QDir::setCurrent(started);
-    QFile::remove(notAKey);
 
     QVERIFY(p.Form_Main.isVisible());
     // The flow of "Файл" after its dialog, without the dialog.
@@ -265,7 +273,7 @@ void ProgramTest::startOpensTheFirstFileNamed()
         QCOMPARE(fileOpened.count(), 0);
         QVERIFY(p.currentKey.image() == ostrevik::KeyImage());
         QVERIFY(!p.Form_Main.Button_Rp->isEnabled());
-        QVERIFY(!p.N_Charts->isEnabled());
+        QVERIFY(!p.chartsAction->isEnabled());
         QVERIFY(p.Form_Main.summaryCell(0, 1).isEmpty());
         return;
     }
@@ -291,6 +299,7 @@ void ProgramTest::programOpensTheKeyFileOnItsCommandLine_data()
         << QStringList{u"-platform"_qs, u"offscreen"_qs, u"samples/crane-new.512"_qs} << sources;
     QTest::newRow("in a folder of Cyrillic, Greek and CJK letters")
         << QStringList{u"KEY"_qs} << QString();
+    QTest::newRow("after the end of the options") << QStringList{u"--"_qs, u"KEY"_qs} << QString();
 }
 
 void ProgramTest::programOpensTheKeyFileOnItsCommandLine()
@@ -325,6 +334,55 @@ void ProgramTest::programOpensTheKeyFileOnItsCommandLine()
     QCOMPARE(readouts[0].origin, ReadoutOrigin::File);
     QCOMPARE(readouts[0].source, QDir::toNativeSeparators(expected));
     QCOMPARE(program.process.state(), QProcess::Running);
+}
+
+void ProgramTest::optionsAnswerAndEndTheRun_data()
+{
+    // The arguments, the exit code, and a text the standard output or the standard error
+    // holds (the other one then empty).
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString version = u"Ostrevik "_qs + QStringLiteral(OSTREVIK_VERSION) + u'\n';
+    QTest::newRow("--help") << QStringList{u"--help"_qs} << 0 << u"--version"_qs << QString();
+    QTest::newRow("-h after the options Qt takes")
+        << QStringList{u"-platform"_qs, u"offscreen"_qs, u"-style"_qs, u"Fusion"_qs, u"-h"_qs} << 0
+        << u"[ФАЙЛ]"_qs << QString();
+    QTest::newRow("--help-all") << QStringList{u"--help-all"_qs} << 0 << u"--help"_qs << QString();
+    QTest::newRow("--version") << QStringList{u"--version"_qs} << 0 << version << QString();
+    QTest::newRow("--version after a file")
+        << QStringList{u"crane.512"_qs, u"--version"_qs} << 0 << version << QString();
+    QTest::newRow("an unknown long option")
+        << QStringList{u"--helpme"_qs} << 2 << QString() << u"helpme"_qs;
+    QTest::newRow("an unknown short option, a file beside it")
+        << QStringList{u"-q"_qs, u"crane.512"_qs} << 2 << QString() << u"q"_qs;
+}
+
+void ProgramTest::optionsAnswerAndEndTheRun()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    ProgramProcess program;
+    program.start(arguments, program.home.path());
+    QVERIFY(program.process.waitForStarted(10000));
+    QVERIFY2(program.process.waitForFinished(10000), "the program kept running");
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), exitCode);
+    const QString printed = QString::fromUtf8(program.process.readAllStandardOutput());
+    const QString reported = QString::fromUtf8(program.process.readAllStandardError());
+    if (out.isEmpty()) {
+        QCOMPARE(printed, QString());
+        QVERIFY2(reported.contains(err), qPrintable(reported));
+        QVERIFY2(reported.contains(u"ostrevik --help"_qs), qPrintable(reported));
+    } else {
+        QCOMPARE(reported, QString());
+        QVERIFY2(printed.contains(out), qPrintable(printed));
+    }
+    // Nothing was taken for a key: the archive was never made.
+    QVERIFY(!QFileInfo::exists(program.archive));
 }
 
 QTEST_MAIN(ProgramTest)

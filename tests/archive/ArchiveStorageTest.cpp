@@ -1003,7 +1003,8 @@ void ArchiveStorageTest::fleetHasEachCraneLatestReadoutWithItsKeptInputs()
     const KeyImage later = Key(80, 2008, 900);
     // Out of their order: the latest is the one of most motor hours, as in cranes().
     archive.add(later, ReadoutOrigin::File, QStringLiteral("a"));
-    archive.add(Key(80, 2008, 100), ReadoutOrigin::File, QStringLiteral("b"));
+    const KeyImage earlier = Key(80, 2008, 100);
+    archive.add(earlier, ReadoutOrigin::File, QStringLiteral("b"));
     const KeyImage other = Key(79, 2012, 5);
     archive.add(other, ReadoutOrigin::Device, QStringLiteral("c"));
     archive.setCraneDetails(81, 2008, {QStringLiteral("без показаний"), {}, {}});
@@ -1015,6 +1016,10 @@ void ArchiveStorageTest::fleetHasEachCraneLatestReadoutWithItsKeptInputs()
     QCOMPARE(fleet[0].hash, KeyArchive::hashOf(other));
     QCOMPARE(fleet[0].lifeInputs, KeptInputs(other));
     QVERIFY(!fleet[0].design);
+    // Beside the latest, the latest of fewer motor minutes: none for a crane of one readout.
+    QVERIFY(!fleet[0].earlierArchivedAt.isValid());
+    QCOMPARE(fleet[1].earlierLifeInputs, KeptInputs(earlier));
+    QCOMPARE(fleet[1].earlierArchivedAt.date(), QDateTime::currentDateTimeUtc().date());
     QCOMPARE(fleet[1].crane.limiterId, 80);
     QCOMPARE(fleet[1].crane.readoutCount, 2);
     QCOMPARE(fleet[1].hash, KeyArchive::hashOf(later));

@@ -92,11 +92,11 @@ void ChartPdfTest::windowSavesTheShownChartAsOneVectorPage()
     QVERIFY(f.openCharts());
     if (records)
         f.showRecords();
-    const QWidget &view = *f.charts.Tabs->currentWidget();
+    const QWidget &view = *f.charts.tabs->currentWidget();
     // The suffix the user typed chooses the format.
     const QString pdf = QDir(f.folder.path()).filePath(u"chart.PDF"_qs);
     f.dialogs.saveAnswers.push_back(pdf);
-    f.charts.Button_Save->click();
+    f.charts.saveButton->click();
     QVERIFY(f.messages.messages.empty());
 
     const Run info = Program(u"pdfinfo"_qs, {pdf});

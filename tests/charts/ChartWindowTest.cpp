@@ -118,7 +118,7 @@ void ChartWindowTest::barsEqualTheSummaryOfEverySample()
     QVERIFY(f.messages.messages.empty());
     QVERIFY(f.openCharts());
     const ostrevik::LongTermSummary summary = ostrevik::BuildSummary(f.main->keyImage(), ",");
-    const ChartWidget &view = *f.charts.SpectrumView;
+    const ChartWidget &view = *f.charts.spectrumView;
     const QRectF area(view.rect());
     const auto bars = f.charts.spectrumChart().bars(area, QFontMetricsF(view.font()));
     QCOMPARE(bars.size(), std::size_t{20});
@@ -242,7 +242,7 @@ void ChartWindowTest::clickOnAPointMovesTheBrowserToThatRecord()
     for (int i = 0; i < zoomSteps; ++i) {
         f.wheelAt(f.recordPoint(index), 120);
     }
-    QTest::mouseClick(f.charts.RecordView, Qt::LeftButton, {}, f.recordPoint(index));
+    QTest::mouseClick(f.charts.recordView, Qt::LeftButton, {}, f.recordPoint(index));
 
     QCOMPARE(f.main->TrackBar_Sel->position(), index);
     QCOMPARE(f.shownBlock(), MainWindowFixture::expectedBlock(f.main->keyImage(), index));
@@ -259,11 +259,11 @@ void ChartWindowTest::clicksBesidePointsAndDragsMoveNothing()
     const QPoint onGap(f.recordPoint(gap).x(), f.recordArea().center().y() - 150);
     const QPoint highAbove(f.recordPoint(10).x(), static_cast<int>(f.recordArea().top()) + 60);
     for (const QPoint at : {onGap, highAbove})
-        QTest::mouseClick(f.charts.RecordView, Qt::LeftButton, {}, at);
+        QTest::mouseClick(f.charts.recordView, Qt::LeftButton, {}, at);
     // A press on a point that ends as a drag pans and chooses nothing.
-    QTest::mousePress(f.charts.RecordView, Qt::LeftButton, {}, f.recordPoint(20));
-    QTest::mouseMove(f.charts.RecordView, f.recordPoint(20) + QPoint(60, 0));
-    QTest::mouseRelease(f.charts.RecordView, Qt::LeftButton, {}, f.recordPoint(20) + QPoint(60, 0));
+    QTest::mousePress(f.charts.recordView, Qt::LeftButton, {}, f.recordPoint(20));
+    QTest::mouseMove(f.charts.recordView, f.recordPoint(20) + QPoint(60, 0));
+    QTest::mouseRelease(f.charts.recordView, Qt::LeftButton, {}, f.recordPoint(20) + QPoint(60, 0));
     QCOMPARE(f.main->TrackBar_Sel->position(), 5);
     QCOMPARE(f.main->blockCell(0), u"0005"_qs);
     QVERIFY(f.messages.messages.empty());
@@ -276,23 +276,23 @@ void ChartWindowTest::hintsTellValuesDatesAndErrors()
     const ostrevik::RecordSeries &series = f.charts.recordChart().series();
     const int overload = FirstOverload(series);
     const ostrevik::RecordPoint &o = series.points[static_cast<std::size_t>(overload)];
-    const QString overloadHint = f.charts.RecordView->toolTipText(f.recordPoint(overload));
+    const QString overloadHint = f.charts.recordView->toolTipText(f.recordPoint(overload));
     QVERIFY2(overloadHint.contains(QString::fromStdString(o.dateText)), qPrintable(overloadHint));
     QVERIFY2(overloadHint.contains(QStringLiteral("Загрузка: %1 %").arg(*o.loadPercent)),
              qPrintable(overloadHint));
     QVERIFY2(overloadHint.contains(u"Перегрузка"_qs), qPrintable(overloadHint));
-    QVERIFY2(!f.charts.RecordView->toolTipText(f.recordPoint(0)).contains(u"Перегрузка"_qs),
+    QVERIFY2(!f.charts.recordView->toolTipText(f.recordPoint(0)).contains(u"Перегрузка"_qs),
              "record 0 carries no load above nominal");
 
     const int gap = FirstGap(series);
     const QPoint onGap(f.recordPoint(gap).x(), static_cast<int>(f.recordArea().top()) + 70);
-    const QString gapHint = f.charts.RecordView->toolTipText(onGap);
+    const QString gapHint = f.charts.recordView->toolTipText(onGap);
     QVERIFY2(gapHint.contains(QStringLiteral("Запись %1").arg(gap, 4, 10, QChar(u'0'))),
              qPrintable(gapHint));
     QVERIFY2(gapHint.contains(
                  QString::fromUtf8(series.points[static_cast<std::size_t>(gap)].error.c_str())),
              qPrintable(gapHint));
-    QVERIFY(f.charts.RecordView->toolTipText(QPoint(2, 2)).isEmpty());
+    QVERIFY(f.charts.recordView->toolTipText(QPoint(2, 2)).isEmpty());
 }
 
 // A record whose sensor reported "Ошибка" carries its own mark, a wild load as well as a
@@ -317,7 +317,7 @@ void ChartWindowTest::sensorFaultsAreMarkedAndTold()
     const ostrevik::RecordSeries &series = f.charts.recordChart().series();
     QCOMPARE(series.sensorFaults, 2);
     QVERIFY(series.points[3].overload());
-    const QImage drawn = f.charts.RecordView->grab().toImage();
+    const QImage drawn = f.charts.recordView->grab().toImage();
     const auto marked = [&](int index) {
         const QPoint at = f.recordPoint(index);
         for (int dy = -1; dy <= 1; ++dy)
@@ -330,7 +330,7 @@ void ChartWindowTest::sensorFaultsAreMarkedAndTold()
         const bool fault = i == 3 || i == 8;
         QCOMPARE(series.points[static_cast<std::size_t>(i)].sensorFault, fault);
         QVERIFY2(marked(i) == fault, qPrintable(QString::number(i)));
-        const QString hint = f.charts.RecordView->toolTipText(f.recordPoint(i));
+        const QString hint = f.charts.recordView->toolTipText(f.recordPoint(i));
         QVERIFY2(hint.contains(u"Датчик: Ошибка"_qs) == fault, qPrintable(hint));
     }
 }
@@ -353,12 +353,12 @@ void ChartWindowTest::wheelZoomsAroundThePointerAndDragPansWithinTheRecords()
 
     // Dragging far to the left ends at the last record, never beyond.
     const QPoint from(static_cast<int>(f.recordArea().center().x()), 200);
-    QTest::mousePress(f.charts.RecordView, Qt::LeftButton, {}, from);
+    QTest::mousePress(f.charts.recordView, Qt::LeftButton, {}, from);
     for (int step = 1; step <= 20; ++step)
-        QTest::mouseMove(f.charts.RecordView, from - QPoint(step * 100, 0));
-    QTest::mouseRelease(f.charts.RecordView, Qt::LeftButton, {}, from - QPoint(2000, 0));
+        QTest::mouseMove(f.charts.recordView, from - QPoint(step * 100, 0));
+    QTest::mouseRelease(f.charts.recordView, Qt::LeftButton, {}, from - QPoint(2000, 0));
     QCOMPARE(chart.viewEnd(), 5452.0);
-    QTest::keyClick(f.charts.RecordView, Qt::Key_Home);
+    QTest::keyClick(f.charts.recordView, Qt::Key_Home);
     QCOMPARE(chart.viewBegin(), 0.0);
     QCOMPARE(chart.viewEnd(), 5452.0);
     QVERIFY(f.messages.messages.empty());
@@ -385,21 +385,21 @@ void ChartWindowTest::ceilingSpreadsTheWorkingLoadsAndKeepsWildOnesChoosable()
     QVERIFY(working >= 0);
     const int workingBefore = f.recordPoint(working).y();
 
-    f.charts.Button_Ceiling->click();
+    f.charts.ceilingButton->click();
     QCOMPARE(f.charts.recordChart().ceiling(), 200);
     // The working load stands higher above the baseline than before, the wild one on the
     // axis's end but still inside the plot, told with its true load and still choosable.
     QVERIFY(f.recordPoint(working).y() < workingBefore);
     QVERIFY(f.recordPoint(wild).y() > f.recordArea().top());
     QVERIFY(f.recordPoint(wild).y() < f.recordPoint(working).y());
-    QVERIFY(f.charts.RecordView->toolTipText(f.recordPoint(wild))
+    QVERIFY(f.charts.recordView->toolTipText(f.recordPoint(wild))
                 .contains(QStringLiteral("Загрузка: %1 %").arg(wildLoad)));
     for (int i = 0; i < 14; ++i)
         f.wheelAt(f.recordPoint(wild), 120);
-    QTest::mouseClick(f.charts.RecordView, Qt::LeftButton, {}, f.recordPoint(wild));
+    QTest::mouseClick(f.charts.recordView, Qt::LeftButton, {}, f.recordPoint(wild));
     QCOMPARE(f.main->TrackBar_Sel->position(), wild);
 
-    f.charts.Button_Ceiling->click();
+    f.charts.ceilingButton->click();
     QVERIFY(!f.charts.recordChart().ceiling());
     QVERIFY(f.messages.messages.empty());
 }
@@ -409,12 +409,12 @@ void ChartWindowTest::savedPngReadsBackAndCopyFillsTheClipboard()
     ChartWindowFixture f;
     f.load(GapKey());
     QVERIFY(f.openCharts());
-    for (QWidget *view : {static_cast<QWidget *>(f.charts.SpectrumView),
-                          static_cast<QWidget *>(f.charts.RecordView)}) {
-        f.charts.Tabs->setCurrentWidget(view);
+    for (QWidget *view : {static_cast<QWidget *>(f.charts.spectrumView),
+                          static_cast<QWidget *>(f.charts.recordView)}) {
+        f.charts.tabs->setCurrentWidget(view);
         const QString path = QDir(f.folder.path()).filePath(u"chart.png"_qs);
         f.dialogs.saveAnswers.push_back(path);
-        f.charts.Button_Save->click();
+        f.charts.saveButton->click();
         const FileDialogRequest &request = f.dialogs.saveRequests.back();
         QCOMPARE(request.filter, u"Рисунок PNG (*.png)"_qs);
         QCOMPARE(request.defaultSuffix, u"png"_qs);
@@ -431,7 +431,7 @@ void ChartWindowTest::savedPngReadsBackAndCopyFillsTheClipboard()
                 blue = saved.pixelColor(x, y) == QColor(31, 87, 160);
         QVERIFY(blue);
 
-        f.charts.Button_Copy->click();
+        f.charts.copyButton->click();
         const QImage copied = QGuiApplication::clipboard()->image();
         QCOMPARE(copied.size(), view->size() * view->devicePixelRatio());
     }
@@ -445,14 +445,14 @@ void ChartWindowTest::saveIntoAMissingFolderShowsTheErrorAndWritesNothing()
     QVERIFY(f.openCharts());
     const QString path = QDir(f.folder.path()).filePath(u"missing/chart.png"_qs);
     f.dialogs.saveAnswers.push_back(path);
-    f.charts.Button_Save->click();
+    f.charts.saveButton->click();
     QCOMPARE(f.messages.messages.size(), std::size_t{1});
     QCOMPARE(f.messages.messages[0].icon, MessageService::Icon::Stop);
     QVERIFY2(f.messages.messages[0].text.startsWith(u"Cannot create file"_qs),
              qPrintable(f.messages.messages[0].text));
     QVERIFY(!QFile::exists(path));
     // A cancelled dialog writes nothing and says nothing.
-    f.charts.Button_Save->click();
+    f.charts.saveButton->click();
     QCOMPARE(f.messages.messages.size(), std::size_t{1});
 }
 
@@ -482,14 +482,14 @@ void ChartWindowTest::savedChartHasTheFormatOfTheChosenEntryOrTypedName()
     ChartWindowFixture f;
     f.load(GapKey());
     QtFileDialogService dialogs;
-    ChartWindow charts(f.current, dialogs, f.errors);
+    ChartWindow charts(f.current, {f.messages, dialogs, f.errors});
     charts.open();
     QVERIFY(QTest::qWaitForWindowExposed(&charts));
-    charts.Tabs->setCurrentWidget(charts.RecordView);
+    charts.tabs->setCurrentWidget(charts.recordView);
 
     SaveDialogSeen seen;
     AnswerNextSaveDialog(seen, entry, QDir(f.folder.path()).filePath(typed));
-    charts.Button_Save->click();
+    charts.saveButton->click();
     QCOMPARE(seen.entries, (QStringList{u"Рисунок PNG (*.png)"_qs, u"Документ PDF (*.pdf)"_qs}));
     QVERIFY(seen.answered);
     QVERIFY(f.messages.messages.empty());
@@ -523,7 +523,7 @@ void ChartWindowTest::afterAKeyReadAClickLeavesTheClearedBrowserAlone()
     f.current.clear(ImageBuilder().image(), ostrevik::KeySource::device("COM1"));
     // The chart of the old key is gone; a click where its record stood chooses nothing.
     QCOMPARE(f.charts.recordChart().series().points.size(), std::size_t{0});
-    QTest::mouseClick(f.charts.RecordView, Qt::LeftButton, {}, record);
+    QTest::mouseClick(f.charts.recordView, Qt::LeftButton, {}, record);
     QCOMPARE(f.main->TrackBar_Sel->position(), 0);
     QCOMPARE(f.main->blockCell(0), QString());
     QVERIFY(f.messages.messages.empty());
@@ -535,10 +535,10 @@ void ChartWindowTest::anEmptyRecordAreaDrawsAndOffersNothingToChoose()
     QVERIFY(f.openRecordsOf(ImageBuilder().blockCount(0).cycles(2, {1, 2, 3, 4, 5})));
     QVERIFY(f.charts.recordChart().series().points.empty());
     const QPoint middle = f.recordArea().center().toPoint();
-    QVERIFY(f.charts.RecordView->toolTipText(middle).isEmpty());
+    QVERIFY(f.charts.recordView->toolTipText(middle).isEmpty());
     f.wheelAt(middle, 120);
-    QTest::mouseClick(f.charts.RecordView, Qt::LeftButton, {}, middle);
-    QVERIFY(!f.charts.RecordView->grab().isNull());
+    QTest::mouseClick(f.charts.recordView, Qt::LeftButton, {}, middle);
+    QVERIFY(!f.charts.recordView->grab().isNull());
     QCOMPARE(f.main->TrackBar_Sel->position(), 0);
     QVERIFY(f.messages.messages.empty());
 }

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace ostrevik;
+
 namespace
 {
 

@@ -1,11 +1,15 @@
 // The window "Ресурс парка" as the archive window opens it, offscreen, every box and dialog
 // answered by the doubles, against the window "Ресурс" and the dump tool.
 #include "ArchiveJob.h"
+#include "ArchivedDay.h"
 #include "GeneratedFleet.h"
 #include "ImageBuilder.h"
+#include "NamedChild.h"
 #include "ProgramFixture.h"
+#include "TestPaths.h"
 
 #include "ArchiveWindow.h"
+#include "CraneAssessment.h"
 #include "FleetFilterModel.h"
 #include "FleetModel.h"
 #include "FleetWindow.h"
@@ -13,6 +17,7 @@
 #include "ServiceLifeTable.h"
 #include "ServiceLifeWindow.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -20,7 +25,6 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,7 +88,8 @@ class FleetWindowTest : public QObject
         InArchive(program->program.recorder,
                   [cranes](KeyArchive &archive) { FillFleet(archive, cranes); });
         fleet->setNumberLocale(QLocale::c());
-        program->program.Form_Archive.N_Fleet->trigger();
+        program->program.archiveWindow.findChild<QAction *>(QStringLiteral("fleetAction"))
+            ->trigger();
         // Shown once the archive's thread has the rows.
         QTRY_VERIFY(fleet->isVisible());
         QVERIFY(!fleet->isModal());
@@ -92,16 +97,11 @@ class FleetWindowTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", m_folder.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("HOME", m_folder.filePath(QStringLiteral("home")).toUtf8());
-    }
+    void initTestCase() { UseTestPaths(m_folder); }
     void init()
     {
         program = std::make_unique<ProgramFixture>();
-        fleet = program->program.Form_Archive.Form_Fleet;
+        fleet = &program->program.fleetWindow;
     }
     void cleanup() { program.reset(); }
 
@@ -129,14 +129,15 @@ private slots:
             archive.setCraneDesign(image.LimiterId(), image.InstallDate(), design);
         });
         const QLocale russian(QLocale::Russian, QLocale::Russia);
-        ServiceLifeWindow &life = program->program.Form_Life;
+        ServiceLifeWindow &life = program->program.lifeWindow;
         life.setNumberLocale(russian);
         fleet->setNumberLocale(russian);
         program->dialogs.openAnswers.push_back(QStringLiteral(OSTREVIK_SAMPLES "/") + key);
         program->program.Form_Main.Button_LFile->click();
         QCOMPARE(program->program.currentKey.image(), image);
-        program->program.N_Life->trigger();
-        program->program.Form_Archive.N_Fleet->trigger();
+        program->program.lifeAction->trigger();
+        program->program.archiveWindow.findChild<QAction *>(QStringLiteral("fleetAction"))
+            ->trigger();
         QTRY_COMPARE(program->program.recorder.pending(), 0);
         QVERIFY(fleet->isVisible());
 
@@ -146,7 +147,7 @@ private slots:
         const ostrevik::FleetRow &row = model.fleetRow(r);
         // The same day: the window "Ресурс" takes the day the key came in, as the fleet does.
         QCOMPARE(Shown(model, r, ostrevik::kFleetReadout),
-                 life.DateEdit_Readout->date().toString(Qt::ISODate));
+                 Child<QDateEdit>(life, "readoutDate")->date().toString(Qt::ISODate));
         const std::vector<ostrevik::SummaryRow> rows =
             ostrevik::ServiceLifeRows(row.assessment, ",");
         QCOMPARE(static_cast<int>(rows.size()), life.figureRows());
@@ -157,9 +158,10 @@ private slots:
         const auto bar = [](const QProgressBar &b) {
             return b.text().endsWith(QStringLiteral(" %")) ? b.text().chopped(2) : QString();
         };
-        QCOMPARE(Shown(model, r, ostrevik::kFleetCraneShare), bar(*life.ProgressBar_Crane));
-        const std::array<QString, 2> mech = {bar(*life.ProgressBar_Mech[0]),
-                                             bar(*life.ProgressBar_Mech[1])};
+        QCOMPARE(Shown(model, r, ostrevik::kFleetCraneShare),
+                 bar(*Child<QProgressBar>(life, "craneBar")));
+        const std::array<QString, 2> mech = {bar(*Child<QProgressBar>(life, "winch1Bar")),
+                                             bar(*Child<QProgressBar>(life, "winch2Bar"))};
         const int worse = row.assessment.mechanism[1].shareTenths.value_or(-1) >
                                   row.assessment.mechanism[0].shareTenths.value_or(-1)
                               ? 1
@@ -168,8 +170,9 @@ private slots:
         // Coloured as the bars are.
         const QModelIndex share = model.index(r, ostrevik::kFleetCraneShare);
         if (row.craneShareTenths)
-            QVERIFY(life.ProgressBar_Crane->styleSheet().contains(
-                share.data(Qt::BackgroundRole).value<QColor>().name()));
+            QVERIFY(Child<QProgressBar>(life, "craneBar")
+                        ->styleSheet()
+                        .contains(share.data(Qt::BackgroundRole).value<QColor>().name()));
         QVERIFY(program->messages.messages.empty());
     }
 
@@ -185,7 +188,7 @@ private slots:
 
         const QString path = m_folder.filePath(QStringLiteral("fleet.csv"));
         program->dialogs.saveAnswers.push_back(path);
-        fleet->Button_Export->click();
+        Child<QPushButton>(*fleet, "exportButton")->click();
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray csv = file.readAll();
@@ -212,7 +215,8 @@ private slots:
         showGenerated(200);
         const FleetModel &model = fleet->model();
         const FleetFilterModel &shown = fleet->shown();
-        fleet->Grid_Fleet->sortByColumn(ostrevik::kFleetCraneShare, Qt::DescendingOrder);
+        Child<QTableView>(*fleet, "fleetTable")
+            ->sortByColumn(ostrevik::kFleetCraneShare, Qt::DescendingOrder);
         const auto shareAt = [&](int r) {
             return shown.index(r, ostrevik::kFleetCraneShare)
                 .data(FleetModel::kSortRole)
@@ -225,26 +229,87 @@ private slots:
             shown.index(0, ostrevik::kFleetCraneShare).data(FleetModel::kSortRole).toLongLong() >
             100);
 
-        for (int s = 1; s < fleet->ComboBox_State->count(); ++s) {
-            fleet->ComboBox_State->setCurrentIndex(s);
+        for (int s = 1; s < Child<QComboBox>(*fleet, "stateBox")->count(); ++s) {
+            Child<QComboBox>(*fleet, "stateBox")->setCurrentIndex(s);
             int expected = 0;
             for (int r = 0; r < model.rowCount(); ++r)
                 expected += ostrevik::FleetStateText(model.fleetRow(r).state) ==
-                            fleet->ComboBox_State->currentText().toStdString();
+                            Child<QComboBox>(*fleet, "stateBox")->currentText().toStdString();
             QCOMPARE(shown.rowCount(), expected);
             for (int r = 0; r < shown.rowCount(); ++r)
                 QCOMPARE(Shown(shown, r, ostrevik::kFleetState),
-                         fleet->ComboBox_State->currentText());
+                         Child<QComboBox>(*fleet, "stateBox")->currentText());
         }
-        fleet->ComboBox_State->setCurrentIndex(0);
+        Child<QComboBox>(*fleet, "stateBox")->setCurrentIndex(0);
         QCOMPARE(shown.rowCount(), 200);
         // "Объект 3" of every tenth crane, in any case.
-        fleet->Edit_Filter->setText(QStringLiteral("объект 3"));
+        Child<QLineEdit>(*fleet, "filterEdit")->setText(QStringLiteral("объект 3"));
         QCOMPARE(shown.rowCount(), 20);
-        fleet->Edit_Filter->setText(QStringLiteral("Кран 17"));
+        Child<QLineEdit>(*fleet, "filterEdit")->setText(QStringLiteral("Кран 17"));
         QCOMPARE(shown.rowCount(), 11); // 17 and 170 to 179
-        fleet->Edit_Filter->clear();
+        Child<QLineEdit>(*fleet, "filterEdit")->clear();
         QCOMPARE(shown.rowCount(), 200);
+    }
+
+    // A crane with an earlier readout of fewer motor minutes: "Ресурс" forecasts by the rate
+    // since it, which is higher here, and the fleet's row must say what "Ресурс" says of the
+    // latest readout, field for field.
+    void rowIsTheLifeWindowsAssessmentOfACraneWithAnEarlierReadout()
+    {
+        const auto key = [](std::uint16_t motorHours, std::uint16_t cycles) {
+            ostrevik::testing::ImageBuilder b;
+            b.u16(7, 77).u16(9, 312).u16(21, 1000).u16(51, motorHours);
+            b.cycles(1, {0, 0, 0, cycles, 0}).loadTime(1, 4, cycles / 100, 0);
+            return b.image();
+        };
+        ArchiveRecorder &recorder = program->program.recorder;
+        InArchive(recorder, [](KeyArchive &archive) { FillFleet(archive, 5); });
+        const KeyImage earlier = key(50000, 1000);
+        const KeyImage latest = key(60000, 2000);
+        recorder.keep(earlier, ReadoutOrigin::File, QStringLiteral("/k/earlier.512"));
+        recorder.keep(latest, ReadoutOrigin::File, QStringLiteral("/k/latest.512"));
+        QTRY_COMPARE(recorder.pending(), 0);
+        SetArchivedDay(program->archive.path, earlier, QDate(2013, 12, 1));
+        SetArchivedDay(program->archive.path, latest, QDate(2014, 12, 1));
+        InArchive(recorder, [](KeyArchive &archive) {
+            archive.setCraneDesign(77, 312, QStringLiteral("crane=A1;winch1=M1;winch2="));
+        });
+
+        fleet->setNumberLocale(QLocale::c());
+        program->program.archiveWindow.findChild<QAction *>(QStringLiteral("fleetAction"))
+            ->trigger();
+        QTRY_COMPARE(fleet->model().rowCount(), 6);
+        const int r = RowOf(fleet->model(), 77);
+        QVERIFY(r >= 0);
+        Child<QTableView>(*fleet, "fleetTable")
+            ->setCurrentIndex(fleet->shown().mapFromSource(fleet->model().index(r, 0)));
+        Child<QPushButton>(*fleet, "openButton")->click();
+        QTRY_COMPARE(program->program.currentKey.image(), latest);
+        ServiceLifeWindow &life = program->program.lifeWindow;
+        program->program.lifeAction->trigger();
+        QTRY_COMPARE(recorder.pending(), 0);
+        QTRY_VERIFY(life.assessment().inputs.earlier.has_value());
+
+        const ostrevik::CraneAssessment &shown = life.assessment();
+        const ostrevik::FleetRow &row = fleet->model().fleetRow(r);
+        QVERIFY(shown.assessment.crane.figure.forecastSinceEarlier);
+        QVERIFY(row.assessment == shown.assessment);
+        QCOMPARE(row.craneShareTenths, shown.craneShareTenths);
+        QCOMPARE(row.mechanismShareTenths, shown.mechanismShareTenths);
+        QCOMPARE(row.mechanismMark, shown.mechanismMark);
+        QCOMPARE(row.forecast, shown.forecast);
+        QCOMPARE(row.calendarDue, shown.calendarDue);
+        QCOMPARE(row.shareExhausted, shown.shareExhausted);
+        QCOMPARE(row.state, shown.state);
+        // Taken from the same readouts: the inputs but the summary's texts, which the archive
+        // does not keep.
+        QCOMPARE(row.inputs.limiterId, shown.inputs.limiterId);
+        QCOMPARE(row.inputs.installDate, shown.inputs.installDate);
+        QVERIFY(row.inputs.design == shown.inputs.design);
+        QVERIFY(row.inputs.readout == shown.inputs.readout);
+        QCOMPARE(row.inputs.readoutOrigin, shown.inputs.readoutOrigin);
+        QVERIFY(row.inputs.earlier->readout == shown.inputs.earlier->readout);
+        QVERIFY(program->messages.messages.empty());
     }
 
     void opensTheCranesLatestReadoutInTheMainWindow()
@@ -260,18 +325,20 @@ private slots:
         recorder.keep(latest, ReadoutOrigin::File, QStringLiteral("/k/late.512"));
         recorder.keep(key(31, 200), ReadoutOrigin::File, QStringLiteral("/k/early.512"));
         recorder.keep(key(30, 500), ReadoutOrigin::File, QStringLiteral("/k/other.512"));
-        program->program.Form_Archive.N_Fleet->trigger();
+        program->program.archiveWindow.findChild<QAction *>(QStringLiteral("fleetAction"))
+            ->trigger();
         QTRY_COMPARE(fleet->shown().rowCount(), 2);
-        fleet->Grid_Fleet->sortByColumn(ostrevik::kFleetLimiter, Qt::DescendingOrder);
-        fleet->Grid_Fleet->setCurrentIndex(fleet->shown().index(0, 0));
-        fleet->Button_Open->click();
+        Child<QTableView>(*fleet, "fleetTable")
+            ->sortByColumn(ostrevik::kFleetLimiter, Qt::DescendingOrder);
+        Child<QTableView>(*fleet, "fleetTable")->setCurrentIndex(fleet->shown().index(0, 0));
+        Child<QPushButton>(*fleet, "openButton")->click();
         QTRY_COMPARE(program->program.currentKey.image(), latest);
         QVERIFY(program->messages.messages.empty());
         // Gone meanwhile: told, nothing opened.
         QVERIFY(InArchive(recorder, [&](KeyArchive &archive) {
             return archive.remove(KeyArchive::hashOf(latest));
         }));
-        fleet->Button_Open->click();
+        Child<QPushButton>(*fleet, "openButton")->click();
         QTRY_COMPARE(program->messages.messages.size(), 1u);
         QCOMPARE(program->program.currentKey.image(), latest);
     }

@@ -1,9 +1,12 @@
 #include "ArchiveJob.h"
+#include "ArchivedDay.h"
 #include "MainWindowFixture.h"
+#include "NamedChild.h"
 #include "SampleDump.h"
 
 #include "DesignEditor.h"
 #include "KeyArchive.h"
+#include "LifeMarkColors.h"
 #include "ServiceLifeTable.h"
 #include "ServiceLifeWindow.h"
 
@@ -17,9 +20,6 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTimeZone>
 #include <QTimer>
 
 using ostrevik::testing::ImageBuilder;
@@ -45,9 +45,9 @@ ImageBuilder CraneKey(std::uint16_t limiter, std::uint16_t installed, std::uint1
 
 // The main window with the window "Ресурс" as start-up wires them.
 struct LifeFixture : MainWindowFixture {
-    const ReportTexts typed{"КБ-403 № 17", "Иванов И. И."};
-    ServiceLifeWindow &life = program.Form_Life;
-    QAction *const action = program.N_Life;
+    const ostrevik::ReportTexts typed{"КБ-403 № 17", "Иванов И. И."};
+    ServiceLifeWindow &life = program.lifeWindow;
+    QAction *const action = program.lifeAction;
 
     LifeFixture()
     {
@@ -61,30 +61,19 @@ struct LifeFixture : MainWindowFixture {
     void loadShown(const ostrevik::KeyImage &image)
     {
         load(image);
-        life.N_LifeClick();
+        life.showCurrentKey();
     }
     // Moves the day the archive took these bytes in, as if they came in then (noon UTC).
     void archivedOn(const ostrevik::KeyImage &image, const QDate &day)
     {
         // The readout goes in on the archive's thread.
         QTRY_COMPARE(program.recorder.pending(), 0);
-        const QString name = QStringLiteral("archive-day");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(archive.path);
-            QVERIFY(db.open());
-            QSqlQuery query(db);
-            QVERIFY(query.prepare(
-                QStringLiteral("UPDATE readout SET archived_at = ? WHERE sha256 = ?")));
-            query.addBindValue(
-                QDateTime(day, QTime(12, 0), QTimeZone::utc()).toString(Qt::ISODateWithMs));
-            query.addBindValue(KeyArchive::hashOf(image));
-            QVERIFY(query.exec());
-            QCOMPARE(query.numRowsAffected(), 1);
-        }
-        QSqlDatabase::removeDatabase(name);
+        SetArchivedDay(archive.path, image, day);
     }
-    void choose(DesignEditor &editor, int group) { editor.ComboBox_Group->setCurrentIndex(group); }
+    void choose(DesignEditor &editor, int group)
+    {
+        Child<QComboBox>(editor, "group")->setCurrentIndex(group);
+    }
     QString figure(const QString &label, int winch) const
     {
         for (int r = 0; r < life.figureRows(); ++r) {
@@ -96,10 +85,10 @@ struct LifeFixture : MainWindowFixture {
 };
 
 // The report's text with its wrapped lines joined again, for phrases a line may break.
-QString JoinedText(const ReportDocument &report)
+QString JoinedText(const ostrevik::ReportDocument &report)
 {
     QString text;
-    for (const ReportLine &line : report.lines())
+    for (const ostrevik::ReportLine &line : report.lines())
         text += QString::fromStdString(line.text) + u' ';
     return text;
 }
@@ -143,14 +132,14 @@ void LifeWindowTest::figuresEqualTheDumpsForEverySampleKey()
     QFETCH(QString, sample);
     LifeFixture f;
     f.openPath(sample);
-    f.life.N_LifeClick();
+    f.life.showCurrentKey();
     QVERIFY(f.messages.messages.empty());
-    f.life.DateEdit_Readout->setDate(QDate(2026, 12, 22));
-    f.choose(*f.life.Design_Crane, 5);
-    f.choose(*f.life.Design_Mech[0], 5);
-    f.choose(*f.life.Design_Mech[1], 9); // by classes
-    f.life.Design_Mech[1]->ComboBox_Use->setCurrentIndex(5);
-    f.life.Design_Mech[1]->ComboBox_Spectrum->setCurrentIndex(0);
+    Child<QDateEdit>(f.life, "readoutDate")->setDate(QDate(2026, 12, 22));
+    f.choose(*Child<DesignEditor>(f.life, "craneDesign"), 5);
+    f.choose(*Child<DesignEditor>(f.life, "winch1Design"), 5);
+    f.choose(*Child<DesignEditor>(f.life, "winch2Design"), 9); // by classes
+    Child<QComboBox>(f.life, "winch2Design", "useClass")->setCurrentIndex(5);
+    Child<QComboBox>(f.life, "winch2Design", "spectrumClass")->setCurrentIndex(0);
 
     const QStringList lines =
         DumpLines(QStringLiteral(OSTREVIK_DUMP),
@@ -172,13 +161,13 @@ void LifeWindowTest::designIsRememberedForItsCraneOnly()
 {
     LifeFixture f;
     f.loadShown(CraneKey(101, 312));
-    f.choose(*f.life.Design_Crane, 4);
-    f.choose(*f.life.Design_Mech[0], 9); // by classes
-    f.life.Design_Mech[0]->ComboBox_Use->setCurrentIndex(6);
-    f.life.Design_Mech[0]->ComboBox_Spectrum->setCurrentIndex(2);
-    f.choose(*f.life.Design_Mech[1], 10); // a value
-    f.life.Design_Mech[1]->SpinEdit_Value->setValue(900);
-    f.life.SpinEdit_CraneCapacity->setValue(1250);
+    f.choose(*Child<DesignEditor>(f.life, "craneDesign"), 4);
+    f.choose(*Child<DesignEditor>(f.life, "winch1Design"), 9); // by classes
+    Child<QComboBox>(f.life, "winch1Design", "useClass")->setCurrentIndex(6);
+    Child<QComboBox>(f.life, "winch1Design", "spectrumClass")->setCurrentIndex(2);
+    f.choose(*Child<DesignEditor>(f.life, "winch2Design"), 10); // a value
+    Child<QSpinBox>(f.life, "winch2Design", "value")->setValue(900);
+    Child<QSpinBox>(f.life, "craneCapacity")->setValue(1250);
     const ostrevik::DesignClassification entered = f.life.design();
     QCOMPARE(QString::fromStdString(ostrevik::FormatDesignClassification(entered)),
              u"crane=A4;winch1=T6/L3;winch2=900;capacity=1250"_qs);
@@ -188,35 +177,36 @@ void LifeWindowTest::designIsRememberedForItsCraneOnly()
     for (const ImageBuilder &other : {CraneKey(102, 312), CraneKey(101, 2105)}) {
         f.loadShown(other);
         QCOMPARE(f.life.design(), ostrevik::DesignClassification{});
-        QCOMPARE(f.life.Design_Crane->ComboBox_Group->currentIndex(), 0);
-        QCOMPARE(f.life.Design_Mech[1]->ComboBox_Group->currentIndex(), 0);
-        QCOMPARE(f.life.Design_Mech[0]->ComboBox_Use->currentText(), u"T0"_qs);
-        QCOMPARE(f.life.Design_Mech[0]->ComboBox_Spectrum->currentText(), u"L1"_qs);
-        QCOMPARE(f.life.Design_Mech[1]->SpinEdit_Value->value(), 1600);
-        QCOMPARE(f.life.SpinEdit_CraneCapacity->value(), 0);
-        QCOMPARE(f.life.SpinEdit_CraneCapacity->text(), u"наибольшая из лебёдок"_qs);
+        QCOMPARE(Child<QComboBox>(f.life, "craneDesign", "group")->currentIndex(), 0);
+        QCOMPARE(Child<QComboBox>(f.life, "winch2Design", "group")->currentIndex(), 0);
+        QCOMPARE(Child<QComboBox>(f.life, "winch1Design", "useClass")->currentText(), u"T0"_qs);
+        QCOMPARE(Child<QComboBox>(f.life, "winch1Design", "spectrumClass")->currentText(),
+                 u"L1"_qs);
+        QCOMPARE(Child<QSpinBox>(f.life, "winch2Design", "value")->value(), 1600);
+        QCOMPARE(Child<QSpinBox>(f.life, "craneCapacity")->value(), 0);
+        QCOMPARE(Child<QSpinBox>(f.life, "craneCapacity")->text(), u"наибольшая из лебёдок"_qs);
     }
     // The next readout of the first crane, with more work on it.
     f.loadShown(CraneKey(101, 312, 4000, 40));
     // Where it was kept is known once the archive has answered.
     QTRY_COMPARE(f.program.recorder.pending(), 0);
     QCOMPARE(f.life.design(), entered);
-    QCOMPARE(f.life.Design_Crane->ComboBox_Group->currentText(), u"A4"_qs);
-    QCOMPARE(f.life.Design_Mech[1]->SpinEdit_Value->value(), 900);
-    QVERIFY(f.life.Design_Mech[1]->SpinEdit_Value->isEnabled());
-    QVERIFY(!f.life.Design_Mech[1]->ComboBox_Use->isEnabled());
-    QCOMPARE(f.life.Design_Mech[0]->ComboBox_Use->currentText(), u"T6"_qs);
-    QCOMPARE(f.life.SpinEdit_CraneCapacity->value(), 1250);
+    QCOMPARE(Child<QComboBox>(f.life, "craneDesign", "group")->currentText(), u"A4"_qs);
+    QCOMPARE(Child<QSpinBox>(f.life, "winch2Design", "value")->value(), 900);
+    QVERIFY(Child<QSpinBox>(f.life, "winch2Design", "value")->isEnabled());
+    QVERIFY(!Child<QComboBox>(f.life, "winch2Design", "useClass")->isEnabled());
+    QCOMPARE(Child<QComboBox>(f.life, "winch1Design", "useClass")->currentText(), u"T6"_qs);
+    QCOMPARE(Child<QSpinBox>(f.life, "craneCapacity")->value(), 1250);
     // 4000 x (1000 / 1250)^3 = 2048 of A4's 63,000 cycles: 3.25 %.
     QCOMPARE(f.figure(u"Грузоподъёмность крана G_кр:"_qs, 1), u"1250 (задана)"_qs);
     QCOMPARE(f.figure(u"Использовано эквивалентных циклов E:"_qs, 1), u"2048,0"_qs);
     QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"3,3"_qs);
     // Report 3 says where the design came from (the save is cancelled).
-    f.life.Button_Go3->click();
-    QVERIFY(JoinedText(f.life.RichEdit_Rprt)
+    Child<QPushButton>(f.life, "report3Button")->click();
+    QVERIFY(JoinedText(f.life.report3())
                 .contains(u"сохранены ранее для этого крана в архиве ключей вместе с краном"_qs));
     // Without the typed capacity winch 1 carries the crane alone: 4000 of 63,000, 6.35 %.
-    f.life.SpinEdit_CraneCapacity->setValue(0);
+    Child<QSpinBox>(f.life, "craneCapacity")->setValue(0);
     QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"6,3"_qs);
     QCOMPARE(f.life.design().craneCapacity, 0u);
 }
@@ -249,41 +239,42 @@ void LifeWindowTest::barsFillToTheShareInTheColourOfItsMark()
     QFETCH(QString, state);
     LifeFixture f;
     f.loadShown(CraneKey(7, 312, static_cast<std::uint16_t>(cycles)));
-    f.choose(*f.life.Design_Crane, 1);
-    const QProgressBar &bar = *f.life.ProgressBar_Crane;
+    f.choose(*Child<DesignEditor>(f.life, "craneDesign"), 1);
+    const QProgressBar &bar = *Child<QProgressBar>(f.life, "craneBar");
     QCOMPARE(bar.value(), value);
     QCOMPARE(bar.text(), text);
     // The share stands in the middle of the bar, inside it.
     QCOMPARE(bar.alignment(), Qt::AlignCenter);
     QVERIFY2(bar.styleSheet().contains(u"text-align: center"_qs), qPrintable(bar.styleSheet()));
-    QVERIFY2(bar.styleSheet().contains(
-                 ServiceLifeWindow::barColor(static_cast<ostrevik::LifeMark>(mark)).name()),
+    QVERIFY2(bar.styleSheet().contains(LifeMarkColor(static_cast<ostrevik::LifeMark>(mark)).name()),
              qPrintable(bar.styleSheet()));
     QCOMPARE(f.figure(u"Состояние крана:"_qs, 1), state);
-    QCOMPARE(f.life.StaticText_Exhausted->text().isEmpty(),
+    QCOMPARE(Child<QLabel>(f.life, "exhaustedLabel")->text().isEmpty(),
              mark != int(ostrevik::LifeMark::Exhausted));
-    QVERIFY(ServiceLifeWindow::barColor(ostrevik::LifeMark::Normal) !=
-            ServiceLifeWindow::barColor(ostrevik::LifeMark::Warning));
-    QVERIFY(ServiceLifeWindow::barColor(ostrevik::LifeMark::Warning) !=
-            ServiceLifeWindow::barColor(ostrevik::LifeMark::Exhausted));
+    QVERIFY(LifeMarkColor(ostrevik::LifeMark::Normal) !=
+            LifeMarkColor(ostrevik::LifeMark::Warning));
+    QVERIFY(LifeMarkColor(ostrevik::LifeMark::Warning) !=
+            LifeMarkColor(ostrevik::LifeMark::Exhausted));
 }
 
 void LifeWindowTest::withoutDesignTheWindowSaysWhatIsMissing()
 {
     LifeFixture f;
     f.loadShown(CraneKey(7, 312));
-    for (QProgressBar *bar : {f.life.ProgressBar_Crane, f.life.ProgressBar_Mech[1]}) {
+    for (QProgressBar *bar :
+         {Child<QProgressBar>(f.life, "craneBar"), Child<QProgressBar>(f.life, "winch2Bar")}) {
         QCOMPARE(bar->value(), 0);
         QCOMPARE(bar->text(), u"нет проектного значения"_qs);
     }
     QCOMPARE(f.figure(u"Использовано эквивалентных циклов E:"_qs, 1), u"100,0"_qs);
     QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), QString());
-    QCOMPARE(f.life.StaticText_Missing->text(),
+    QCOMPARE(Child<QLabel>(f.life, "missingLabel")->text(),
              u"Не хватает данных: не задана проектная группа крана; не задана проектная группа "
              "механизма лебёдки 1; не задана проектная группа механизма лебёдки 2."_qs);
-    f.choose(*f.life.Design_Crane, 9); // classes, C0 with Q1: 2000 cycles
+    f.choose(*Child<DesignEditor>(f.life, "craneDesign"),
+             9); // classes, C0 with Q1: 2000 cycles
     QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"5,0"_qs);
-    QVERIFY(!f.life.StaticText_Missing->text().contains(u"крана;"_qs));
+    QVERIFY(!Child<QLabel>(f.life, "missingLabel")->text().contains(u"крана;"_qs));
 }
 
 void LifeWindowTest::countersTheKeyCannotProveAreSaidBesideTheFiguresAndInReport3_data()
@@ -310,16 +301,16 @@ void LifeWindowTest::countersTheKeyCannotProveAreSaidBesideTheFiguresAndInReport
     LifeFixture f;
     f.loadShown(CraneKey(7, 312, static_cast<std::uint16_t>(cycles))
                     .u16(51, static_cast<std::uint16_t>(motorHours)));
-    f.choose(*f.life.Design_Crane, 7);
-    f.life.DateEdit_Readout->setDate(QDate(2013, 12, 1));
+    f.choose(*Child<DesignEditor>(f.life, "craneDesign"), 7);
+    Child<QDateEdit>(f.life, "readoutDate")->setDate(QDate(2013, 12, 1));
     // The crane's notes come first, the mechanism's last.
     QCOMPARE(f.life.figureLabel(ostrevik::kLifeCraneRows - 1), u"Примечания:"_qs);
     QCOMPARE(f.life.figureCell(ostrevik::kLifeCraneRows - 1, 1), crane);
     QCOMPARE(f.life.figureCell(f.life.figureRows() - 1, 1), mechanism);
-    f.life.Button_Go3->click(); // the save is cancelled
+    Child<QPushButton>(f.life, "report3Button")->click(); // the save is cancelled
     // A note longer than the line goes on in the next.
     QString report;
-    for (const ReportLine &line : f.life.RichEdit_Rprt.lines())
+    for (const ostrevik::ReportLine &line : f.life.report3().lines())
         report += QString::fromStdString(line.text) + u' ';
     QCOMPARE(report.contains(u"Оговорка: "_qs + crane + u'.'), !crane.isEmpty());
 }
@@ -327,21 +318,21 @@ void LifeWindowTest::countersTheKeyCannotProveAreSaidBesideTheFiguresAndInReport
 void LifeWindowTest::readoutDateStartsAtTheLoadDayAndDrivesTheForecast()
 {
     LifeFixture f;
-    f.life.DateEdit_Readout->setDate(QDate(2001, 1, 1));
+    Child<QDateEdit>(f.life, "readoutDate")->setDate(QDate(2001, 1, 1));
     f.loadShown(CraneKey(7, 312, 1000)); // installed 2003-12
-    QCOMPARE(f.life.DateEdit_Readout->date(), QDate::currentDate());
-    f.choose(*f.life.Design_Crane, 1);
+    QCOMPARE(Child<QDateEdit>(f.life, "readoutDate")->date(), QDate::currentDate());
+    f.choose(*Child<DesignEditor>(f.life, "craneDesign"), 1);
     // Counted from 2003-12-31: 1000 of 8000 cycles in 3623 days, 8 x 3623 = 28984 days on
     // is 2083-05-09.
-    f.life.DateEdit_Readout->setDate(QDate(2013, 12, 1));
+    Child<QDateEdit>(f.life, "readoutDate")->setDate(QDate(2013, 12, 1));
     QCOMPARE(f.figure(u"Прогноз исчерпания ресурса крана:"_qs, 1), u"2083-05"_qs);
-    QCOMPARE(f.life.StaticText_RateFrom->text(),
+    QCOMPARE(Child<QLabel>(f.life, "rateFromLabel")->text(),
              u"Месяц установки взят по последнему дню: расход ресурса считается с 2003-12-31."_qs);
     // 31 days: 12.5 % x 365.25 / 31 = 147.3 % a year, 248 days on is 2004-09-04.
-    f.life.DateEdit_Readout->setDate(QDate(2004, 1, 31));
+    Child<QDateEdit>(f.life, "readoutDate")->setDate(QDate(2004, 1, 31));
     QCOMPARE(f.figure(u"Расход ресурса крана, % в год:"_qs, 1), u"147,3 (мало данных)"_qs);
     QCOMPARE(f.figure(u"Прогноз исчерпания ресурса крана:"_qs, 1), u"2004-09 (мало данных)"_qs);
-    f.life.DateEdit_Readout->setDate(QDate(2003, 11, 30));
+    Child<QDateEdit>(f.life, "readoutDate")->setDate(QDate(2003, 11, 30));
     QCOMPARE(f.figure(u"Прогноз исчерпания ресурса крана:"_qs, 1),
              u"дата считывания раньше даты установки"_qs);
 }
@@ -358,8 +349,9 @@ void LifeWindowTest::opensFromTheMenuOnlyAfterALoad()
     QVERIFY(!f.life.isModal());
     QVERIFY(QTest::qWaitForWindowExposed(&f.life));
     QCOMPARE(f.life.windowTitle(), u" Ресурс"_qs);
-    QCOMPARE(f.life.StaticText_Key->text(), u"Ограничитель № 4321, установлен 2003-12"_qs);
-    f.life.Button_Close->click();
+    QCOMPARE(Child<QLabel>(f.life, "keyLabel")->text(),
+             u"Ограничитель № 4321, установлен 2003-12"_qs);
+    Child<QPushButton>(f.life, "closeButton")->click();
     QVERIFY(!f.life.isVisible());
     QVERIFY(f.messages.messages.empty());
 }
@@ -373,11 +365,13 @@ void LifeWindowTest::openWindowFollowsTheKey()
     // Another crane loaded while the window is open.
     f.load(CraneKey(55, 1005, 700));
     QVERIFY(f.life.isVisible());
-    QCOMPARE(f.life.StaticText_Key->text(), u"Ограничитель № 55, установлен 2010-05"_qs);
+    QCOMPARE(Child<QLabel>(f.life, "keyLabel")->text(),
+             u"Ограничитель № 55, установлен 2010-05"_qs);
     QCOMPARE(f.figure(u"Использовано эквивалентных циклов E:"_qs, 1), u"700,0"_qs);
     // A key read: the figures are those of the bytes read, none of the key before.
     f.current.clear(CraneKey(77, 2106, 30), ostrevik::KeySource::device("COM1"));
-    QCOMPARE(f.life.StaticText_Key->text(), u"Ограничитель № 77, установлен 2021-06"_qs);
+    QCOMPARE(Child<QLabel>(f.life, "keyLabel")->text(),
+             u"Ограничитель № 77, установлен 2021-06"_qs);
     QCOMPARE(f.figure(u"Использовано эквивалентных циклов E:"_qs, 1), u"30,0"_qs);
     QVERIFY(f.messages.messages.empty());
 }
@@ -388,20 +382,20 @@ void LifeWindowTest::designsAreChosenWithTheKeyboard()
     f.loadShown(CraneKey(7, 312));
     f.life.show();
     QVERIFY(QTest::qWaitForWindowActive(&f.life));
-    QCOMPARE(QApplication::focusWidget(), f.life.DateEdit_Readout);
+    QCOMPARE(QApplication::focusWidget(), Child<QDateEdit>(f.life, "readoutDate"));
     // Tab steps through year, month and day before it leaves the date.
     for (int section = 0; section < 3; ++section)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), f.life.Design_Crane->ComboBox_Group);
-    QTest::keyClick(f.life.Design_Crane->ComboBox_Group, Qt::Key_Down);
-    QTest::keyClick(f.life.Design_Crane->ComboBox_Group, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), Child<QComboBox>(f.life, "craneDesign", "group"));
+    QTest::keyClick(Child<QComboBox>(f.life, "craneDesign", "group"), Qt::Key_Down);
+    QTest::keyClick(Child<QComboBox>(f.life, "craneDesign", "group"), Qt::Key_Down);
     QCOMPARE(f.life.design().crane, ostrevik::DesignChoice::ofGroup(2));
     // Alt and the underlined letter reach the mechanism of winch 1.
     QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), static_cast<Qt::Key>(u'М'),
                         u"м"_qs, Qt::AltModifier);
-    QCOMPARE(QApplication::focusWidget(), f.life.Design_Mech[0]->ComboBox_Group);
+    QCOMPARE(QApplication::focusWidget(), Child<QComboBox>(f.life, "winch1Design", "group"));
     // Enter in a field neither makes a report nor closes the window.
-    QTest::keyClick(f.life.Design_Mech[0]->ComboBox_Group, Qt::Key_Return);
+    QTest::keyClick(Child<QComboBox>(f.life, "winch1Design", "group"), Qt::Key_Return);
     QVERIFY(f.life.isVisible());
     QVERIFY(f.dialogs.saveRequests.empty());
     f.life.reject();
@@ -412,14 +406,14 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
     LifeFixture f;
     f.loadShown(CraneKey(7, 312));
     QTRY_COMPARE(f.program.recorder.pending(), 0);
-    f.choose(*f.life.Design_Crane, 5);
+    f.choose(*Child<DesignEditor>(f.life, "craneDesign"), 5);
     const QString path = QDir(f.folder.path()).filePath(u"оценка.rtf"_qs);
     f.dialogs.saveAnswers = {std::nullopt, path, path};
-    f.life.Button_Go3->click();
+    Child<QPushButton>(f.life, "report3Button")->click();
     QVERIFY(!QFile::exists(path));
-    f.life.Button_Go3->click();
+    Child<QPushButton>(f.life, "report3Button")->click();
     f.program.Form_Report.Edit_name->setText(u"Кран 2"_qs);
-    f.life.Button_Go3->click();
+    Child<QPushButton>(f.life, "report3Button")->click();
     QVERIFY(f.messages.messages.empty());
     QCOMPARE(f.dialogs.saveRequests.size(), 3u);
     QCOMPARE(f.dialogs.saveRequests[0].presetPath, u"Оценка ресурса"_qs);
@@ -427,7 +421,7 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
     QCOMPARE(f.dialogs.saveRequests[0].filter, u"Документ (*.rtf)"_qs);
     QCOMPARE(f.dialogs.saveRequests[2].presetPath, path);
 
-    const auto &lines = f.life.RichEdit_Rprt.lines();
+    const auto &lines = f.life.report3().lines();
     QCOMPARE(QString::fromStdString(lines.at(2).text), u"\t\tКран 2"_qs);
     QCOMPARE(QString::fromStdString(lines.back().text), u"\t\tИванов И. И."_qs);
     QFile file(path);
@@ -436,11 +430,11 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
     QVERIFY(rtf.startsWith("{\\rtf1"));
     // The design and its origin are in the report.
     bool design = false;
-    for (const ReportLine &line : lines)
+    for (const ostrevik::ReportLine &line : lines)
         design = design || line.text.ends_with("A5 (группа)");
     QVERIFY(design);
     QVERIFY(
-        JoinedText(f.life.RichEdit_Rprt)
+        JoinedText(f.life.report3())
             .contains(u"введены при этой оценке, сохранены в архиве ключей вместе с краном"_qs));
 }
 
@@ -448,10 +442,10 @@ void LifeWindowTest::report3IsWrittenAsPdfWhenTheNameAsks()
 {
     LifeFixture f;
     f.loadShown(CraneKey(7, 312));
-    f.choose(*f.life.Design_Crane, 5);
+    f.choose(*Child<DesignEditor>(f.life, "craneDesign"), 5);
     const QString path = QDir(f.folder.path()).filePath(u"оценка.PDF"_qs);
     f.dialogs.saveAnswers = {path};
-    f.life.Button_Go3->click();
+    Child<QPushButton>(f.life, "report3Button")->click();
     QVERIFY(f.messages.messages.empty());
     QCOMPARE(f.dialogs.saveRequests.size(), 1u);
     QCOMPARE(f.dialogs.saveRequests[0].moreFilters.size(), 1u);
@@ -467,7 +461,7 @@ void LifeWindowTest::report3ThatCannotBeWrittenShowsTheError()
     f.loadShown(CraneKey(7, 312));
     const QString target = QDir(f.folder.path()).filePath(u"нет такой папки/оценка.rtf"_qs);
     f.dialogs.saveAnswers = {target};
-    f.life.Button_Go3->click();
+    Child<QPushButton>(f.life, "report3Button")->click();
     QCOMPARE(f.messages.messages.size(), 1u);
     QCOMPARE(f.messages.messages[0].text, u"Cannot create file "_qs + target + u'.');
     QCOMPARE(f.messages.messages[0].icon, MessageService::Icon::Stop);
@@ -504,15 +498,17 @@ void LifeWindowTest::designEditorShowsEveryChoiceItIsGiven()
     QSignalSpy changed(&editor, &DesignEditor::choiceChanged);
     editor.setChoice(choice);
     QCOMPARE(editor.choice(), choice);
-    QCOMPARE(editor.ComboBox_Group->currentText(), shown);
+    QCOMPARE(Child<QComboBox>(editor, "group")->currentText(), shown);
     QCOMPARE(changed.count(), 0);
     const bool classes = choice.kind == ostrevik::DesignKind::Classes;
-    QCOMPARE(editor.ComboBox_Use->isEnabled(), classes);
-    QCOMPARE(editor.ComboBox_Spectrum->isEnabled(), classes);
-    QCOMPARE(editor.SpinEdit_Value->isEnabled(), choice.kind == ostrevik::DesignKind::Direct);
+    QCOMPARE(Child<QComboBox>(editor, "useClass")->isEnabled(), classes);
+    QCOMPARE(Child<QComboBox>(editor, "spectrumClass")->isEnabled(), classes);
+    QCOMPARE(Child<QSpinBox>(editor, "value")->isEnabled(),
+             choice.kind == ostrevik::DesignKind::Direct);
     if (classes) {
-        QCOMPARE(editor.ComboBox_Use->currentText().back(), QChar(u'0' + choice.useClass));
-        QCOMPARE(editor.ComboBox_Spectrum->currentText().back(),
+        QCOMPARE(Child<QComboBox>(editor, "useClass")->currentText().back(),
+                 QChar(u'0' + choice.useClass));
+        QCOMPARE(Child<QComboBox>(editor, "spectrumClass")->currentText().back(),
                  QChar(u'0' + choice.spectrumClass));
     }
 }
@@ -525,25 +521,25 @@ void LifeWindowTest::hiddenWindowComputesOnlyWhenShown()
     QCOMPARE(f.figure(used, 1), QString());
     f.action->trigger();
     QCOMPARE(f.figure(used, 1), u"100,0"_qs);
-    f.life.Button_Close->click();
+    Child<QPushButton>(f.life, "closeButton")->click();
     // Loads behind the closed window leave its figures as they were ...
     f.load(CraneKey(7, 312, 300));
     f.load(CraneKey(8, 312, 500));
     QCOMPARE(f.figure(used, 1), u"100,0"_qs);
-    QCOMPARE(f.life.StaticText_Key->text(), u"Ограничитель № 7, установлен 2003-12"_qs);
+    QCOMPARE(Child<QLabel>(f.life, "keyLabel")->text(), u"Ограничитель № 7, установлен 2003-12"_qs);
     // ... until it is shown: then they are the last key's.
     f.action->trigger();
     QCOMPARE(f.figure(used, 1), u"500,0"_qs);
-    QCOMPARE(f.life.StaticText_Key->text(), u"Ограничитель № 8, установлен 2003-12"_qs);
+    QCOMPARE(Child<QLabel>(f.life, "keyLabel")->text(), u"Ограничитель № 8, установлен 2003-12"_qs);
     // Shown by any way, it shows the key as it stands.
-    f.life.Button_Close->click();
+    Child<QPushButton>(f.life, "closeButton")->click();
     f.load(CraneKey(9, 312, 700));
     f.life.show();
     QCOMPARE(f.figure(used, 1), u"700,0"_qs);
     // Opening it again without a load keeps the date the user typed.
-    f.life.DateEdit_Readout->setDate(QDate(2013, 12, 1));
+    Child<QDateEdit>(f.life, "readoutDate")->setDate(QDate(2013, 12, 1));
     f.action->trigger();
-    QCOMPARE(f.life.DateEdit_Readout->date(), QDate(2013, 12, 1));
+    QCOMPARE(Child<QDateEdit>(f.life, "readoutDate")->date(), QDate(2013, 12, 1));
 }
 
 void LifeWindowTest::readoutDateComesFromTheReadoutAndSaysWhence()
@@ -555,23 +551,23 @@ void LifeWindowTest::readoutDateComesFromTheReadoutAndSaysWhence()
     f.archivedOn(key, QDate(2025, 12, 20));
     f.load(key);
     f.action->trigger();
-    QTRY_COMPARE(f.life.DateEdit_Readout->date(), QDate(2025, 12, 20));
-    QCOMPARE(f.life.StaticText_ReadoutOrigin->text(), u"по дате в архиве"_qs);
+    QTRY_COMPARE(Child<QDateEdit>(f.life, "readoutDate")->date(), QDate(2025, 12, 20));
+    QCOMPARE(Child<QLabel>(f.life, "readoutOriginLabel")->text(), u"по дате в архиве"_qs);
     // A readout opened from the archive: the day it came in.
     QVERIFY(f.main->openImage(
         key, ostrevik::KeySource::archive("COM3", KeyArchive::hashOf(key).toStdString(),
                                           "2024-03-05T12:00:00.000Z")));
-    QCOMPARE(f.life.DateEdit_Readout->date(), QDate(2024, 3, 5));
-    QCOMPARE(f.life.StaticText_ReadoutOrigin->text(), u"по дате в архиве"_qs);
+    QCOMPARE(Child<QDateEdit>(f.life, "readoutDate")->date(), QDate(2024, 3, 5));
+    QCOMPARE(Child<QLabel>(f.life, "readoutOriginLabel")->text(), u"по дате в архиве"_qs);
     // A key just read from the device: the day of the read.
     f.current.clear(CraneKey(9, 312, 30), ostrevik::KeySource::device("COM1"));
-    QCOMPARE(f.life.DateEdit_Readout->date(), QDate::currentDate());
-    QCOMPARE(f.life.StaticText_ReadoutOrigin->text(), u"по дню считывания ключа"_qs);
+    QCOMPARE(Child<QDateEdit>(f.life, "readoutDate")->date(), QDate::currentDate());
+    QCOMPARE(Child<QLabel>(f.life, "readoutOriginLabel")->text(), u"по дню считывания ключа"_qs);
     // The user may still change it, and report 3 says so.
-    f.life.DateEdit_Readout->setDate(QDate(2013, 12, 1));
-    QCOMPARE(f.life.StaticText_ReadoutOrigin->text(), u"задана вручную"_qs);
-    f.life.Button_Go3->click(); // the save is cancelled
-    QVERIFY(JoinedText(f.life.RichEdit_Rprt).contains(u"2013-12-01, задана вручную"_qs));
+    Child<QDateEdit>(f.life, "readoutDate")->setDate(QDate(2013, 12, 1));
+    QCOMPARE(Child<QLabel>(f.life, "readoutOriginLabel")->text(), u"задана вручную"_qs);
+    Child<QPushButton>(f.life, "report3Button")->click(); // the save is cancelled
+    QVERIFY(JoinedText(f.life.report3()).contains(u"2013-12-01, задана вручную"_qs));
     QVERIFY(f.messages.messages.empty());
 }
 
@@ -588,8 +584,8 @@ void LifeWindowTest::earlierArchivedReadoutGivesTheSecondRate()
     f.archivedOn(now, QDate(2014, 12, 1));
     f.action->trigger();
     QTRY_COMPARE(f.program.recorder.pending(), 0);
-    f.choose(*f.life.Design_Crane, 1);
-    QCOMPARE(f.life.DateEdit_Readout->date(), QDate(2014, 12, 1));
+    f.choose(*Child<DesignEditor>(f.life, "craneDesign"), 1);
+    QCOMPARE(Child<QDateEdit>(f.life, "readoutDate")->date(), QDate(2014, 12, 1));
     // 25 % x 365.25 / 3988 = 2.29 % a year; 12.5 % in 365 days is 12.51 %.
     QCOMPARE(f.figure(u"Расход ресурса крана, % в год:"_qs, 1), u"2,3"_qs);
     QCOMPARE(f.figure(u"Расход с прошлого считывания, % в год:"_qs, 1), u"12,5"_qs);
@@ -607,18 +603,19 @@ void LifeWindowTest::priorDutyAndCalendarAreKeptWithTheCrane()
 {
     LifeFixture f;
     f.loadShown(CraneKey(7, 312, 1000));
-    f.life.DateEdit_Readout->setDate(QDate(2013, 12, 1));
-    f.choose(*f.life.Design_Crane, 1);
-    f.life.SpinEdit_PriorCycles->setValue(2000);
-    f.life.SpinEdit_PriorFactor->setValue(1.5);
-    f.life.ComboBox_Kind->setCurrentIndex(
-        f.life.ComboBox_Kind->findData(int(ostrevik::CraneKind::Tower)));
-    f.life.DateEdit_Made->setDate(QDate(2004, 3, 10));
+    Child<QDateEdit>(f.life, "readoutDate")->setDate(QDate(2013, 12, 1));
+    f.choose(*Child<DesignEditor>(f.life, "craneDesign"), 1);
+    Child<QSpinBox>(f.life, "priorCycles")->setValue(2000);
+    Child<QDoubleSpinBox>(f.life, "priorFactor")->setValue(1.5);
+    Child<QComboBox>(f.life, "craneKind")
+        ->setCurrentIndex(
+            Child<QComboBox>(f.life, "craneKind")->findData(int(ostrevik::CraneKind::Tower)));
+    Child<QDateEdit>(f.life, "madeDate")->setDate(QDate(2004, 3, 10));
     // 1000 + 2000 x 1.5 = 4000 of 8000 cycles; a tower crane made 2004-03-10 is due ten
     // years on, less than a year after this readout.
     QCOMPARE(f.figure(u"Использовано эквивалентных циклов E:"_qs, 1), u"4000,0"_qs);
     QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"50,0"_qs);
-    QCOMPARE(f.life.StaticText_Calendar->text(), u"до 2014-03-10, меньше года"_qs);
+    QCOMPARE(Child<QLabel>(f.life, "calendarLabel")->text(), u"до 2014-03-10, меньше года"_qs);
     QTRY_COMPARE(f.program.recorder.pending(), 0);
     QCOMPARE(InArchive(f.program.recorder,
                        [](KeyArchive &archive) { return archive.craneDesign(7, 312); }),
@@ -626,12 +623,13 @@ void LifeWindowTest::priorDutyAndCalendarAreKeptWithTheCrane()
                            "kind=tower"_qs));
     // The next readout of the crane finds them again.
     f.loadShown(CraneKey(7, 312, 1200).u16(51, 61000));
-    QCOMPARE(f.life.SpinEdit_PriorCycles->value(), 2000);
-    QCOMPARE(f.life.SpinEdit_PriorFactor->value(), 1.5);
-    QCOMPARE(f.life.ComboBox_Kind->currentData().toInt(), int(ostrevik::CraneKind::Tower));
-    QCOMPARE(f.life.DateEdit_Made->date(), QDate(2004, 3, 10));
-    f.life.Button_Go3->click(); // the save is cancelled
-    const QString report = JoinedText(f.life.RichEdit_Rprt);
+    QCOMPARE(Child<QSpinBox>(f.life, "priorCycles")->value(), 2000);
+    QCOMPARE(Child<QDoubleSpinBox>(f.life, "priorFactor")->value(), 1.5);
+    QCOMPARE(Child<QComboBox>(f.life, "craneKind")->currentData().toInt(),
+             int(ostrevik::CraneKind::Tower));
+    QCOMPARE(Child<QDateEdit>(f.life, "madeDate")->date(), QDate(2004, 3, 10));
+    Child<QPushButton>(f.life, "report3Button")->click(); // the save is cancelled
+    const QString report = JoinedText(f.life.report3());
     QVERIFY(report.contains(u"2000 циклов, f1 = 1,50"_qs));
     // Read today, long after the due day.
     QVERIFY(report.contains(u"По сроку службы специальная оценка была нужна до 2014-03-10. "

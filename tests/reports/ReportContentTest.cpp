@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+using namespace ostrevik;
+
 namespace
 {
 
@@ -355,11 +357,10 @@ TEST(ServiceLifeReport, InputsDutyFiguresAndConclusionWithValuesAtColumn42Within
                                                 {DesignChoice::ofGroup(5), DesignChoice{}}};
     const std::chrono::year_month_day readout{std::chrono::year{2013}, std::chrono::month{12},
                                               std::chrono::day{1}};
-    const ostrevik::ServiceLifeAssessment assessment =
-        ostrevik::AssessServiceLife(image, readout, design);
+    const ostrevik::CraneAssessment crane = reportsample::assessed(image, design, readout);
     ReportDocument document;
     WriteServiceLifeReport(document, {"КБ-403 № 17", "Иванов И. И."}, reportsample::kReportDate,
-                           {image, design, "введены при этой оценке", assessment, ","});
+                           {image, crane, "введены при этой оценке", ","});
 
     // A label, then tabs to column 42, then the value; a line without a value stands alone.
     const std::vector<std::pair<std::string, std::optional<std::string>>> body = {
@@ -498,18 +499,17 @@ TEST(ServiceLifeReport, EveryDecimalTakesTheOneSeparatorAndEveryLineFitsTheA4Lin
         DesignChoice::ofGroup(8), {DesignChoice::ofClasses(5, 1), DesignChoice::ofValue(1)}};
     const std::chrono::year_month_day readout{std::chrono::year{2004}, std::chrono::month{6},
                                               std::chrono::day{1}};
-    const ostrevik::ServiceLifeAssessment assessment =
-        ostrevik::AssessServiceLife(image, readout, design);
+    const ostrevik::CraneAssessment crane = reportsample::assessed(image, design, readout);
     for (const char *separator : {",", "."}) {
         SCOPED_TRACE(separator);
         const std::regex other(std::string("[0-9]") + (separator[0] == ',' ? "\\." : ",") +
                                "[0-9]");
         ReportDocument document;
         WriteServiceLifeReport(document, {"КБ-403 № 17", "Иванов И. И."}, reportsample::kReportDate,
-                               {image, design,
+                               {image, crane,
                                 "сохранены ранее для этого крана в архиве ключей "
                                 "на сервере предприятия",
-                                assessment, separator});
+                                separator});
         bool factor = false;
         for (const std::string &line : texts(document)) {
             SCOPED_TRACE(line);
@@ -537,15 +537,18 @@ TEST(ServiceLifeReport, PriorDutyCalendarRatesAndTheReadoutDateOriginFitTheA4Lin
     const ostrevik::LongTermSummary now = ostrevik::BuildSummary(image, ".");
     ostrevik::EarlierReadout earlier{now, std::chrono::year{2012} / 12 / 1};
     earlier.summary.winch[0].CharacteristicNumber = 20000;
-    const ostrevik::ServiceLifeAssessment assessment = ostrevik::AssessServiceLife(
-        now, image.InstallDate(), std::chrono::year{2013} / 12 / 1, design, earlier);
+    ostrevik::CraneLifeInputs inputs = ostrevik::KeyLifeInputs(image);
+    inputs.design = design;
+    inputs.readout = std::chrono::year{2013} / 12 / 1;
+    inputs.readoutOrigin = "по дате в архиве";
+    inputs.earlier = earlier;
+    const ostrevik::CraneAssessment crane = ostrevik::AssessCrane(inputs);
     for (const char *separator : {",", "."}) {
         SCOPED_TRACE(separator);
         const std::string sep = separator;
         ReportDocument document;
-        WriteServiceLifeReport(
-            document, {"КБ-403 № 17", "Иванов И. И."}, reportsample::kReportDate,
-            {image, design, "введены при этой оценке", assessment, separator, "по дате в архиве"});
+        WriteServiceLifeReport(document, {"КБ-403 № 17", "Иванов И. И."}, reportsample::kReportDate,
+                               {image, crane, "введены при этой оценке", separator});
         std::string joined;
         for (const std::string &line : texts(document)) {
             SCOPED_TRACE(line);

@@ -27,21 +27,21 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(ReportDocument)
+Q_DECLARE_METATYPE(ostrevik::ReportDocument)
 
 namespace
 {
 
-ReportDocument LongTermDocument(const ReportTexts &texts = {})
+ostrevik::ReportDocument LongTermDocument(const ostrevik::ReportTexts &texts = {})
 {
     const auto image = reportsample::sampleImage();
-    ReportDocument document;
-    WriteLongTermReport(document, texts, reportsample::kReportDate,
-                        ostrevik::BuildSummaryTable(image, ","), image);
+    ostrevik::ReportDocument document;
+    ostrevik::WriteLongTermReport(document, texts, reportsample::kReportDate,
+                                  ostrevik::BuildSummaryTable(image, ","), image);
     return document;
 }
 
-ReportDocument FullRingDocument()
+ostrevik::ReportDocument FullRingDocument()
 {
     const std::optional<ostrevik::KeyImage> image =
         ostrevik::ReadImageFile(OSTREVIK_FULL_RING_SAMPLE);
@@ -52,7 +52,7 @@ ReportDocument FullRingDocument()
 }
 
 // Report 3 of a crane of two winches, one design missing: its longest texts.
-ReportDocument ServiceLifeDocument()
+ostrevik::ReportDocument ServiceLifeDocument()
 {
     reportsample::ImageBuilder b;
     b.u16(7, 12345).u16(9, 312).u16(21, 1000).u16(39, 500).u16(51, 3000);
@@ -62,17 +62,17 @@ ReportDocument ServiceLifeDocument()
     using ostrevik::DesignChoice;
     const ostrevik::DesignClassification design{DesignChoice::ofGroup(8),
                                                 {DesignChoice::ofGroup(5), DesignChoice{}}};
-    const ostrevik::ServiceLifeAssessment life =
-        ostrevik::AssessServiceLife(image, reportsample::kReportDate, design);
-    ReportDocument document;
-    WriteServiceLifeReport(
+    const ostrevik::CraneAssessment life =
+        reportsample::assessed(image, design, reportsample::kReportDate);
+    ostrevik::ReportDocument document;
+    ostrevik::WriteServiceLifeReport(
         document, {"КБ-403 № 17", "Иванов И. И."}, reportsample::kReportDate,
-        {image, design, "сохранены ранее для этого крана в этом сеансе программы", life, ","});
+        {image, life, "сохранены ранее для этого крана в этом сеансе программы", ","});
     return document;
 }
 
 // Writes the document as PDF into the folder and gives the file.
-QString WritePdf(const QTemporaryDir &folder, const ReportDocument &document)
+QString WritePdf(const QTemporaryDir &folder, const ostrevik::ReportDocument &document)
 {
     const QString path = folder.filePath(u"report.pdf"_s);
     QFile file(path);
@@ -83,7 +83,7 @@ QString WritePdf(const QTemporaryDir &folder, const ReportDocument &document)
 
 void AddReportRows()
 {
-    QTest::addColumn<ReportDocument>("document");
+    QTest::addColumn<ostrevik::ReportDocument>("document");
     QTest::newRow("long-term report") << LongTermDocument();
     QTest::newRow("block-range report of a full ring") << FullRingDocument();
 }
@@ -133,7 +133,7 @@ void ReportPdfTest::pdfHoldsEveryLineInOrderUnderNumberedPages_data()
 
 void ReportPdfTest::pdfHoldsEveryLineInOrderUnderNumberedPages()
 {
-    QFETCH(ReportDocument, document);
+    QFETCH(ostrevik::ReportDocument, document);
     QVERIFY(!document.lines().empty());
     const QTemporaryDir folder;
     const std::vector<std::string> pages =
@@ -154,7 +154,7 @@ void ReportPdfTest::wordsStandInTheirColumnsAboveThePageNumber_data()
 
 void ReportPdfTest::wordsStandInTheirColumnsAboveThePageNumber()
 {
-    QFETCH(ReportDocument, document);
+    QFETCH(ostrevik::ReportDocument, document);
     const QTemporaryDir folder;
     const std::vector<std::vector<PopplerPdf::Word>> shown =
         PopplerPdf(WritePdf(folder, document).toStdString()).rows();
@@ -163,7 +163,7 @@ void ReportPdfTest::wordsStandInTheirColumnsAboveThePageNumber()
     // The columns each line's words start at, in order of the non-empty lines: in a
     // monospaced font with a tab stop every six characters, as the RTF shows in Courier New.
     std::vector<std::vector<int>> columns;
-    for (const ReportLine &line : document.lines()) {
+    for (const ostrevik::ReportLine &line : document.lines()) {
         std::vector<int> starts;
         int column = 0;
         bool inWord = false;
@@ -229,8 +229,8 @@ void ReportPdfTest::embeddedFontIsTheMonospacedReportFontWithCyrillic()
     QVERIFY(QFontDatabase::writingSystems(family).contains(QFontDatabase::Cyrillic));
     // Every letter of both reports has its own glyph in that font, none borrowed elsewhere.
     const QRawFont raw = QRawFont::fromFont(font);
-    for (const ReportDocument &document : {LongTermDocument(), FullRingDocument()}) {
-        for (const ReportLine &line : document.lines()) {
+    for (const ostrevik::ReportDocument &document : {LongTermDocument(), FullRingDocument()}) {
+        for (const ostrevik::ReportLine &line : document.lines()) {
             for (const QChar c : QString::fromStdString(line.text))
                 QVERIFY2(c == u'\t' || raw.supportsCharacter(c), qPrintable(QString(c)));
         }
@@ -258,7 +258,7 @@ void ReportPdfTest::lineWiderThanThePageGoesOnBelowWithinTheMargins()
     QString name;
     for (int i = 0; name.size() < 300; ++i)
         name += u"Кран%1 "_s.arg(i);
-    const ReportDocument document = LongTermDocument({name.toStdString(), "Иванов"});
+    const ostrevik::ReportDocument document = LongTermDocument({name.toStdString(), "Иванов"});
     const QTemporaryDir folder;
     const PopplerPdf pdf(WritePdf(folder, document).toStdString());
     const std::vector<std::vector<PopplerPdf::Word>> rows = pdf.rows();
@@ -271,7 +271,7 @@ void ReportPdfTest::lineWiderThanThePageGoesOnBelowWithinTheMargins()
         }
     }
     std::vector<std::string> expected;
-    for (const ReportLine &line : document.lines()) {
+    for (const ostrevik::ReportLine &line : document.lines()) {
         for (std::string &word : PopplerPdf::wordsOf(line.text))
             expected.push_back(std::move(word));
     }
@@ -286,7 +286,7 @@ void ReportPdfTest::lineWiderThanThePageGoesOnBelowWithinTheMargins()
 
 void ReportPdfTest::pageRangesOfTheDevicePaintOnlyThosePages()
 {
-    const ReportDocument document = FullRingDocument();
+    const ostrevik::ReportDocument document = FullRingDocument();
     const QTemporaryDir folder;
     const std::vector<std::string> all =
         PopplerPdf(WritePdf(folder, document).toStdString()).pageTexts();

@@ -3,6 +3,7 @@
 #include "ImageBuilder.h"
 
 #include "BlockRangeReport.h"
+#include "CraneAssessment.h"
 #include "ReportDocument.h"
 
 #include "DecodedBlock.h"
@@ -16,6 +17,7 @@ namespace reportsample
 
 using ostrevik::testing::ImageBuilder;
 using ostrevik::testing::Record;
+using namespace ostrevik;
 
 // Twelve blocks and summary values chosen so that every row of the summary grid differs
 // from its neighbours and from the other winch. Calibration: winch 1 keeps the builder's
@@ -70,6 +72,17 @@ inline ImageBuilder sampleImage()
 
 inline constexpr std::chrono::year_month_day kReportDate{
     std::chrono::year{2003}, std::chrono::month{5}, std::chrono::day{14}};
+
+// The assessment of a key that report 3 is made from, for the design on the day.
+inline ostrevik::CraneAssessment assessed(const ostrevik::KeyImage &image,
+                                          const ostrevik::DesignClassification &design,
+                                          const std::chrono::year_month_day &readout)
+{
+    ostrevik::CraneLifeInputs inputs = ostrevik::KeyLifeInputs(image);
+    inputs.design = design;
+    inputs.readout = readout;
+    return ostrevik::AssessCrane(inputs);
+}
 
 // Report 2 of blocks `begin` to `end` of a key, each block decoded as the browser shows it.
 inline ReportDocument blockRangeReport(const ostrevik::KeyImage &image, int begin, int end,

@@ -51,7 +51,7 @@ struct ReportFixture : ProgramFixture {
     QStringList lines() const
     {
         QStringList out;
-        for (const ReportLine &line : report->RichEdit_Rprt.lines())
+        for (const ostrevik::ReportLine &line : report->RichEdit_Rprt.lines())
             out << QString::fromStdString(line.text);
         return out;
     }

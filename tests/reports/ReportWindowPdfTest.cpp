@@ -112,7 +112,7 @@ void ReportWindowPdfTest::savedFormatFollowsTheChosenName()
         QVERIFY2(mismatch.empty(), mismatch.c_str());
     } else {
         // Exactly what was written before PDF was offered.
-        QCOMPARE(written.toStdString(), RtfWriter::toRtf(f.report->RichEdit_Rprt));
+        QCOMPARE(written.toStdString(), ostrevik::RtfWriter::toRtf(f.report->RichEdit_Rprt));
     }
     // The next report proposes the file just written, PDF or not.
     f.report->Button_Go1->click();

@@ -253,7 +253,7 @@ void ReportWindowTest::opensBelowTheMainWindowWithTheLastBlockPreset()
     ReportFixture f;
     f.main->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.main));
-    for (const QPoint at : {QPoint(120, 80), QPoint(400, 30)}) {
+    for (const QPoint at : {QPoint(120, 80), QPoint(260, 30)}) {
         f.main->move(at);
         f.report->CSpinEdit_Begin->setValue(3);
         f.report->CSpinEdit_End->setValue(-8);
@@ -296,15 +296,15 @@ void ReportWindowTest::longTermReportIsSavedThroughTheDialog()
 
     // The body is the summary grid as shown, under the report's own labels.
     const auto image = reportsample::sampleImage();
-    ReportDocument expected;
-    WriteLongTermReport(expected, {"Кран {КБ-403} \\ Ω", "Иванов"}, LocalDate(),
-                        ostrevik::BuildSummaryTable(image, ","), image);
+    ostrevik::ReportDocument expected;
+    ostrevik::WriteLongTermReport(expected, {"Кран {КБ-403} \\ Ω", "Иванов"}, ostrevik::LocalDate(),
+                                  ostrevik::BuildSummaryTable(image, ","), image);
     const QStringList lines = f.lines();
     QCOMPARE(lines.size(), 41);
     QVERIFY(
         QRegularExpression(u"^\t\tОтчет за \\d{4}-\\d{2}-\\d{2}$"_qs).match(lines[4]).hasMatch());
     QCOMPARE(f.report->RichEdit_Rprt.lines(), expected.lines());
-    QCOMPARE(readFile(target), RtfWriter::toRtf(f.report->RichEdit_Rprt));
+    QCOMPARE(readFile(target), ostrevik::RtfWriter::toRtf(f.report->RichEdit_Rprt));
 }
 
 void ReportWindowTest::cancelledSaveWritesNothing()
@@ -340,7 +340,7 @@ void ReportWindowTest::secondReportProposesThePreviousFile()
     QVERIFY(f.messages.messages.empty());
     // Replaced without a question; the file holds only the second report.
     const std::string second = readFile(target);
-    QCOMPARE(second, RtfWriter::toRtf(f.report->RichEdit_Rprt));
+    QCOMPARE(second, ostrevik::RtfWriter::toRtf(f.report->RichEdit_Rprt));
     QVERIFY(second != first);
     QCOMPARE(f.lines().size(), 17);
 }
@@ -446,8 +446,9 @@ void ReportWindowTest::blockRangeWalkLeavesTheBrowserOnTheLastBlock()
     const QStringList lines = f.lines();
     QCOMPARE(lines.size(), 7 + 3 + ostrevik::kMaxRecords + 4);
     QCOMPARE(lines[7], QString(76, u'='));
-    QCOMPARE(lines[8], QString::fromUtf8(kBlockTableHeader.data(),
-                                         static_cast<qsizetype>(kBlockTableHeader.size())));
+    QCOMPARE(lines[8],
+             QString::fromUtf8(ostrevik::kBlockTableHeader.data(),
+                               static_cast<qsizetype>(ostrevik::kBlockTableHeader.size())));
     QCOMPARE(lines[9], QString(76, u'='));
     for (const int i : {0, 1, 452, 5000, last})
         QCOMPARE(lines[10 + i], blockLine(key, i));

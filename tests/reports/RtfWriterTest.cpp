@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+using namespace ostrevik;
+
 namespace
 {
 

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+using namespace ostrevik;
+
 namespace
 {
 
@@ -159,11 +161,11 @@ protected:
         using ostrevik::DesignChoice;
         const ostrevik::DesignClassification design{
             DesignChoice::ofGroup(8), {DesignChoice::ofClasses(5, 1), DesignChoice::ofValue(1)}};
-        const ostrevik::ServiceLifeAssessment life =
-            ostrevik::AssessServiceLife(image, reportsample::kReportDate, design);
+        const ostrevik::CraneAssessment life =
+            reportsample::assessed(image, design, reportsample::kReportDate);
         WriteServiceLifeReport(
             s_report3, texts, reportsample::kReportDate,
-            {image, design, "сохранены ранее для этого крана в этом сеансе программы", life, ","});
+            {image, life, "сохранены ранее для этого крана в этом сеансе программы", ","});
         RtfWriter::save(s_report1, s_dir / "report1.rtf");
         RtfWriter::save(s_report2, s_dir / "report2.rtf");
         RtfWriter::save(s_report3, s_dir / "report3.rtf");

@@ -11,7 +11,11 @@
 #include <type_traits>
 
 // Runs `job` on the program's own connection, on the archive's thread, and waits for its
-// answer: the test reads and writes the archive as the program sees it.
+// answer: the test reads and writes the archive as the program sees it. A loaded machine
+// under the sanitizers takes seconds for a generated fleet: the wait is a limit, not a
+// measure.
+constexpr int kArchiveJobLimitMs = 60000;
+
 template <typename Job> auto InArchive(ArchiveRecorder &recorder, Job job)
 {
     using Result = std::invoke_result_t<Job &, KeyArchive &>;
@@ -25,7 +29,7 @@ template <typename Job> auto InArchive(ArchiveRecorder &recorder, Job job)
     if constexpr (std::is_void_v<Result>) {
         recorder.run(
             &context, std::move(job), [&] { answered = true; }, failed);
-        if (!QTest::qWaitFor([&] { return answered; }) || !failure.isEmpty())
+        if (!QTest::qWaitFor([&] { return answered; }, kArchiveJobLimitMs) || !failure.isEmpty())
             throw std::runtime_error("the archive did not do the job: " + failure.toStdString());
     } else {
         std::optional<Result> result;
@@ -36,7 +40,7 @@ template <typename Job> auto InArchive(ArchiveRecorder &recorder, Job job)
                 answered = true;
             },
             failed);
-        if (!QTest::qWaitFor([&] { return answered; }) || !result)
+        if (!QTest::qWaitFor([&] { return answered; }, kArchiveJobLimitMs) || !result)
             throw std::runtime_error("the archive did not do the job: " + failure.toStdString());
         return *result;
     }

@@ -51,10 +51,10 @@ inline std::string PdfReportMismatch(const std::vector<std::string> &pageTexts,
 }
 
 inline std::string PdfReportMismatch(const std::vector<std::string> &pageTexts,
-                                     const ReportDocument &document)
+                                     const ostrevik::ReportDocument &document)
 {
     std::vector<std::string> lines;
-    for (const ReportLine &line : document.lines())
+    for (const ostrevik::ReportLine &line : document.lines())
         lines.push_back(line.text);
     return PdfReportMismatch(pageTexts, lines);
 }

@@ -178,7 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FileKind::Valid,
                     {"summary", "FILE", "--decimal-separator", ""},
                     2,
-                    "--decimal-separator needs a text without tabs or line breaks"}),
+                    "--decimal-separator takes \",\" or \".\""},
+        FailureCase{"DigitAsSeparator",
+                    FileKind::Valid,
+                    {"summary", "FILE", "--decimal-separator", "5"},
+                    2,
+                    "--decimal-separator takes \",\" or \".\""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // --- summary ---------------------------------------------------------------------------

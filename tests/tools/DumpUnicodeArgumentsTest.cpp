@@ -110,7 +110,8 @@ void DumpUnicodeArgumentsTest::reportTakesCyrillicTextsAndFileName()
     const QByteArray rtf = ReadAll(report);
     QVERIFY(rtf.startsWith("{\\rtf1"));
     for (const QString &text : {name, signature})
-        QVERIFY2(rtf.contains(QByteArray::fromStdString(RtfWriter::escapeText(text.toStdString()))),
+        QVERIFY2(rtf.contains(QByteArray::fromStdString(
+                     ostrevik::RtfWriter::escapeText(text.toStdString()))),
                  qPrintable(text));
 }
 

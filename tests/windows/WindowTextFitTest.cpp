@@ -4,12 +4,14 @@
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
 #include "ProgramFixture.h"
+#include "TestPaths.h"
 
 #include "FleetModel.h"
 #include "FleetWindow.h"
 #include "InterfaceFont.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -19,7 +21,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -215,7 +216,7 @@ private:
 
 void WindowTextFitTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    UseTestPaths(m_folder);
     qputenv("OSTREVIK_ARCHIVE", (u"sqlite:"_s + m_folder.filePath(u"archive.sqlite"_s)).toUtf8());
 }
 
@@ -263,13 +264,13 @@ void WindowTextFitTest::measureWindows(const std::optional<QFont> &font, QString
     QVERIFY(f.messages.messages.empty());
     program.Form_SInfo.showCalibration(program.currentKey.image());
     // The charts are drawn from the key when the window opens.
-    program.Form_Charts.open();
+    program.chartWindow.open();
 
-    std::vector<QWidget *> windows{&program.Form_Charts};
+    std::vector<QWidget *> windows{&program.chartWindow};
     if (font)
         windows.insert(windows.begin(),
                        {&program.Form_Main, &program.Form_Key, &program.Form_Report,
-                        &program.Form_SInfo, &program.Form_Life});
+                        &program.Form_SInfo, &program.lifeWindow});
     for (QWidget *window : windows) {
         if (font)
             window->setFont(*font);
@@ -283,23 +284,23 @@ void WindowTextFitTest::measureWindows(const std::optional<QFont> &font, QString
         window->hide();
     }
     // The archive window with the crane and the readout the open kept, as the user opens it.
-    ArchiveWindow &archive = program.Form_Archive;
+    ArchiveWindow &archive = program.archiveWindow;
     if (font)
         archive.setFont(*font);
     archive.showArchive();
     QVERIFY(QTest::qWaitForWindowExposed(&archive));
-    QTRY_VERIFY(archive.Grid_Cranes->rowCount() >= 1);
+    QTRY_VERIFY(archive.findChild<QTableWidget *>(QStringLiteral("cranesGrid"))->rowCount() >= 1);
     cut << CutTexts(archive);
     // "Ресурс парка" beside it, in the archive window's font, with that crane's row.
-    archive.N_Fleet->trigger();
+    archive.findChild<QAction *>(QStringLiteral("fleetAction"))->trigger();
     // It comes up once the archive's thread has its rows.
-    QTRY_VERIFY(archive.Form_Fleet->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(archive.Form_Fleet));
-    QCOMPARE(archive.Form_Fleet->model().rowCount(), 1);
+    QTRY_VERIFY(program.fleetWindow.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&program.fleetWindow));
+    QCOMPARE(program.fleetWindow.model().rowCount(), 1);
     QCoreApplication::sendPostedEvents();
-    archive.Form_Fleet->layout()->activate();
-    cut << CutTexts(*archive.Form_Fleet);
-    archive.Form_Fleet->hide();
+    program.fleetWindow.layout()->activate();
+    cut << CutTexts(program.fleetWindow);
+    program.fleetWindow.hide();
     archive.hide();
 }
 

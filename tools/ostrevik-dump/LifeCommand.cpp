@@ -2,6 +2,7 @@
 
 #include "CommandArguments.h"
 #include "CommandError.h"
+#include "CraneAssessment.h"
 #include "CsvText.h"
 #include "KeyFile.h"
 #include "NumericLocale.h"
@@ -147,11 +148,13 @@ void RunLife(const std::vector<std::string> &arguments, std::ostream &out)
     const std::string separator = DecimalSeparatorOf(args);
     const LoadedKey key = OpenKeyFile(args.file(), separator);
 
-    std::vector<SummaryRow> rows =
-        ServiceLifeInputRows(key.image.LimiterId(), key.image.InstallDate(), readout,
-                             asOf ? "" : "сегодня", design, separator);
-    const std::vector<SummaryRow> figures =
-        ServiceLifeRows(AssessServiceLife(key.image, readout, design), separator);
+    CraneLifeInputs inputs = KeyLifeInputs(key.image);
+    inputs.design = design;
+    inputs.readout = readout;
+    inputs.readoutOrigin = asOf ? "" : "сегодня";
+    const CraneAssessment crane = AssessCrane(inputs);
+    std::vector<SummaryRow> rows = CraneInputRows(crane, separator);
+    const std::vector<SummaryRow> figures = ServiceLifeRows(crane.assessment, separator);
     rows.insert(rows.end(), figures.begin(), figures.end());
     if (format == "csv") {
         static const std::array<std::string, 3> header = {"item", "winch1", "winch2"};

@@ -3,6 +3,7 @@
 #include "CommandError.h"
 
 #include <clocale>
+#include <optional>
 
 namespace ostrevik::dump
 {
@@ -21,11 +22,13 @@ std::string LocaleDecimalSeparator()
 
 std::string DecimalSeparatorOf(const CommandArguments &args)
 {
-    std::string separator = args.option("--decimal-separator").value_or(LocaleDecimalSeparator());
-    // A separator that breaks the row layout would make the output unreadable.
-    if (separator.empty() || separator.find_first_of("\t\r\n") != std::string::npos)
-        throw CommandError::usage("--decimal-separator needs a text without tabs or line breaks");
-    return separator;
+    const std::optional<std::string> given = args.option("--decimal-separator");
+    if (!given)
+        return LocaleDecimalSeparator();
+    // Any other text reads as part of the number: "5" made a share of 6.1 % print as 651.
+    if (*given != "," && *given != ".")
+        throw CommandError::usage("--decimal-separator takes \",\" or \".\"");
+    return *given;
 }
 
 } // namespace ostrevik::dump

@@ -70,20 +70,21 @@ int main(int argc, char **argv)
     }
     const DumpCommand *command = FindCommand(arguments.front());
     if (command == nullptr) {
-        std::cerr << "unknown command " << EscapeText(arguments.front()) << '\n' << UsageText();
+        std::cerr << "unknown command " << ostrevik::EscapeText(arguments.front()) << '\n'
+                  << UsageText();
         return CommandError::kUsageFailure;
     }
     try {
         command->run({arguments.begin() + 1, arguments.end()}, std::cout);
     } catch (const CommandError &error) {
         std::cout.flush();
-        std::cerr << EscapeText(error.what()) << '\n';
+        std::cerr << ostrevik::EscapeText(error.what()) << '\n';
         if (error.isUsage())
             std::cerr << UsageText(command);
         return error.exitCode();
     } catch (const std::exception &error) {
         std::cout.flush();
-        std::cerr << EscapeText(error.what()) << '\n';
+        std::cerr << ostrevik::EscapeText(error.what()) << '\n';
         return CommandError::kFileFailure;
     }
     if (!std::cout.flush()) {

@@ -5,6 +5,7 @@
 // Usage: ostrevik-screenshots OUTPUT_FOLDER [KEY.512]
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
+#include "NamedChild.h"
 #include "ProgramFixture.h"
 
 #include "AppMessages.h"
@@ -127,7 +128,7 @@ int main(int argc, char *argv[])
     TForm_Key &keyWindow = program.Form_Key;
     TForm_Report &reportWindow = program.Form_Report;
     TForm_SInfo &calibration = program.Form_SInfo;
-    ServiceLifeWindow &life = program.Form_Life;
+    ServiceLifeWindow &life = program.lifeWindow;
 
     bool ok = Save(main, folder, QStringLiteral("main-empty.png"));
     dialogs.openAnswers.push_back(key);
@@ -150,17 +151,17 @@ int main(int argc, char *argv[])
     ok = Save(main, folder, QStringLiteral("main-scrolled.png")) && ok;
     main.StringGrid_D->setCurrentCell(0, 0);
 
-    PlaceBelow(calibration, main);
+    PlaceWindow(calibration, main, WindowPlace::Below);
     calibration.showCalibration(main.keyImage());
     ok = Save(calibration, folder, QStringLiteral("calibration.png")) && ok;
     const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
     ok = screen.save(folder.filePath(QStringLiteral("screen.png"))) && ok;
     calibration.hide();
 
-    PlaceBelow(keyWindow, main);
+    PlaceWindow(keyWindow, main, WindowPlace::Below);
     ok = Save(keyWindow, folder, QStringLiteral("key.png")) && ok;
     keyWindow.hide();
-    PlaceBelow(reportWindow, main);
+    PlaceWindow(reportWindow, main, WindowPlace::Below);
     reportWindow.CSpinEdit_End->setValue(main.LastBlockIndex());
     ok = Save(reportWindow, folder, QStringLiteral("report.png")) && ok;
     reportWindow.hide();
@@ -176,26 +177,26 @@ int main(int argc, char *argv[])
 
     // A5 for the crane, M5 for winch 1, the classes T5 and L1 for winch 2, entered in the
     // window as it opens for the key.
-    life.N_LifeClick();
-    life.Design_Crane->ComboBox_Group->setCurrentIndex(5);
-    life.Design_Mech[0]->ComboBox_Group->setCurrentIndex(5);
-    life.Design_Mech[1]->ComboBox_Group->setCurrentIndex(9);
-    life.Design_Mech[1]->ComboBox_Use->setCurrentIndex(5);
+    life.showCurrentKey();
+    Child<QComboBox>(life, "craneDesign", "group")->setCurrentIndex(5);
+    Child<QComboBox>(life, "winch1Design", "group")->setCurrentIndex(5);
+    Child<QComboBox>(life, "winch2Design", "group")->setCurrentIndex(9);
+    Child<QComboBox>(life, "winch2Design", "useClass")->setCurrentIndex(5);
     ok = Save(life, folder, QStringLiteral("life.png")) && ok;
     life.hide();
     // The charts beside the main window, as the context menu opens them.
-    ChartWindow &charts = program.Form_Charts;
-    program.N_Charts->trigger();
+    ChartWindow &charts = program.chartWindow;
+    program.chartsAction->trigger();
     ok = Save(charts, folder, QStringLiteral("charts-spectrum.png")) && ok;
-    charts.Tabs->setCurrentWidget(charts.RecordView);
+    charts.tabs->setCurrentWidget(charts.recordView);
     ok = Save(charts, folder, QStringLiteral("charts-records.png")) && ok;
     // Zoomed in around the middle, with a record's hint; then that record chosen.
-    ChartWidget &records = *charts.RecordView;
+    ChartWidget &records = *charts.recordView;
     for (int i = 0; i < 8; ++i)
         records.chart().zoom(QRectF(records.rect()), records.font(), records.width() / 2.0, 0.8);
     records.update();
     ok = Save(charts, folder, QStringLiteral("charts-records-zoomed.png")) && ok;
-    charts.Button_Ceiling->click();
+    charts.ceilingButton->click();
     ok = Save(charts, folder, QStringLiteral("charts-records-ceiling.png")) && ok;
     const int middle = static_cast<int>(charts.recordChart().series().points.size() / 2);
     if (middle > 0 && charts.recordChart().series().points[middle].decoded()) {

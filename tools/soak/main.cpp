@@ -1,8 +1,10 @@
 // ostrevik-soak: the real windows, offscreen, with the boxes and dialogs answered in
 // place: open a key, show every block, make both reports, save the image; the sample keys
-// in turn, as many rounds as asked, in one process. Resident memory is taken after the
-// first round, when every window has been built and used once, and after the last; a
-// growth beyond the allowance fails the run, as does any message box or a wrong file.
+// in turn, as many rounds as asked, in one process. Resident memory is taken once every key
+// has been used twice, and after the last round; a growth beyond the allowance fails the run,
+// as does any message box or a wrong file. Not after the first round: the second use of the
+// key with a full ring grows the C library's heap once (it keeps what was freed for later),
+// and only from there on is the resident memory flat.
 // Usage: ostrevik-soak [--rounds N] [--allowance-kib K] KEY.512...
 #include "ProgramFixture.h"
 
@@ -108,8 +110,11 @@ int main(int argc, char *argv[])
         else
             keys << arguments[i];
     }
-    if (keys.isEmpty() || rounds < 1) {
-        std::fputs("usage: ostrevik-soak [--rounds N] [--allowance-kib K] KEY.512...\n", stderr);
+    const int settling = 2 * static_cast<int>(keys.size());
+    if (keys.isEmpty() || rounds <= settling) {
+        std::fputs("usage: ostrevik-soak [--rounds N] [--allowance-kib K] KEY.512...\n"
+                   "N must exceed twice the number of keys.\n",
+                   stderr);
         return 2;
     }
 
@@ -117,23 +122,23 @@ int main(int argc, char *argv[])
     const long atStart = StatusKib("VmRSS");
     QElapsedTimer clock;
     clock.start();
-    long afterFirst = 0;
+    long settled = 0;
     for (int r = 0; r < rounds; ++r) {
         const QString failure = soak.round(keys[r % keys.size()]);
         if (!failure.isEmpty()) {
             std::fprintf(stderr, "round %d: %s\n", r + 1, qPrintable(failure));
             return 1;
         }
-        if (r == 0)
-            afterFirst = StatusKib("VmRSS");
+        if (r + 1 == settling)
+            settled = StatusKib("VmRSS");
     }
     const long atEnd = StatusKib("VmRSS");
-    const long growth = atEnd - afterFirst;
+    const long growth = atEnd - settled;
     std::printf("rounds %d over %d keys in %.1f s\n", rounds, static_cast<int>(keys.size()),
                 static_cast<double>(clock.elapsed()) / 1000.0);
-    std::printf("VmRSS at start %ld KiB, after round 1 %ld KiB, at the end %ld KiB\n", atStart,
-                afterFirst, atEnd);
-    std::printf("growth after round 1: %ld KiB (allowance %ld KiB); VmHWM %ld KiB\n", growth,
-                allowanceKib, StatusKib("VmHWM"));
+    std::printf("VmRSS at start %ld KiB, after round %d %ld KiB, at the end %ld KiB\n", atStart,
+                settling, settled, atEnd);
+    std::printf("growth after round %d: %ld KiB (allowance %ld KiB); VmHWM %ld KiB\n", settling,
+                growth, allowanceKib, StatusKib("VmHWM"));
     return growth > allowanceKib ? 1 : 0;
 }

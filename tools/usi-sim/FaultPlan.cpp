@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cstdlib>
 
+namespace ostrevik
+{
+
 namespace
 {
 
@@ -105,3 +108,5 @@ std::optional<Fault> FaultPlan::take(const std::string &request)
     m_faults.erase(it);
     return fault;
 }
+
+} // namespace ostrevik

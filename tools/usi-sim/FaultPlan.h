@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace ostrevik
+{
+
 // What the simulated device does wrong, and at which request. Each fault acts once, at the
 // first request it names: "probe", "first" (the first-page request) or "pageK" (the K-th
 // next-page request after a first page, K from 1).
@@ -37,3 +40,5 @@ public:
 private:
     std::vector<Fault> m_faults;
 };
+
+} // namespace ostrevik

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace ostrevik
+{
+
 namespace
 {
 constexpr std::size_t kPageSize = 128;
@@ -133,3 +136,5 @@ void ReaderDevice::send(const std::vector<std::uint8_t> &reply,
         offset += pieces[i];
     }
 }
+
+} // namespace ostrevik

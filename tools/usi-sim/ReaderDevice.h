@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace ostrevik
+{
+
 // The reading device's side of the line: reads requests from a file descriptor and writes
 // the replies at the pace of the line.
 class ReaderDevice
@@ -38,3 +41,5 @@ private:
     int m_nextPage = 1;
     bool m_hungUp = false;
 };
+
+} // namespace ostrevik

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+namespace ostrevik
+{
+
 namespace
 {
 
@@ -93,3 +96,5 @@ std::optional<std::string> SimOptions::parse(int argc, char **argv)
         return "--image is required";
     return std::nullopt;
 }
+
+} // namespace ostrevik

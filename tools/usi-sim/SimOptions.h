@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+namespace ostrevik
+{
+
 struct SimOptions {
     std::string imagePath;
     std::string devicePath; // empty: a new pseudo-terminal
@@ -19,3 +22,5 @@ struct SimOptions {
     std::optional<std::string> parse(int argc, char **argv);
     static const char *helpText();
 };
+
+} // namespace ostrevik

@@ -65,13 +65,13 @@ bool makeRaw(int fd, int baud)
 
 int main(int argc, char **argv)
 {
-    SimOptions options;
+    ostrevik::SimOptions options;
     if (const auto error = options.parse(argc, argv)) {
         std::fprintf(stderr, "usi-sim: %s (see --help)\n", error->c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(SimOptions::helpText(), stdout);
+        std::fputs(ostrevik::SimOptions::helpText(), stdout);
         return 0;
     }
     const auto image = ostrevik::ReadImageFile(options.imagePath);
@@ -121,7 +121,8 @@ int main(int argc, char **argv)
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
 
-    ReaderDevice device(line, *image, options.baud, options.chunk, options.faults, options.verbose);
+    ostrevik::ReaderDevice device(line, *image, options.baud, options.chunk, options.faults,
+                                  options.verbose);
     device.serve();
 
     ::close(line);

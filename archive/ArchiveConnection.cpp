@@ -1,0 +1,335 @@
+#include "ArchiveConnection.h"
+
+#include "ArchiveError.h"
+#include "ArchiveSchema.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The database's own words; a driver that gives none still leaves its code.
+QString ErrorText(const QSqlError &error)
+{
+    const QString text = error.text().trimmed();
+    if (!text.isEmpty())
+        return text;
+    if (!error.nativeErrorCode().isEmpty())
+        return u"база данных не назвала причину, код ошибки %1"_s.arg(error.nativeErrorCode());
+    return u"база данных не назвала причину"_s;
+}
+
+// libpq's options for the connection: a server that is down must not hold up the read of a
+// key for long, and the address's certificate checks. Each value is quoted as libpq reads it,
+// so that a value stays one, whatever it holds (the address has no «;», which the driver
+// would make a space).
+QString ConnectOptions(const ArchiveAddress &address)
+{
+    QStringList options{u"connect_timeout=5"_s};
+    const auto add = [&options](const QString &name, QString value) {
+        if (value.isEmpty())
+            return;
+        value.replace(u'\\', u"\\\\"_s).replace(u'\'', u"\\'"_s);
+        options << name + u"='"_s + value + u'\'';
+    };
+    add(u"sslmode"_s, address.sslMode());
+    add(u"sslrootcert"_s, address.sslRootCertificate());
+    return options.join(u';');
+}
+
+// PostgreSQL's insufficient_privilege; SQLite's SQLITE_READONLY family.
+bool IsWriteRefusal(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == u"42501"_s || code == u"8"_s ||
+           error.databaseText().contains(u"readonly database"_s);
+}
+
+QString NotAnArchive(const QString &path)
+{
+    return u"Файл %1 не является архивом ключей; он оставлен без изменений."_s.arg(path);
+}
+
+QString FolderNotWritable(const QString &path, const QString &folder)
+{
+    return u"Архив %1 не может быть открыт: папка %2 недоступна для записи, а SQLite ведёт "
+           "журнал архива в его папке."_s.arg(path, folder);
+}
+
+} // namespace
+
+ArchiveConnection::ArchiveConnection(const ArchiveAddress &address) : m_address(address)
+{
+    static std::atomic<int> connections{0};
+    m_connection = u"ostrevik-archive-%1"_s.arg(++connections);
+    try {
+        open();
+    } catch (...) {
+        closeConnection();
+        throw;
+    }
+}
+
+ArchiveConnection::~ArchiveConnection()
+{
+    closeConnection();
+}
+
+void ArchiveConnection::closeConnection()
+{
+    if (m_db.isValid())
+        m_db.close();
+    m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(m_connection))
+        QSqlDatabase::removeDatabase(m_connection);
+}
+
+void ArchiveConnection::open()
+{
+    const QString driver = isPostgres() ? u"QPSQL"_s : u"QSQLITE"_s;
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw ArchiveError(
+            u"Архив %1 недоступен: драйвер %2 не установлен."_s.arg(m_address.text(), driver));
+    if (!isPostgres())
+        checkSqliteFile();
+    m_db = QSqlDatabase::addDatabase(driver, m_connection);
+    if (isPostgres()) {
+        m_db.setHostName(m_address.host());
+        if (m_address.port() != 0)
+            m_db.setPort(m_address.port());
+        m_db.setUserName(m_address.user());
+        m_db.setDatabaseName(m_address.databaseName());
+        m_db.setConnectOptions(ConnectOptions(m_address));
+    } else {
+        m_db.setDatabaseName(m_address.sqlitePath());
+        // Another program importing into the same file holds it for one readout at a time,
+        // a few milliseconds; a file locked for longer is reported rather than waited for.
+        m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
+    }
+    if (!m_db.open())
+        throw ArchiveError(
+            u"Архив %1 недоступен: %2"_s.arg(m_address.text(), ErrorText(m_db.lastError())));
+    if (!isPostgres()) {
+        // WAL: a program killed in the middle of an import leaves every readout whole or
+        // absent, and readers never wait for a writer. The mode is the file's: an archive
+        // made by this program has it already, and asking again would need the file alone.
+        QSqlQuery mode(m_db);
+        const bool wal = mode.exec(u"PRAGMA journal_mode"_s) && mode.next() &&
+                         mode.value(0).toString() == u"wal"_s;
+        mode.finish();
+        if (!wal)
+            useWriteAheadLog();
+        execute(u"PRAGMA synchronous=NORMAL"_s);
+        execute(u"PRAGMA foreign_keys=ON"_s);
+    }
+}
+
+void ArchiveConnection::useWriteAheadLog()
+{
+    // Setting the mode on a new file needs the file to itself for a moment, which a second
+    // program opening the new archive may not give at once (SQLite then answers "locked"
+    // without waiting).
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QSqlQuery mode(m_db);
+        if (mode.exec(u"PRAGMA journal_mode=WAL"_s) && mode.next() &&
+            mode.value(0).toString() == u"wal"_s)
+            return;
+        if (waited.elapsed() > 5000)
+            fail(u"журнал WAL"_s, mode.lastError());
+        QThread::msleep(20);
+    }
+}
+
+void ArchiveConnection::checkSqliteFile() const
+{
+    const QString path = m_address.sqlitePath();
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!info.exists() && !info.isSymLink()) {
+        if (!QDir().mkpath(folder))
+            throw ArchiveError(
+                u"Архив %1 не может быть создан: нет доступа к папке %2."_s.arg(path, folder));
+        if (!QFileInfo(folder).isWritable())
+            throw ArchiveError(FolderNotWritable(path, folder));
+        createSqliteFile();
+        return;
+    }
+    // A device, a pipe or a folder is never an archive, and SQLite would write to it.
+    if (!info.isFile())
+        throw ArchiveError(
+            u"%1 не является файлом архива ключей (это не обычный файл); он оставлен без "
+            "изменений."_s.arg(path));
+    // SQLite keeps its journal beside the archive, also for a reader.
+    if (!QFileInfo(folder).isWritable())
+        throw ArchiveError(FolderNotWritable(path, folder));
+    if (info.size() == 0)
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ArchiveError(u"Архив %1 не удается открыть: %2."_s.arg(path, file.errorString()));
+    if (file.read(16) != QByteArray("SQLite format 3", 16))
+        throw ArchiveError(NotAnArchive(path));
+    file.close();
+    // A database without a single table may be an archive that another program is making
+    // this moment (its tables come in one transaction); one that stays so is not an archive.
+    QElapsedTimer waited;
+    waited.start();
+    while (!inspectSqliteFile()) {
+        if (waited.elapsed() > 5000)
+            throw ArchiveError(NotAnArchive(path));
+        QThread::msleep(20);
+    }
+}
+
+bool ArchiveConnection::inspectSqliteFile() const
+{
+    // Read-only, so that a database of another program, a damaged file or a newer archive
+    // stays exactly as it was: not even its journal mode is touched.
+    const QString path = m_address.sqlitePath();
+    const QString name = m_connection + u"-inspection"_s;
+    QString refusal;
+    bool unfinished = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"_s);
+        if (!db.open()) {
+            refusal = u"Архив %1 не удается открыть: %2"_s.arg(path, ErrorText(db.lastError()));
+        } else {
+            QSqlQuery query(db);
+            if (!query.exec(u"PRAGMA quick_check"_s) || !query.next() ||
+                query.value(0).toString() != u"ok"_s) {
+                refusal =
+                    u"Файл %1 повреждён или не является архивом ключей; он оставлен без "
+                    "изменений. %2"_s.arg(path, query.isActive() ? query.value(0).toString()
+                                                                 : ErrorText(query.lastError()));
+            } else if (query.exec(u"SELECT count(*) FROM sqlite_master"_s) && query.next() &&
+                       query.value(0).toInt() == 0) {
+                unfinished = true;
+            } else if (!query.exec(u"SELECT version FROM archive_schema"_s) || !query.next()) {
+                refusal = NotAnArchive(path);
+            } else if (const int version = query.value(0).toInt();
+                       version > ArchiveSchema::kVersion) {
+                refusal = ArchiveSchema::newerArchive(m_address.text(), version);
+            } else if (version < 1) {
+                refusal = NotAnArchive(path);
+            }
+            query.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!refusal.isEmpty())
+        throw ArchiveError(refusal);
+    return !unfinished;
+}
+
+void ArchiveConnection::createSqliteFile() const
+{
+    // A folder shared by a group (setgid, umask 002 style) gets an archive the whole group
+    // may write; SQLite gives its journal files the archive's own rights.
+    const QString path = m_address.sqlitePath();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (file.error() == QFileDevice::OpenError && QFileInfo::exists(path))
+            return; // another program made it a moment ago
+        throw ArchiveError(u"Архив %1 не может быть создан: %2."_s.arg(path, file.errorString()));
+    }
+    file.close();
+    const QFileDevice::Permissions folder = QFileInfo(QFileInfo(path).absolutePath()).permissions();
+    if (folder.testFlag(QFileDevice::WriteGroup))
+        file.setPermissions(file.permissions() | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+}
+
+void ArchiveConnection::inTransaction(const std::function<void()> &work)
+{
+    begin();
+    try {
+        work();
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void ArchiveConnection::begin()
+{
+    // SQLite: take the write lock at once, so that two writers wait for each other instead
+    // of one failing when it upgrades a read lock.
+    execute(isPostgres() ? u"BEGIN"_s : u"BEGIN IMMEDIATE"_s);
+}
+
+void ArchiveConnection::commit()
+{
+    execute(u"COMMIT"_s);
+}
+
+void ArchiveConnection::rollback()
+{
+    QSqlQuery query(m_db);
+    query.exec(u"ROLLBACK"_s);
+}
+
+QSqlQuery ArchiveConnection::prepared(const QString &sql) const
+{
+    QSqlQuery query(m_db);
+    if (!query.prepare(sql))
+        fail(u"подготовка запроса"_s, query.lastError());
+    return query;
+}
+
+void ArchiveConnection::execute(QSqlQuery &query) const
+{
+    if (!query.exec())
+        fail(u"запрос"_s, query.lastError());
+}
+
+void ArchiveConnection::execute(const QString &sql) const
+{
+    QSqlQuery query(m_db);
+    if (!query.exec(sql))
+        fail(u"запрос"_s, query.lastError());
+}
+
+void ArchiveConnection::fail(const QString &what, const QSqlError &error) const
+{
+    // A query that failed without a word of its own: Qt gives none when the connection has
+    // closed (a server that went away), else the connection may have one.
+    if (error.type() == QSqlError::NoError && !m_db.isOpen())
+        fail(what, u"соединение с базой данных закрыто: %1"_s.arg(ErrorText(m_db.lastError())));
+    const QSqlError reason = error.type() == QSqlError::NoError ? m_db.lastError() : error;
+    if (IsWriteRefusal(reason))
+        throw ArchiveError(
+            u"Архив %1: нет права записи в архив. %2"_s.arg(m_address.text(), ErrorText(reason)));
+    fail(what, ErrorText(reason));
+}
+
+void ArchiveConnection::fail(const QString &what, const QString &detail) const
+{
+    throw ArchiveError(u"Ошибка архива %1 (%2): %3"_s.arg(m_address.text(), what, detail));
+}
+
+QVariant ArchiveConnection::text(const QString &text)
+{
+    if (text.contains(QChar(u'\0')))
+        throw ArchiveError(u"Текст с нулевым символом не может быть сохранён в архиве."_s);
+    return text.isNull() ? u""_s : text;
+}
+
+QString ArchiveConnection::timeText(const QDateTime &time)
+{
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}

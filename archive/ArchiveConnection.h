@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ArchiveAddress.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QSqlError;
+class QSqlQuery;
+
+// The one connection of an archive to its SQLite file or PostgreSQL database: opening it (a
+// SQLite file looked at read-only first), its transactions, and its queries, whose failures
+// throw ArchiveError with a text for the user.
+class ArchiveConnection
+{
+public:
+    explicit ArchiveConnection(const ArchiveAddress &address);
+    ~ArchiveConnection();
+    ArchiveConnection(const ArchiveConnection &) = delete;
+    ArchiveConnection &operator=(const ArchiveConnection &) = delete;
+
+    const ArchiveAddress &address() const { return m_address; }
+    bool isPostgres() const { return m_address.engine() == ArchiveAddress::Engine::PostgreSQL; }
+
+    // Runs the work in one transaction, rolled back when it throws.
+    void inTransaction(const std::function<void()> &work);
+    QSqlQuery prepared(const QString &sql) const;
+    void execute(QSqlQuery &query) const;
+    void execute(const QString &sql) const;
+    [[noreturn]] void fail(const QString &what, const QSqlError &error) const;
+    [[noreturn]] void fail(const QString &what, const QString &detail) const;
+
+    // A text column never holds NULL: an empty text is bound as one.
+    static QVariant text(const QString &text);
+    static QString timeText(const QDateTime &time);
+
+private:
+    void open();
+    void closeConnection();
+    void checkSqliteFile() const;
+    // False while the file is a database without tables.
+    bool inspectSqliteFile() const;
+    void createSqliteFile() const;
+    void useWriteAheadLog();
+    void begin();
+    void commit();
+    void rollback();
+
+    ArchiveAddress m_address;
+    QString m_connection;
+    QSqlDatabase m_db;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ArchivedReadout.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class ArchiveAuditLog;
+class ArchiveConnection;
+class QSqlQuery;
+
+// The cranes of the archive: their name, site and notes, and their design classification.
+class ArchiveCranes
+{
+public:
+    ArchiveCranes(ArchiveConnection &db, ArchiveAuditLog &auditLog);
+
+    // A crane, its count of readouts and its latest readout: the one of most motor hours, the
+    // newest of those. row() reads these first columns of a row.
+    static inline const QString kColumns =
+        QStringLiteral("c.limiter_id, c.install_date, c.name, c.site, c.notes, "
+                       "(SELECT count(*) FROM readout r WHERE r.crane_id = c.id), "
+                       "last.motor_minutes, last.reading_time, last.archived_at");
+    static constexpr int kColumnCount = 9;
+    static inline const QString kLatestReadout = QStringLiteral(
+        "readout last ON last.id = (SELECT r.id FROM readout r WHERE r.crane_id = c.id "
+        "ORDER BY r.motor_minutes DESC, r.archived_at DESC, r.id DESC LIMIT 1)");
+    static ArchivedCrane row(const QSqlQuery &query);
+
+    // In the order of their limiter number and installation date.
+    std::vector<ArchivedCrane> cranes() const;
+    // The crane's row, made when there is none yet, within the transaction in hand.
+    qint64 craneId(std::uint16_t limiterId, std::uint16_t installDate);
+    // False when there is no such crane; throws ArchiveError while it still has readouts.
+    bool removeCrane(std::uint16_t limiterId, std::uint16_t installDate);
+    void setCraneDetails(std::uint16_t limiterId, std::uint16_t installDate,
+                         const CraneDetails &details);
+    // Writes only the fields the user changed from `shown`; the stored details come back,
+    // nothing written, when another user changed one of them to another text meanwhile
+    // (unless `overwrite`).
+    std::optional<CraneDetails> saveCraneChanges(std::uint16_t limiterId, std::uint16_t installDate,
+                                                 const CraneDetails &shown,
+                                                 const CraneDetails &edited, bool overwrite);
+    std::optional<CraneDetails> craneDetails(std::uint16_t limiterId,
+                                             std::uint16_t installDate) const;
+    std::optional<QString> craneDesign(std::uint16_t limiterId, std::uint16_t installDate) const;
+    void setCraneDesign(std::uint16_t limiterId, std::uint16_t installDate, const QString &text);
+
+private:
+    void updateCrane(std::uint16_t limiterId, std::uint16_t installDate, const QString &assignments,
+                     const QVariantList &values, const QString &action, const QString &details);
+
+    ArchiveConnection &m_db;
+    ArchiveAuditLog &m_auditLog;
+};

@@ -1,0 +1,43 @@
+#include "ArchiveFleetRows.h"
+
+#include "ArchiveConnection.h"
+#include "ArchiveCranes.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+ArchiveFleetRows::ArchiveFleetRows(const ArchiveConnection &db) : m_db(db) {}
+
+std::vector<ArchivedFleetCrane> ArchiveFleetRows::fleet() const
+{
+    // Only the cranes that have a readout; beside the latest, the latest of fewer motor
+    // minutes, from which the service life takes its rate since the earlier readout.
+    QSqlQuery query = m_db.prepared(
+        u"SELECT "_s + ArchiveCranes::kColumns +
+        u", c.design, last.sha256, last.life_inputs, earlier.archived_at, earlier.life_inputs "
+        "FROM crane c JOIN "_s +
+        ArchiveCranes::kLatestReadout +
+        u" LEFT JOIN readout earlier ON earlier.id = (SELECT r.id FROM readout r WHERE "
+        "r.crane_id = c.id AND r.motor_minutes < last.motor_minutes ORDER BY r.motor_minutes "
+        "DESC, r.archived_at DESC, r.id DESC LIMIT 1) ORDER BY c.limiter_id, c.install_date"_s);
+    query.setForwardOnly(true);
+    m_db.execute(query);
+    std::vector<ArchivedFleetCrane> fleet;
+    while (query.next()) {
+        ArchivedFleetCrane f;
+        f.crane = ArchiveCranes::row(query);
+        if (!query.isNull(ArchiveCranes::kColumnCount))
+            f.design = query.value(ArchiveCranes::kColumnCount).toString();
+        f.hash = query.value(ArchiveCranes::kColumnCount + 1).toString();
+        f.archivedAt = f.crane.lastArchivedAt;
+        f.lifeInputs = query.value(ArchiveCranes::kColumnCount + 2).toString();
+        if (!query.isNull(ArchiveCranes::kColumnCount + 3)) {
+            f.earlierArchivedAt = QDateTime::fromString(
+                query.value(ArchiveCranes::kColumnCount + 3).toString(), Qt::ISODateWithMs);
+            f.earlierLifeInputs = query.value(ArchiveCranes::kColumnCount + 4).toString();
+        }
+        fleet.push_back(std::move(f));
+    }
+    return fleet;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ArchivedFleetCrane.h"
+
+#include <vector>
+
+class ArchiveConnection;
+
+// The fleet's rows: every crane that has a readout, with what the fleet view assesses.
+class ArchiveFleetRows
+{
+public:
+    explicit ArchiveFleetRows(const ArchiveConnection &db);
+
+    // With its latest readout (as ArchiveCranes takes it), in the order of the cranes; one
+    // query, no image read.
+    std::vector<ArchivedFleetCrane> fleet() const;
+
+private:
+    const ArchiveConnection &m_db;
+};

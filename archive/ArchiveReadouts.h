@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ArchivedReadout.h"
+
+#include "KeyImage.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class ArchiveAuditLog;
+class ArchiveConnection;
+class ArchiveCranes;
+class QSqlQuery;
+
+// The readouts of the archive and their images: each stored once, found by its SHA-256,
+// checked against it whenever it is read.
+class ArchiveReadouts
+{
+public:
+    struct Added {
+        QString hash;
+        bool isNew = false;
+        bool repaired = false; // the stored image was damaged and is now these bytes again
+    };
+
+    // Hears of each readout checked (1 to total) and may stop the check by returning false.
+    using Progress = std::function<bool(int done, int total)>;
+
+    ArchiveReadouts(ArchiveConnection &db, ArchiveCranes &cranes, ArchiveAuditLog &auditLog);
+
+    static QString hashOf(const ostrevik::KeyImage &image);
+    // The inputs of the service-life assessment kept beside each readout.
+    static QString lifeInputs(const ostrevik::KeyImage &image);
+    // Why stored bytes are not the readout they are kept as, if they are not.
+    static std::optional<QString> damage(const QString &hash, const QByteArray &bytes);
+
+    Added add(const ostrevik::KeyImage &image, ReadoutOrigin origin, const QString &source);
+    std::vector<ArchivedReadout> readouts(std::uint16_t limiterId, std::uint16_t installDate) const;
+    std::vector<ArchivedReadout> findReadouts(const QString &hashPrefix) const;
+    std::optional<ostrevik::KeyImage> image(const QString &hash) const;
+    std::vector<DamagedReadout> verify(const Progress &progress) const;
+    bool remove(const QString &hash);
+
+private:
+    std::vector<ArchivedReadout> listed(QSqlQuery &query) const;
+    // The stored bytes of a readout (null when its image row has gone), or nothing when
+    // there is no such readout.
+    std::optional<QByteArray> storedImage(const QString &hash) const;
+    [[noreturn]] void failDamaged(const QString &hash, const QString &why) const;
+
+    ArchiveConnection &m_db;
+    ArchiveCranes &m_cranes;
+    ArchiveAuditLog &m_auditLog;
+};

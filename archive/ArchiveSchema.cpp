@@ -1,0 +1,135 @@
+#include "ArchiveSchema.h"
+
+#include "ArchiveConnection.h"
+#include "ArchiveError.h"
+#include "ArchiveReadouts.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Two programs creating the tables of one PostgreSQL archive at once take turns on this.
+constexpr qint64 kSchemaLockKey = 0x4f73747265766b;
+
+} // namespace
+
+ArchiveSchema::ArchiveSchema(ArchiveConnection &db) : m_db(db) {}
+
+QString ArchiveSchema::newerArchive(const QString &address, int version)
+{
+    return u"Архив %1 создан более новой версией программы (версия %2, эта программа знает "
+           "версию %3); он оставлен без изменений."_s.arg(address)
+               .arg(version)
+               .arg(kVersion);
+}
+
+int ArchiveSchema::storedVersion() const
+{
+    QSqlQuery exists =
+        // The catalog table itself rather than to_regclass, whose cached answer from before
+        // the schema lock could say a table made meanwhile by another program is not there.
+        m_db.prepared(m_db.isPostgres()
+                          ? u"SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = "
+                            "current_schema() AND tablename = 'archive_schema'"_s
+                          : u"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                            "name = 'archive_schema'"_s);
+    m_db.execute(exists);
+    exists.next();
+    if (!exists.value(0).toBool())
+        return 0;
+    QSqlQuery current = m_db.prepared(u"SELECT version FROM archive_schema"_s);
+    m_db.execute(current);
+    if (!current.next())
+        m_db.fail(u"чтение версии"_s, u"версия не записана"_s);
+    return current.value(0).toInt();
+}
+
+void ArchiveSchema::prepare()
+{
+    // A current archive is only read here: readers never wait for the write lock.
+    const int found = storedVersion();
+    if (found > kVersion)
+        throw ArchiveError(newerArchive(m_db.address().text(), found));
+    if (found == kVersion)
+        return;
+    m_db.inTransaction([&] {
+        if (m_db.isPostgres()) {
+            QSqlQuery lock = m_db.prepared(u"SELECT pg_advisory_xact_lock(?)"_s);
+            lock.addBindValue(kSchemaLockKey);
+            m_db.execute(lock);
+        }
+        // Again under the lock: another program may have prepared it meanwhile.
+        const int version = storedVersion();
+        if (version > kVersion)
+            throw ArchiveError(newerArchive(m_db.address().text(), version));
+        // One step per version: an archive of any older version is brought up to date in
+        // the same transaction.
+        using Step = void (ArchiveSchema::*)();
+        static constexpr Step kSteps[kVersion] = {&ArchiveSchema::createTables,
+                                                  &ArchiveSchema::createAuditLog,
+                                                  &ArchiveSchema::addLifeInputs};
+        for (int v = version; v < kVersion; ++v)
+            (this->*kSteps[v])();
+        if (version != kVersion) {
+            QSqlQuery update = m_db.prepared(u"UPDATE archive_schema SET version = ?"_s);
+            update.addBindValue(kVersion);
+            m_db.execute(update);
+        }
+    });
+}
+
+void ArchiveSchema::createTables()
+{
+    const QString id = m_db.isPostgres() ? u"BIGSERIAL PRIMARY KEY"_s : u"INTEGER PRIMARY KEY"_s;
+    const QString blob = m_db.isPostgres() ? u"BYTEA"_s : u"BLOB"_s;
+    m_db.execute(u"CREATE TABLE archive_schema (version INTEGER NOT NULL)"_s);
+    m_db.execute(u"INSERT INTO archive_schema (version) VALUES (0)"_s);
+    m_db.execute(
+        u"CREATE TABLE crane (id %1, limiter_id INTEGER NOT NULL, install_date INTEGER "
+        "NOT NULL, name TEXT NOT NULL DEFAULT '', site TEXT NOT NULL DEFAULT '', notes TEXT "
+        "NOT NULL DEFAULT '', design TEXT, UNIQUE (limiter_id, install_date))"_s.arg(id));
+    m_db.execute(
+        u"CREATE TABLE readout (id %1, sha256 TEXT NOT NULL UNIQUE, crane_id BIGINT NOT "
+        "NULL REFERENCES crane (id), limiter_id INTEGER NOT NULL, "
+        "install_date INTEGER NOT NULL, reading_time TEXT NOT NULL, block_count INTEGER NOT "
+        "NULL, motor_minutes BIGINT NOT NULL, overload_minutes BIGINT NOT NULL, cycles1 "
+        "BIGINT NOT NULL, cycles2 BIGINT NOT NULL, archived_at TEXT NOT NULL, origin TEXT "
+        "NOT NULL, source TEXT NOT NULL)"_s.arg(id));
+    // The images apart, so that listing a crane's readouts never reads 64 KiB a row.
+    m_db.execute(
+        u"CREATE TABLE readout_image (readout_id BIGINT PRIMARY KEY REFERENCES readout (id), "
+        "image %1 NOT NULL)"_s.arg(blob));
+    m_db.execute(
+        u"CREATE INDEX readout_by_crane ON readout (crane_id, motor_minutes, archived_at)"_s);
+}
+
+void ArchiveSchema::createAuditLog()
+{
+    // No references: the lines of a removed readout or crane stay.
+    m_db.execute(u"CREATE TABLE audit_log (id %1, at TEXT NOT NULL, action TEXT NOT NULL, os_user "
+                 "TEXT NOT NULL, host TEXT NOT NULL, limiter_id INTEGER NOT NULL, install_date "
+                 "INTEGER NOT NULL, sha256 TEXT NOT NULL, details TEXT NOT NULL)"_s.arg(
+                     m_db.isPostgres() ? u"BIGSERIAL PRIMARY KEY"_s : u"INTEGER PRIMARY KEY"_s));
+}
+
+void ArchiveSchema::addLifeInputs()
+{
+    m_db.execute(u"ALTER TABLE readout ADD COLUMN life_inputs TEXT NOT NULL DEFAULT ''"_s);
+    QSqlQuery stored = m_db.prepared(u"SELECT r.id, r.sha256, i.image FROM readout r JOIN "
+                                     "readout_image i ON i.readout_id = r.id"_s);
+    stored.setForwardOnly(true);
+    m_db.execute(stored);
+    QSqlQuery update = m_db.prepared(u"UPDATE readout SET life_inputs = ? WHERE id = ?"_s);
+    while (stored.next()) {
+        const QByteArray bytes = stored.value(2).toByteArray();
+        if (ArchiveReadouts::damage(stored.value(1).toString(), bytes))
+            continue;
+        update.addBindValue(ArchiveReadouts::lifeInputs(ostrevik::ImageFromBytes(
+            {reinterpret_cast<const std::uint8_t *>(bytes.constData()), ostrevik::kImageSize})));
+        update.addBindValue(stored.value(0).toLongLong());
+        m_db.execute(update);
+    }
+}

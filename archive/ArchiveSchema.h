@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class ArchiveConnection;
+
+// The archive's tables and their upgrades: one step per version, an archive of any older
+// version brought up to date in one transaction.
+class ArchiveSchema
+{
+public:
+    // 2: the audit log. 3: each readout's inputs of the service-life assessment.
+    static constexpr int kVersion = 3;
+
+    explicit ArchiveSchema(ArchiveConnection &db);
+
+    // Only an archive that is new or older is prepared, in one write transaction; a current
+    // one is only read, so that opening it takes no write lock.
+    void prepare();
+
+    // Why an archive of a later version is refused.
+    static QString newerArchive(const QString &address, int version);
+
+private:
+    int storedVersion() const;
+    void createTables();
+    void createAuditLog();
+    // Fills the new column from the stored images once; a damaged image leaves it empty.
+    void addLifeInputs();
+
+    ArchiveConnection &m_db;
+};

@@ -1,0 +1,44 @@
+#include "ArchiveGrid.h"
+
+#include "HeaderText.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+using namespace Qt::StringLiterals;
+
+QTableWidget *ArchiveGrid::create(QWidget *parent, const QStringList &headers,
+                                  QAbstractItemView::SelectionMode selection)
+{
+    auto *grid = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    grid->setHorizontalHeaderLabels(headers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(selection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setTabKeyNavigation(false);
+    // Which table has the keys is seen at a glance.
+    grid->setStyleSheet(u"QTableWidget:focus { border: 2px solid palette(highlight); }"_s);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return grid;
+}
+
+void ArchiveGrid::fillRow(QTableWidget &grid, int row, const QVariantList &values)
+{
+    for (int c = 0; c < values.size(); ++c) {
+        auto *item = new QTableWidgetItem;
+        item->setData(Qt::DisplayRole, values[c]);
+        grid.setItem(row, c, item);
+    }
+}
+
+QString ArchiveGrid::installDateText(std::uint16_t date)
+{
+    return QString::fromStdString(ostrevik::InstallDateText(date));
+}
+
+QString ArchiveGrid::hoursText(std::uint32_t minutes)
+{
+    return QString::fromStdString(ostrevik::MinutesAsHoursText(minutes));
+}

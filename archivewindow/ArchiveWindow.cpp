@@ -1,0 +1,216 @@
+#include "ArchiveWindow.h"
+
+#include "ArchiveCranesPane.h"
+#include "ArchiveReadoutsPane.h"
+#include "DialogButton.h"
+#include "GuardedConnect.h"
+#include "KeyArchive.h"
+#include "Placement.h"
+#include "ScrollingArea.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Paths as the operating system writes them (Z:\keys\a.512 on Windows).
+QString NativeAddressText(const QString &text)
+{
+    return text.startsWith(u"postgres"_s) ? text : QDir::toNativeSeparators(text);
+}
+
+QString AddressText(const ArchiveAddress &address)
+{
+    return address.engine() == ArchiveAddress::Engine::SQLite
+               ? u"sqlite:"_s + QDir::toNativeSeparators(address.sqlitePath())
+               : address.text();
+}
+
+} // namespace
+
+ArchiveWindow::ArchiveWindow(const QWidget &mainWindow, ArchiveRecorder &recorder,
+                             const WindowServices &services, QWidget *parent)
+    : QDialog(parent), m_mainWindow(mainWindow), m_recorder(recorder)
+{
+    setObjectName(u"archiveWindow"_s);
+    setWindowTitle(u"Архив ключей"_s);
+    // Closing the main window ends the program, also while the archive is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(960, 720);
+    m_stateLabel = new QLabel(this);
+    m_stateLabel->setObjectName(u"stateLabel"_s);
+    m_stateLabel->setWordWrap(true);
+    m_calls = std::make_unique<ArchiveCalls>(*this, *m_stateLabel, recorder, services.messages,
+                                             services.errors);
+    m_import.emplace(*m_calls, services.dialogs, [this] { refresh(); });
+    m_check.emplace(*m_calls);
+    m_journal.emplace(*m_calls, *this);
+    createControls(services.dialogs);
+}
+
+ArchiveWindow::~ArchiveWindow() = default;
+
+void ArchiveWindow::createControls(FileDialogService &dialogs)
+{
+    m_addressEdit = new QLineEdit(this);
+    m_addressEdit->setObjectName(u"addressEdit"_s);
+    m_addressEdit->setPlaceholderText(u"свой файл архива на этом компьютере"_s);
+    m_addressEdit->setToolTip(u"postgresql://пользователь@сервер:порт/база — общий архив; "
+                              "пусто — свой файл. Пароль берётся из ~/.pgpass."_s);
+    m_connectButton = DialogButton(u"Под&ключить"_s, this);
+    m_connectButton->setObjectName(u"connectButton"_s);
+    auto *addressLabel = new QLabel(u"&Адрес архива:"_s, this);
+    addressLabel->setBuddy(m_addressEdit);
+
+    m_cranes = new ArchiveCranesPane(*m_calls, this);
+    m_readouts = new ArchiveReadoutsPane(*m_calls, *m_cranes, dialogs, this);
+    m_importButton = DialogButton(u"&Импорт папки…"_s, this);
+    m_importButton->setObjectName(u"importButton"_s);
+    m_readouts->addButton(m_importButton);
+
+    auto *address = new QHBoxLayout;
+    address->addWidget(addressLabel);
+    address->addWidget(m_addressEdit, 1);
+    address->addWidget(m_connectButton);
+
+    auto *layout = new QVBoxLayout(ScrollingContent(*this));
+    layout->addLayout(address);
+    layout->addWidget(m_stateLabel);
+    layout->addWidget(m_cranes, 2);
+    layout->addWidget(m_readouts, 6);
+
+    QWidget *previous = m_addressEdit;
+    std::vector<QWidget *> order{m_connectButton};
+    for (const std::vector<QWidget *> &part : {m_cranes->tabOrder(), m_readouts->tabOrder()})
+        order.insert(order.end(), part.begin(), part.end());
+    for (QWidget *next : order) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+
+    m_checkAction = new QAction(u"Проверить архив"_s, this);
+    m_checkAction->setObjectName(u"checkAction"_s);
+    m_journalAction = new QAction(u"Журнал"_s, this);
+    m_journalAction->setObjectName(u"journalAction"_s);
+    addAction(m_checkAction);
+    addAction(m_journalAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    const ErrorDisplay &errors = m_calls->errors();
+    GuardedConnect(m_connectButton, &QPushButton::clicked, this, errors,
+                   [this] { connectToAddress(); });
+    GuardedConnect(m_addressEdit, &QLineEdit::returnPressed, this, errors,
+                   [this] { connectToAddress(); });
+    GuardedConnect(m_importButton, &QPushButton::clicked, this, errors,
+                   [this] { m_import->importFolder(); });
+    GuardedConnect(m_checkAction, &QAction::triggered, this, errors,
+                   [this] { m_check->checkArchive(); });
+    GuardedConnect(m_journalAction, &QAction::triggered, this, errors,
+                   [this] { m_journal->showJournal(); });
+    GuardedConnect(m_cranes, &ArchiveCranesPane::craneChosen, this, errors,
+                   [this] { m_readouts->showReadouts(); });
+    GuardedConnect(m_cranes, &ArchiveCranesPane::refreshWanted, this, errors,
+                   [this] { refresh(); });
+    connect(m_cranes, &ArchiveCranesPane::fleetRequested, this, &ArchiveWindow::fleetRequested);
+    GuardedConnect(m_readouts, &ArchiveReadoutsPane::refreshWanted, this, errors,
+                   [this] { refresh(); });
+    connect(m_readouts, &ArchiveReadoutsPane::readoutChosen, this, &ArchiveWindow::readoutChosen);
+}
+
+void ArchiveWindow::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // Not under a progress or a question of the window's own: the step in hand finishes first.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() &&
+        !QApplication::activeModalWidget()) {
+        // A box here would take the focus and bring the window back to the front, again and
+        // again while the archive is away: the state line says why the lists are empty.
+        const auto quiet = m_calls->quietly();
+        m_calls->errors().run([this] { refresh(); });
+    }
+}
+
+void ArchiveWindow::done(int result)
+{
+    m_calls->errors().run([this] { m_cranes->keepEditedDetails(); });
+    QDialog::done(result);
+}
+
+void ArchiveWindow::showArchive()
+{
+    m_addressEdit->setText(NativeAddressText(m_recorder.addressText()));
+    refresh();
+    // Too large to sit below the main window like the recorder's small dialogs: it is
+    // centred on the main window; once open, where the user moved it.
+    if (!isVisible())
+        PlaceWindow(*this, m_mainWindow, WindowPlace::Centred);
+    show();
+    raise();
+    activateWindow();
+}
+
+void ArchiveWindow::readoutKept()
+{
+    if (isVisible())
+        refresh();
+}
+
+void ArchiveWindow::refresh(const QString &note)
+{
+    // The crane on show stays selected when it is still there.
+    const ArchivedCrane *selected = m_cranes->currentCrane();
+    const std::pair<int, int> keep =
+        selected ? std::pair<int, int>{selected->limiterId, selected->installDate}
+                 : std::pair<int, int>{-1, -1};
+    const auto noted = [this, note] {
+        if (!note.isEmpty())
+            m_calls->setState(m_calls->state() + u"\n"_s + note);
+    };
+    m_calls->run(
+        [](KeyArchive &archive) {
+            return std::pair(archive.cranes(), AddressText(archive.address()));
+        },
+        [this, keep, noted](const std::pair<std::vector<ArchivedCrane>, QString> &listed) {
+            QString state = u"Архив: %1"_s.arg(listed.second);
+            if (m_recorder.addressFromEnvironment())
+                state += u" (задан переменной OSTREVIK_ARCHIVE)"_s;
+            m_calls->setState(state);
+            noted();
+            m_cranes->showCranes(listed.first, keep);
+        },
+        [this, keep, noted] {
+            noted();
+            m_cranes->showCranes({}, keep);
+        });
+}
+
+void ArchiveWindow::connectToAddress()
+{
+    m_calls->changeBusy(1);
+    m_recorder.useAddress(
+        m_addressEdit->text().trimmed(), this,
+        [this] {
+            m_calls->changeBusy(-1);
+            m_calls->errors().run([this] { refresh(); });
+        },
+        [this, quiet = m_calls->quiet()](const QString &refusal) {
+            m_calls->changeBusy(-1);
+            m_calls->showFailure(refusal, quiet);
+            // The archive in use stays, and the field says which it is.
+            m_addressEdit->setText(NativeAddressText(m_recorder.addressText()));
+            m_calls->errors().run([this, refusal] { refresh(refusal); });
+        });
+}
+
+void ArchiveWindow::openReadout(const QString &hash)
+{
+    m_readouts->openHash(hash);
+}

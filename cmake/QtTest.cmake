@@ -1,0 +1,41 @@
+# ostrevik_qt_test(<name> [TARGET <executable>] [SOURCES <file>...] [LINK <library>...]
+#                  [ARGS <argument>...] [ENVIRONMENT <VAR=value>...] [LABELS <label>...]
+#                  [TIMEOUT <seconds>] [RUN_SERIAL])
+# Adds the Qt Test suite <name>, run on the offscreen platform. Its executable is <executable>,
+# by default <name>; one not yet defined is built from SOURCES (by default <executable>.cpp)
+# and links the LINK libraries. A second run of a suite names the first one's executable.
+# ENVIRONMENT adds to the offscreen platform; under wine, which hands a Windows program no QT_
+# variable, cmake/WineTests.cmake sets the platform in the emulator's environment.
+function(ostrevik_qt_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 test "RUN_SERIAL" "TARGET;TIMEOUT"
+                        "SOURCES;LINK;ARGS;ENVIRONMENT;LABELS")
+  if(test_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "ostrevik_qt_test(${name}): unknown arguments ${test_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT test_TARGET)
+    set(test_TARGET ${name})
+  endif()
+  if(NOT TARGET ${test_TARGET})
+    if(NOT test_SOURCES)
+      set(test_SOURCES ${test_TARGET}.cpp)
+    endif()
+    add_executable(${test_TARGET} ${test_SOURCES})
+  elseif(test_SOURCES)
+    message(FATAL_ERROR "ostrevik_qt_test(${name}): ${test_TARGET} is built already")
+  endif()
+  if(test_LINK)
+    target_link_libraries(${test_TARGET} PRIVATE ${test_LINK})
+  endif()
+  add_test(NAME ${name} COMMAND ${test_TARGET} ${test_ARGS})
+  set(environment QT_QPA_PLATFORM=offscreen ${test_ENVIRONMENT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+  if(test_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${test_LABELS}")
+  endif()
+  if(test_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${test_TIMEOUT})
+  endif()
+  if(test_RUN_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endfunction()

@@ -1,0 +1,134 @@
+// An archive whose server takes connections and never answers: the windows go on while the
+// archive's thread waits, and the failure is told when that thread knows it.
+#include "ImageBuilder.h"
+#include "ImageFiles.h"
+#include "ProgramFixture.h"
+#include "SilentServer.h"
+#include "TestPaths.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+using ostrevik::KeyImage;
+using ostrevik::testing::ImageBuilder;
+
+namespace
+{
+
+KeyImage Key(std::uint16_t limiterId)
+{
+    ImageBuilder key;
+    key.u16(7, limiterId).u16(9, 2104).hoursMinutes(51, 10, 0).blockCount(2);
+    key.record(0, {.day = 1, .rawLoad = 1100}).record(1, {.day = 2, .rawLoad = 10});
+    return key.image();
+}
+
+// Counts the turns of a timer on the GUI thread: they stop while anything holds that thread.
+struct Heartbeat {
+    QTimer timer;
+    int beats = 0;
+    Heartbeat()
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] { ++beats; });
+        timer.start();
+    }
+};
+
+} // namespace
+
+class SilentArchiveTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+    SilentServer m_server;
+
+    // The program with its archive on the silent server.
+    std::unique_ptr<ProgramFixture> silentProgram()
+    {
+        auto f = std::make_unique<ProgramFixture>();
+        qputenv("OSTREVIK_ARCHIVE", m_server.archiveAddress().toUtf8());
+        return f;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        UseTestPaths(m_folder);
+        QVERIFY(m_server.port() > 0);
+    }
+
+    void openedFileIsShownAtOnceAndTheFailureToldLater_data()
+    {
+        QTest::addColumn<bool>("windowOpen");
+        QTest::newRow("file opened") << false;
+        QTest::newRow("archive window open") << true;
+    }
+    void openedFileIsShownAtOnceAndTheFailureToldLater()
+    {
+        QFETCH(bool, windowOpen);
+        const std::unique_ptr<ProgramFixture> f = silentProgram();
+        OstrevikProgram &p = f->program;
+        const KeyImage key = Key(41);
+        const auto *state = p.archiveWindow.findChild<QLabel *>(QStringLiteral("stateLabel"));
+        if (windowOpen) {
+            // The archive window asks for its lists and waits without holding the window.
+            p.archiveAction->trigger();
+            QCOMPARE(state->text(), QStringLiteral("Обращение к архиву…"));
+        }
+        f->dialogs.openAnswers.push_back(
+            WriteImageFile(QDir(m_folder.path()), QStringLiteral("k.512"), key));
+        Heartbeat heartbeat;
+        p.Form_Main.Button_LFile->click();
+        // The key is shown before the archive has said anything.
+        QVERIFY(p.currentKey.image() == key);
+        QVERIFY(f->messages.messages.empty());
+        const QString notKept = QStringLiteral("Открытый файл не сохранён в архиве ключей: ");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(f->messages.messages.begin(), f->messages.messages.end(),
+                        [&](const auto &m) { return m.text.startsWith(notKept); }),
+            30000);
+        // The GUI thread went on all the while: a 20 ms timer beat through the connection's
+        // time-out of seconds.
+        QVERIFY2(heartbeat.beats > 50, qPrintable(QString::number(heartbeat.beats)));
+        if (windowOpen) {
+            // The window's own failure was shown as well, and it is no longer busy.
+            QTRY_COMPARE_WITH_TIMEOUT(p.recorder.pending(), 0, 30000);
+            QVERIFY(state->text() != QStringLiteral("Обращение к архиву…"));
+            QVERIFY(!state->text().isEmpty());
+        }
+    }
+
+    void programEndsSoonWithArchiveWorkStillWaiting()
+    {
+        std::unique_ptr<ProgramFixture> f = silentProgram();
+        for (std::uint16_t id = 1; id <= 3; ++id)
+            f->program.recorder.keep(Key(id), ReadoutOrigin::File, QStringLiteral("/k.512"));
+        QCOMPARE(f->program.recorder.pending(), 3);
+        // Let the archive's thread get stuck in its connection first.
+        QTest::qWait(200);
+        QElapsedTimer ending;
+        ending.start();
+        f.reset();
+        // The jobs behind the stuck one are dropped: the end waits for the exit limit only,
+        // never for three of the connection's time-outs.
+        QVERIFY2(ending.elapsed() < 2 * ArchiveRecorder::kExitLimit.count(),
+                 qPrintable(QString::number(ending.elapsed())));
+        // The next program starts afresh beside the thread left behind.
+        ScratchArchive archive;
+        ProgramFixture next;
+        next.program.recorder.keep(Key(9), ReadoutOrigin::File, QStringLiteral("/k.512"));
+        QTRY_COMPARE(next.program.recorder.pending(), 0);
+        QVERIFY(next.messages.messages.empty());
+    }
+};
+
+QTEST_MAIN(SilentArchiveTest)
+#include "SilentArchiveTest.moc"
