@@ -12,16 +12,21 @@ QTableWidget *ArchiveGrid::create(QWidget *parent, const QStringList &headers,
 {
     auto *grid = new QTableWidget(0, static_cast<int>(headers.size()), parent);
     grid->setHorizontalHeaderLabels(headers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(selection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setTabKeyNavigation(false);
-    // Which table has the keys is seen at a glance.
-    grid->setStyleSheet(u"QTableWidget:focus { border: 2px solid palette(highlight); }"_s);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
+    setUp(*grid, selection);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return grid;
+}
+
+void ArchiveGrid::setUp(QTableView &grid, QAbstractItemView::SelectionMode selection)
+{
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.setSelectionMode(selection);
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.setTabKeyNavigation(false);
+    // Which table has the keys is seen at a glance.
+    grid.setStyleSheet(u"QTableView:focus { border: 2px solid palette(highlight); }"_s);
+    grid.verticalHeader()->hide();
+    grid.horizontalHeader()->setStretchLastSection(true);
 }
 
 void ArchiveGrid::fillRow(QTableWidget &grid, int row, const QVariantList &values)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class QTableView;
 class QTableWidget;
 class QWidget;
 
@@ -16,6 +17,8 @@ class ArchiveGrid
 public:
     static QTableWidget *create(QWidget *parent, const QStringList &headers,
                                 QAbstractItemView::SelectionMode selection);
+    // The look and the selection that every table of the window has.
+    static void setUp(QTableView &grid, QAbstractItemView::SelectionMode selection);
     // Numbers go in as numbers, so that a click on the header sorts them by value.
     static void fillRow(QTableWidget &grid, int row, const QVariantList &values);
 

@@ -60,10 +60,14 @@ template <typename T> T *Control(const QWidget &window, const char *name)
     return found;
 }
 
-QString Cell(const QTableWidget &grid, int row, int column)
+QString Cell(const QTableView &grid, int row, int column)
 {
-    const QTableWidgetItem *item = grid.item(row, column);
-    return item ? item->text() : QString();
+    return grid.model()->index(row, column).data().toString();
+}
+
+int Rows(const QTableView &grid)
+{
+    return grid.model()->rowCount();
 }
 
 } // namespace
@@ -98,7 +102,7 @@ class ArchiveWindowTest : public QObject
         return *Control<QPlainTextEdit>(*window, "craneNotesEdit");
     }
     QLineEdit &craneSiteEdit() const { return *Control<QLineEdit>(*window, "craneSiteEdit"); }
-    QTableWidget &cranesGrid() const { return *Control<QTableWidget>(*window, "cranesGrid"); }
+    QTableView &cranesGrid() const { return *Control<QTableView>(*window, "cranesGrid"); }
     QPushButton &exportButton() const { return *Control<QPushButton>(*window, "exportButton"); }
     QPushButton &importButton() const { return *Control<QPushButton>(*window, "importButton"); }
     QAction &journalAction() const { return *Control<QAction>(*window, "journalAction"); }
@@ -191,7 +195,7 @@ private slots:
         QTRY_COMPARE(recorder->pending(), 0);
         QVERIFY(messages->messages.empty());
         whileShown([&] {
-            QCOMPARE(cranesGrid().rowCount(), 2);
+            QCOMPARE(Rows(cranesGrid()), 2);
             QCOMPARE(Cell(cranesGrid(), 1, 0), QStringLiteral("20"));
             QCOMPARE(Cell(cranesGrid(), 1, 1), QStringLiteral("2021-04"));
             QCOMPARE(Cell(cranesGrid(), 1, 4), QStringLiteral("2"));
@@ -283,7 +287,7 @@ private slots:
         whileShown([&] {
             importButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(cranesGrid().rowCount(), 1);
+            QCOMPARE(Rows(cranesGrid()), 1);
             QCOMPARE(readoutsGrid().rowCount(), 2);
         });
         QCOMPARE(messages->messages.size(), 1u);
@@ -334,7 +338,7 @@ private slots:
             readoutsGrid().setFocus();
             QTest::keyClick(&readoutsGrid(), Qt::Key_Delete);
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(Cell(cranesGrid(), cranesGrid().currentRow(), 0), QStringLiteral("7"));
+            QCOMPARE(Cell(cranesGrid(), cranesGrid().currentIndex().row(), 0), QStringLiteral("7"));
             QCOMPARE(readoutsGrid().rowCount(), answer ? 1 : 2);
         });
         QCOMPARE(messages->questions.size(), 1u);
@@ -503,7 +507,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
             window->activateWindow();
             QTRY_VERIFY(stateLabel().text().contains(blocker));
-            QCOMPARE(cranesGrid().rowCount(), 0);
+            QCOMPARE(Rows(cranesGrid()), 0);
         });
         QVERIFY(messages->messages.empty());
     }
@@ -527,7 +531,8 @@ private slots:
                 QTRY_COMPARE(recorder->pending(), 0);
                 QCOMPARE(craneNameEdit().text(), QString());
                 QCOMPARE(Cell(cranesGrid(), 0, 2), QStringLiteral("Кран 3"));
-                QCOMPARE(Cell(cranesGrid(), cranesGrid().currentRow(), 0), QStringLiteral("4"));
+                QCOMPARE(Cell(cranesGrid(), cranesGrid().currentIndex().row(), 0),
+                         QStringLiteral("4"));
             }
         });
         QCOMPARE(stored(3).name, QStringLiteral("Кран 3"));
@@ -545,7 +550,7 @@ private slots:
         });
         whileShown([&] {
             // Ten cranes fit with the header.
-            const QTableWidget &grid = cranesGrid();
+            const QTableView &grid = cranesGrid();
             QVERIFY2(grid.viewport()->height() >= 10 * grid.verticalHeader()->defaultSectionSize(),
                      qPrintable(QString::number(grid.viewport()->height())));
             QTest::mouseClick(
@@ -553,7 +558,7 @@ private slots:
                 QPoint(cranesGrid().horizontalHeader()->sectionViewportPosition(0) + 5, 5));
             // By value, not by text: 200, 10, 9.
             QStringList order;
-            for (int r = 0; r < grid.rowCount(); ++r)
+            for (int r = 0; r < Rows(grid); ++r)
                 order << Cell(grid, r, 0);
             QCOMPARE(order, QStringList({u"200"_s, u"10"_s, u"9"_s}));
             // A row shows its own crane's details and readouts.
@@ -562,7 +567,7 @@ private slots:
             QCOMPARE(readoutsGrid().rowCount(), 1);
             const auto shown = [&] {
                 QStringList rows;
-                for (int r = 0; r < grid.rowCount(); ++r) {
+                for (int r = 0; r < Rows(grid); ++r) {
                     if (!grid.isRowHidden(r))
                         rows << Cell(grid, r, 0);
                 }
@@ -671,7 +676,7 @@ private slots:
             QCOMPARE(addressEdit().text(), QStringLiteral("sqlite:") + shownArchivePath());
             QVERIFY(stateLabel().text().contains(shownArchivePath()));
             QVERIFY(stateLabel().text().contains(QStringLiteral("пароль")));
-            QCOMPARE(cranesGrid().rowCount(), 1);
+            QCOMPARE(Rows(cranesGrid()), 1);
         });
         QCOMPARE(messages->messages.size(), 1u);
     }
