@@ -35,11 +35,6 @@ int ArchiveCranesModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString ArchiveCranesModel::archivedText(const QDateTime &at)
-{
-    return at.isValid() ? at.toLocalTime().toString(u"yyyy-MM-dd hh:mm"_s) : QString();
-}
-
 QVariant ArchiveCranesModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)
@@ -59,7 +54,7 @@ QVariant ArchiveCranesModel::data(const QModelIndex &index, int role) const
     case MotorHours:
         return ArchiveGrid::hoursText(c.lastMotorMinutes);
     case LastArchived:
-        return archivedText(c.lastArchivedAt);
+        return ArchiveGrid::timeText(c.lastArchivedAt);
     default:
         return {};
     }

@@ -28,9 +28,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void sort(int column, Qt::SortOrder order) override;
 
-    // The date of the crane's latest readout as the program's own lists show dates.
-    static QString archivedText(const QDateTime &at);
-
 private:
     void sortOrder();
 

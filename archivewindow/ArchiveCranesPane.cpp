@@ -18,7 +18,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +66,10 @@ ArchiveCranesPane::ArchiveCranesPane(ArchiveCalls &calls, QWidget *parent)
     m_nameEdit->setObjectName(u"craneNameEdit"_s);
     m_siteEdit = new QLineEdit(this);
     m_siteEdit->setObjectName(u"craneSiteEdit"_s);
+    // A site such as "Стройка Север" is read whole, beside a list that takes most of the width.
+    for (QLineEdit *edit : {m_nameEdit, m_siteEdit})
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(u"Стройка Север"_s) +
+                              2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4);
     m_notesEdit = new QPlainTextEdit(this);
     m_notesEdit->setObjectName(u"craneNotesEdit"_s);
     m_notesEdit->setTabChangesFocus(true);
@@ -142,6 +149,10 @@ void ArchiveCranesPane::fitColumns()
         return;
     m_columnsFitted = true;
     m_cranesGrid->resizeColumnsToContents();
+    // A long name or site is cut rather than the figures beside it; the user may widen it.
+    const int text = m_cranesGrid->fontMetrics().horizontalAdvance(u"Стройка Север, участок"_s);
+    for (const int c : {ArchiveCranesModel::Name, ArchiveCranesModel::Site})
+        m_cranesGrid->setColumnWidth(c, std::min(m_cranesGrid->columnWidth(c), text));
 }
 
 const ArchivedCrane *ArchiveCranesPane::currentCrane() const

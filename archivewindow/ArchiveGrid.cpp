@@ -2,6 +2,7 @@
 
 #include "HeaderText.h"
 
+#include <QDateTime>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -46,4 +47,19 @@ QString ArchiveGrid::installDateText(std::uint16_t date)
 QString ArchiveGrid::hoursText(std::uint32_t minutes)
 {
     return QString::fromStdString(ostrevik::MinutesAsHoursText(minutes));
+}
+
+QString ArchiveGrid::dateText(const QDateTime &utc)
+{
+    return utc.isValid() ? utc.toLocalTime().toString(u"yyyy-MM-dd"_s) : QString();
+}
+
+QString ArchiveGrid::timeText(const QDateTime &utc)
+{
+    return utc.isValid() ? utc.toLocalTime().toString(u"yyyy-MM-dd hh:mm"_s) : QString();
+}
+
+QString ArchiveGrid::secondsText(const QDateTime &utc)
+{
+    return utc.isValid() ? utc.toLocalTime().toString(u"yyyy-MM-dd hh:mm:ss"_s) : QString();
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class QDateTime;
 class QTableView;
 class QTableWidget;
 class QWidget;
@@ -24,4 +25,8 @@ public:
 
     static QString installDateText(std::uint16_t date);
     static QString hoursText(std::uint32_t minutes);
+    // The one form of a date in the program's own lists: with its year, sorting as text.
+    static QString dateText(const QDateTime &utc);
+    static QString timeText(const QDateTime &utc);
+    static QString secondsText(const QDateTime &utc);
 };
