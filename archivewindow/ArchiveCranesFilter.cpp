@@ -11,7 +11,9 @@ ArchiveCranesFilter::ArchiveCranesFilter(ArchiveCranesModel &cranes, QObject *pa
 void ArchiveCranesFilter::setText(const QString &text)
 {
     m_text = text.trimmed();
-    invalidateRowsFilter();
+    // One change of the layout: rows taken away range by range would cost the view seconds
+    // in a fleet of a hundred thousand.
+    invalidate();
 }
 
 void ArchiveCranesFilter::sort(int column, Qt::SortOrder order)
