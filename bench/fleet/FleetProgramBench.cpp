@@ -8,6 +8,7 @@
 #include "FakeMessageService.h"
 #include "FakePrintDialogService.h"
 #include "LargeFleet.h"
+#include "PeakMemory.h"
 
 #include "ArchiveWindow.h"
 #include "FleetArchive.h"
@@ -38,16 +39,6 @@ constexpr int kCranes = 100000;
 double Milliseconds(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double PeakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0.0;
 }
 
 std::unique_ptr<Engine> g_engines[2];
@@ -97,6 +88,17 @@ double Timed(const std::function<void()> &step)
     return Milliseconds(Clock::now() - start);
 }
 
+// One run each on SQLite and on PostgreSQL: the fleet is made once, its figures are seconds.
+void OnceOnEachEngine(benchmark::internal::Benchmark *b)
+{
+    b->Arg(0)
+        ->Arg(1)
+        ->ArgName("postgres")
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+}
+
 // The archive's own calls of `ostrevik-dump archive list` and `archive fleet`, opening
 // included.
 void BM_ArchiveListAndFleet(benchmark::State &state)
@@ -123,13 +125,7 @@ void BM_ArchiveListAndFleet(benchmark::State &state)
     state.counters["fleet_ms"] = fleet;
     state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_ArchiveListAndFleet)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("postgres")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_ArchiveListAndFleet)->Apply(OnceOnEachEngine);
 
 void BM_WindowsFromTheMenu(benchmark::State &state)
 {
@@ -197,12 +193,6 @@ void BM_WindowsFromTheMenu(benchmark::State &state)
     }
     state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_WindowsFromTheMenu)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("postgres")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_WindowsFromTheMenu)->Apply(OnceOnEachEngine);
 
 } // namespace
