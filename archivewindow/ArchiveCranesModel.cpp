@@ -102,6 +102,14 @@ void ArchiveCranesModel::sortOrder()
         const ArchivedCrane &c = m_cranes[i];
         return std::tuple{c.limiterId, c.installDate};
     };
+    // Names and sites folded once, not at each of the million comparisons of a large fleet.
+    std::vector<QString> folded;
+    if (m_sortColumn == Name || m_sortColumn == Site) {
+        folded.reserve(m_cranes.size());
+        for (const ArchivedCrane &c : m_cranes)
+            folded.push_back(
+                (m_sortColumn == Name ? c.details.name : c.details.site).toCaseFolded());
+    }
     const auto less = [&](std::size_t a, std::size_t b) {
         const ArchivedCrane &x = m_cranes[a];
         const ArchivedCrane &y = m_cranes[b];
@@ -114,10 +122,8 @@ void ArchiveCranesModel::sortOrder()
             compared = int{x.installDate} - int{y.installDate};
             break;
         case Name:
-            compared = x.details.name.compare(y.details.name, Qt::CaseInsensitive);
-            break;
         case Site:
-            compared = x.details.site.compare(y.details.site, Qt::CaseInsensitive);
+            compared = folded[a].compare(folded[b]);
             break;
         case Readouts:
             compared = x.readoutCount < y.readoutCount ? -1 : x.readoutCount > y.readoutCount;
