@@ -179,9 +179,25 @@ void ArchiveConnection::checkSqliteFile() const
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ArchiveError(u"Архив %1 не удается открыть: %2."_s.arg(path, file.errorString()));
-    if (file.read(16) != QByteArray("SQLite format 3", 16))
+    const QByteArray header = file.read(100);
+    if (!header.startsWith(QByteArray("SQLite format 3", 16)))
         throw ArchiveError(NotAnArchive(path));
     file.close();
+    // A file cut short tells itself by the page count its header keeps, when the count is
+    // known to be of the last change; the missing pages would be met only once read.
+    const auto number = [&header](int at, int size) {
+        quint64 n = 0;
+        for (int i = 0; i < size && at + i < header.size(); ++i)
+            n = n << 8 | static_cast<quint8>(header[at + i]);
+        return n;
+    };
+    const quint64 pageSize = number(16, 2) == 1 ? 65536 : number(16, 2);
+    if (header.size() == 100 && number(24, 4) == number(92, 4) &&
+        static_cast<quint64>(info.size()) < number(28, 4) * pageSize)
+        throw ArchiveError(u"Файл %1 повреждён или не является архивом ключей; он оставлен без "
+                           "изменений. В нём %2 байт из %3."_s.arg(path)
+                               .arg(info.size())
+                               .arg(number(28, 4) * pageSize));
     // A database without a single table may be an archive that another program is making
     // this moment (its tables come in one transaction); one that stays so is not an archive.
     QElapsedTimer waited;
@@ -209,15 +225,24 @@ bool ArchiveConnection::inspectSqliteFile() const
             refusal = u"Архив %1 не удается открыть: %2"_s.arg(path, ErrorText(db.lastError()));
         } else {
             QSqlQuery query(db);
-            if (!query.exec(u"PRAGMA quick_check"_s) || !query.next() ||
-                query.value(0).toString() != u"ok"_s) {
+            // The header and the schema's pages tell a foreign or damaged file from an
+            // archive; reading every page of the images is the whole check's, which grows
+            // with the bytes kept.
+            if (!query.exec(u"SELECT count(*) FROM sqlite_master"_s) || !query.next()) {
+                refusal = u"Файл %1 повреждён или не является архивом ключей; он оставлен без "
+                          "изменений. %2"_s.arg(path, ErrorText(query.lastError()));
+            } else if (query.value(0).toInt() == 0) {
+                unfinished = true;
+            } else if (!query.exec(u"SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                   "AND name = 'archive_schema'"_s) ||
+                       !query.next() || query.value(0).toInt() != 1) {
+                refusal = NotAnArchive(path);
+            } else if (!query.exec(u"PRAGMA quick_check(archive_schema)"_s) || !query.next() ||
+                       query.value(0).toString() != u"ok"_s) {
                 refusal =
                     u"Файл %1 повреждён или не является архивом ключей; он оставлен без "
                     "изменений. %2"_s.arg(path, query.isActive() ? query.value(0).toString()
                                                                  : ErrorText(query.lastError()));
-            } else if (query.exec(u"SELECT count(*) FROM sqlite_master"_s) && query.next() &&
-                       query.value(0).toInt() == 0) {
-                unfinished = true;
             } else if (!query.exec(u"SELECT version FROM archive_schema"_s) || !query.next()) {
                 refusal = NotAnArchive(path);
             } else if (const int version = query.value(0).toInt();

@@ -2,6 +2,8 @@
 
 #include "AppMessages.h"
 #include "ArchiveCalls.h"
+#include "ArchiveCranesFilter.h"
+#include "ArchiveCranesModel.h"
 #include "ArchiveGrid.h"
 #include "DialogButton.h"
 #include "GuardedConnect.h"
@@ -11,11 +13,15 @@
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QStyle>
+#include <QTableView>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +34,8 @@ QString DetailsText(const CraneDetails &details)
                                                              details.notes);
 }
 
-constexpr int kCraneIndexRole = Qt::UserRole;
+// Enough cranes to fit the columns to, whatever the size of the fleet.
+constexpr int kFittedRows = 200;
 
 } // namespace
 
@@ -40,11 +47,12 @@ ArchiveCranesPane::ArchiveCranesPane(ArchiveCalls &calls, QWidget *parent)
     m_filterEdit->setPlaceholderText(u"найти кран: ограничитель, название, объект"_s);
     m_filterEdit->setClearButtonEnabled(true);
 
-    m_cranesGrid =
-        ArchiveGrid::create(this,
-                            {u"Ограничитель"_s, u"Установлен"_s, u"Название"_s, u"Объект"_s,
-                             u"Считываний"_s, u"Моточасы"_s, u"Последнее считывание"_s},
-                            QAbstractItemView::SingleSelection);
+    m_cranesModel = new ArchiveCranesModel(this);
+    m_cranesFilter = new ArchiveCranesFilter(*m_cranesModel, this);
+    m_cranesGrid = new QTableView(this);
+    m_cranesGrid->setModel(m_cranesFilter);
+    ArchiveGrid::setUp(*m_cranesGrid, QAbstractItemView::SingleSelection);
+    m_cranesGrid->horizontalHeader()->setResizeContentsPrecision(kFittedRows);
     m_cranesGrid->setObjectName(u"cranesGrid"_s);
     m_cranesGrid->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     m_cranesGrid->setSortingEnabled(true);
@@ -58,6 +66,10 @@ ArchiveCranesPane::ArchiveCranesPane(ArchiveCalls &calls, QWidget *parent)
     m_nameEdit->setObjectName(u"craneNameEdit"_s);
     m_siteEdit = new QLineEdit(this);
     m_siteEdit->setObjectName(u"craneSiteEdit"_s);
+    // A site such as "Стройка Север" is read whole, beside a list that takes most of the width.
+    for (QLineEdit *edit : {m_nameEdit, m_siteEdit})
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(u"Стройка Север"_s) +
+                              2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4);
     m_notesEdit = new QPlainTextEdit(this);
     m_notesEdit->setObjectName(u"craneNotesEdit"_s);
     m_notesEdit->setTabChangesFocus(true);
@@ -93,13 +105,14 @@ ArchiveCranesPane::ArchiveCranesPane(ArchiveCalls &calls, QWidget *parent)
     m_cranesGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
     GuardedConnect(m_fleetAction, &QAction::triggered, this, errors,
                    [this] { emit fleetRequested(); });
-    GuardedConnect(m_cranesGrid, &QTableWidget::itemSelectionChanged, this, errors, [this] {
-        // The details typed for the crane left behind are not lost.
-        if (keepEditedDetails([this] { emit refreshWanted(); }))
-            return;
-        showCraneDetails();
-        emit craneChosen();
-    });
+    GuardedConnect(m_cranesGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                   errors, [this] {
+                       // The details typed for the crane left behind are not lost.
+                       if (keepEditedDetails([this] { emit refreshWanted(); }))
+                           return;
+                       showCraneDetails();
+                       emit craneChosen();
+                   });
 }
 
 std::vector<QWidget *> ArchiveCranesPane::tabOrder() const
@@ -109,61 +122,52 @@ std::vector<QWidget *> ArchiveCranesPane::tabOrder() const
 
 void ArchiveCranesPane::showCranes(std::vector<ArchivedCrane> cranes, std::pair<int, int> keep)
 {
-    m_cranes = std::move(cranes);
-    const QSignalBlocker quiet(m_cranesGrid);
-    // Rows move while sorting is on: they are filled in the archive's order, then sorted.
-    m_cranesGrid->setSortingEnabled(false);
-    m_cranesGrid->setRowCount(static_cast<int>(m_cranes.size()));
-    for (int r = 0; r < static_cast<int>(m_cranes.size()); ++r) {
-        const ArchivedCrane &c = m_cranes[static_cast<std::size_t>(r)];
-        ArchiveGrid::fillRow(*m_cranesGrid, r,
-                             {int{c.limiterId}, ArchiveGrid::installDateText(c.installDate),
-                              c.details.name, c.details.site, c.readoutCount,
-                              ArchiveGrid::hoursText(c.lastMotorMinutes), c.lastReadingTime});
-        m_cranesGrid->item(r, 0)->setData(kCraneIndexRole, r);
+    {
+        const QSignalBlocker quiet(m_cranesGrid->selectionModel());
+        m_cranesModel->setCranes(std::move(cranes));
+        applyFilter();
+        int current = m_cranesFilter->rowCount() > 0 ? 0 : -1;
+        for (int r = 0; r < m_cranesFilter->rowCount(); ++r) {
+            const ArchivedCrane &c = m_cranesModel->crane(
+                m_cranesFilter->mapToSource(m_cranesFilter->index(r, 0)).row());
+            if (keep == std::pair<int, int>{c.limiterId, c.installDate}) {
+                current = r;
+                break;
+            }
+        }
+        if (current >= 0)
+            m_cranesGrid->selectRow(current);
+        fitColumns();
     }
-    m_cranesGrid->setSortingEnabled(true);
-    applyFilter();
-    int current = -1;
-    for (int r = 0; r < m_cranesGrid->rowCount(); ++r) {
-        const ArchivedCrane &c = m_cranes[m_cranesGrid->item(r, 0)->data(kCraneIndexRole).toUInt()];
-        if (current < 0 && !m_cranesGrid->isRowHidden(r))
-            current = r;
-        if (keep == std::pair<int, int>{c.limiterId, c.installDate} &&
-            !m_cranesGrid->isRowHidden(r))
-            current = r;
-    }
-    if (current >= 0)
-        m_cranesGrid->selectRow(current);
     showCraneDetails();
     emit craneChosen();
 }
 
+void ArchiveCranesPane::fitColumns()
+{
+    if (m_columnsFitted || m_cranesFilter->rowCount() == 0)
+        return;
+    m_columnsFitted = true;
+    m_cranesGrid->resizeColumnsToContents();
+    // A long name or site is cut rather than the figures beside it; the user may widen it.
+    const int text = m_cranesGrid->fontMetrics().horizontalAdvance(u"Стройка Север, участок"_s);
+    for (const int c : {ArchiveCranesModel::Name, ArchiveCranesModel::Site})
+        m_cranesGrid->setColumnWidth(c, std::min(m_cranesGrid->columnWidth(c), text));
+}
+
 const ArchivedCrane *ArchiveCranesPane::currentCrane() const
 {
-    const QList<QTableWidgetSelectionRange> ranges = m_cranesGrid->selectedRanges();
-    if (ranges.isEmpty())
+    const QModelIndexList rows = m_cranesGrid->selectionModel()->selectedRows();
+    if (rows.isEmpty())
         return nullptr;
-    const QTableWidgetItem *item = m_cranesGrid->item(ranges.front().topRow(), 0);
-    const auto index = item ? item->data(kCraneIndexRole).toUInt() : m_cranes.size();
-    return index < m_cranes.size() ? &m_cranes[index] : nullptr;
+    return &m_cranesModel->crane(m_cranesFilter->mapToSource(rows.front()).row());
 }
 
 void ArchiveCranesPane::applyFilter()
 {
-    const QString wanted = m_filterEdit->text().trimmed();
-    for (int r = 0; r < m_cranesGrid->rowCount(); ++r) {
-        bool shown = wanted.isEmpty();
-        for (int c : {0, 2, 3}) {
-            const QTableWidgetItem *item = m_cranesGrid->item(r, c);
-            shown = shown || (item && item->text().contains(wanted, Qt::CaseInsensitive));
-        }
-        m_cranesGrid->setRowHidden(r, !shown);
-    }
-    // A crane that is filtered away leaves the fields and the readouts.
-    const QList<QTableWidgetSelectionRange> ranges = m_cranesGrid->selectedRanges();
-    if (!ranges.isEmpty() && m_cranesGrid->isRowHidden(ranges.front().topRow()))
-        m_cranesGrid->clearSelection();
+    // A crane that is filtered away leaves the selection, and with it the fields and the
+    // readouts.
+    m_cranesFilter->setText(m_filterEdit->text());
 }
 
 void ArchiveCranesPane::showCraneDetails()

@@ -10,11 +10,13 @@
 #include <vector>
 
 class ArchiveCalls;
+class ArchiveCranesFilter;
+class ArchiveCranesModel;
 class QAction;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 // The cranes of the archive, filtered by the user's text, and the name, site and notes of
 // the one chosen, which the user may edit; its context menu asks for "Ресурс парка".
@@ -46,6 +48,7 @@ private:
     void saveCraneDetails();
     void showCraneDetails();
     void applyFilter();
+    void fitColumns();
     // What the user changed in the crane's fields, over the details as they were shown.
     CraneDetails editedDetails() const;
     // `done` gets the details another user saved meanwhile when they stand in the way.
@@ -57,13 +60,16 @@ private:
     ArchiveCalls &m_calls;
     // Shows only the cranes whose limiter number, name or site contain its text.
     QLineEdit *m_filterEdit;
-    QTableWidget *m_cranesGrid;
+    ArchiveCranesModel *m_cranesModel;
+    ArchiveCranesFilter *m_cranesFilter;
+    QTableView *m_cranesGrid;
     QLineEdit *m_nameEdit;
     QLineEdit *m_siteEdit;
     QPlainTextEdit *m_notesEdit;
     QPushButton *m_saveButton;
     QAction *m_fleetAction;
-    std::vector<ArchivedCrane> m_cranes;
+    // The columns are fitted to the first cranes shown, not at every change of the list.
+    bool m_columnsFitted = false;
     // The crane whose details the fields hold, the details as the archive gave them, and
     // the fields' texts as first filled (the widgets may normalise a text).
     std::optional<std::pair<int, int>> m_detailsCrane;

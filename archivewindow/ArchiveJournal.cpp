@@ -9,7 +9,49 @@
 #include <QDialog>
 #include <QTableWidget>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The log keeps its actions and origins as the archive's stored words; the user reads them
+// in Russian.
+QString ActionText(const QString &action)
+{
+    static const std::pair<QString, QString> kActions[] = {
+        {u"add"_s, u"добавлено считывание"_s},  {u"remove"_s, u"удалено считывание"_s},
+        {u"repair"_s, u"восстановлен образ"_s}, {u"import"_s, u"импорт файлов"_s},
+        {u"crane"_s, u"сведения о кране"_s},    {u"design"_s, u"конструкция крана"_s},
+        {u"remove-crane"_s, u"удалён кран"_s}};
+    for (const auto &[stored, shown] : kActions) {
+        if (action == stored)
+            return shown;
+    }
+    return action;
+}
+
+QString DetailsText(const AuditEntry &e)
+{
+    if (e.action != u"add"_s && e.action != u"repair"_s && e.action != u"remove"_s)
+        return e.details;
+    // The readout's origin: first in an addition, after the readout's figures in a removal.
+    static const std::pair<QString, QString> kOrigins[] = {{u"file "_s, u"файл "_s},
+                                                           {u"device "_s, u"устройство "_s}};
+    QString text = e.details;
+    for (const auto &[stored, shown] : kOrigins) {
+        if (e.action != u"remove"_s && text.startsWith(stored))
+            return text.replace(0, stored.size(), shown);
+        if (e.action == u"remove"_s) {
+            if (const qsizetype at = text.indexOf(u", "_s + stored); at >= 0)
+                return text.replace(at + 2, stored.size(), shown);
+        }
+    }
+    return text;
+}
+
+} // namespace
 
 ArchiveJournal::ArchiveJournal(ArchiveCalls &calls, QWidget &window)
     : m_calls(calls), m_window(window)
@@ -43,11 +85,11 @@ void ArchiveJournal::showEntries(const std::vector<AuditEntry> &log)
         const AuditEntry &e = log[log.size() - 1 - static_cast<std::size_t>(r)];
         ArchiveGrid::fillRow(
             *m_grid, r,
-            {e.at.toLocalTime().toString(u"dd.MM.yyyy hh:mm:ss"_s), e.action, e.user, e.host,
+            {ArchiveGrid::secondsText(e.at), ActionText(e.action), e.user, e.host,
              e.limiterId
                  ? u"%1 (%2)"_s.arg(e.limiterId).arg(ArchiveGrid::installDateText(e.installDate))
                  : QString(),
-             e.hash.left(12), e.details});
+             e.hash.left(12), DetailsText(e)});
     }
     if (!m_dialog->isVisible())
         PlaceWindow(*m_dialog, m_window, WindowPlace::Centred);

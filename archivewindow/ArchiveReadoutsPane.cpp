@@ -33,14 +33,13 @@ std::vector<QVariantList> ReadoutRows(const std::vector<ArchivedReadout> &readou
     rows.reserve(readouts.size());
     for (const ArchivedReadout &x : readouts)
         // The limiter's clock gives no year: the day the readout came in gives it.
-        rows.push_back(
-            {u"%1 (%2)"_s.arg(x.readingTime, x.archivedAt.toLocalTime().toString(u"dd.MM.yyyy"_s)),
-             ArchiveGrid::hoursText(x.motorMinutes), QString::number(x.blockCount),
-             QString::number(x.cycles[0]), QString::number(x.cycles[1]),
-             x.archivedAt.toLocalTime().toString(u"dd.MM.yyyy hh:mm"_s),
-             x.origin == ReadoutOrigin::Device
-                 ? QString(u"считан: "_s + x.source)
-                 : QString(u"файл: "_s + QDir::toNativeSeparators(x.source))});
+        rows.push_back({u"%1 (%2)"_s.arg(x.readingTime, ArchiveGrid::dateText(x.archivedAt)),
+                        ArchiveGrid::hoursText(x.motorMinutes), QString::number(x.blockCount),
+                        QString::number(x.cycles[0]), QString::number(x.cycles[1]),
+                        ArchiveGrid::timeText(x.archivedAt),
+                        x.origin == ReadoutOrigin::Device
+                            ? QString(u"считан: "_s + x.source)
+                            : QString(u"файл: "_s + QDir::toNativeSeparators(x.source))});
     return rows;
 }
 

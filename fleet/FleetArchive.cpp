@@ -4,6 +4,8 @@
 
 #include "LifeInputsText.h"
 
+#include <limits>
+
 namespace
 {
 
@@ -14,12 +16,39 @@ std::chrono::year_month_day DayOf(const QDate &date)
            std::chrono::day{static_cast<unsigned>(date.day())};
 }
 
+// The day of a moment on this computer's calendar. The offset from UTC changes only at a
+// quarter of an hour, so it is asked of the time zone once a quarter, not once a crane.
+class LocalDays
+{
+public:
+    std::chrono::year_month_day of(const QDateTime &utc)
+    {
+        const qint64 seconds = utc.toSecsSinceEpoch();
+        const qint64 quarter = seconds / kQuarter - (seconds % kQuarter < 0);
+        if (quarter != m_quarter) {
+            m_quarter = quarter;
+            m_offset = QDateTime::fromSecsSinceEpoch(quarter * kQuarter, Qt::UTC)
+                           .toLocalTime()
+                           .offsetFromUtc();
+        }
+        return DayOf(QDateTime::fromSecsSinceEpoch(seconds + m_offset, Qt::UTC).date());
+    }
+
+private:
+    static constexpr qint64 kQuarter = 15 * 60;
+    qint64 m_quarter = std::numeric_limits<qint64>::min();
+    int m_offset = 0;
+};
+
 } // namespace
 
 std::vector<ostrevik::FleetCrane> FleetCranes(const KeyArchive &archive)
 {
+    const std::vector<ArchivedFleetCrane> fleet = archive.fleet();
     std::vector<ostrevik::FleetCrane> cranes;
-    for (const ArchivedFleetCrane &f : archive.fleet()) {
+    cranes.reserve(fleet.size());
+    LocalDays days;
+    for (const ArchivedFleetCrane &f : fleet) {
         ostrevik::FleetCrane c;
         c.limiterId = f.crane.limiterId;
         c.installDate = f.crane.installDate;
@@ -28,7 +57,7 @@ std::vector<ostrevik::FleetCrane> FleetCranes(const KeyArchive &archive)
         c.hash = f.hash.toStdString();
         // The day on this computer's calendar, as the window "Ресурс" takes the day a key
         // is loaded.
-        c.readoutDate = DayOf(f.archivedAt.toLocalTime().date());
+        c.readoutDate = days.of(f.archivedAt);
         c.summary = ostrevik::ParseLifeInputs(f.lifeInputs.toStdString());
         if (f.design)
             c.design = f.design->toStdString();
@@ -36,8 +65,8 @@ std::vector<ostrevik::FleetCrane> FleetCranes(const KeyArchive &archive)
         // calendar.
         if (f.earlierArchivedAt.isValid()) {
             if (auto earlier = ostrevik::ParseLifeInputs(f.earlierLifeInputs.toStdString()))
-                c.earlier = ostrevik::EarlierReadout{
-                    std::move(*earlier), DayOf(f.earlierArchivedAt.toLocalTime().date())};
+                c.earlier =
+                    ostrevik::EarlierReadout{std::move(*earlier), days.of(f.earlierArchivedAt)};
         }
         cranes.push_back(std::move(c));
     }
@@ -47,8 +76,10 @@ std::vector<ostrevik::FleetCrane> FleetCranes(const KeyArchive &archive)
 std::vector<ostrevik::FleetRow> FleetRows(const KeyArchive &archive,
                                           const std::optional<std::chrono::year_month_day> &asOf)
 {
+    const std::vector<ostrevik::FleetCrane> cranes = FleetCranes(archive);
     std::vector<ostrevik::FleetRow> rows;
-    for (const ostrevik::FleetCrane &crane : FleetCranes(archive))
+    rows.reserve(cranes.size());
+    for (const ostrevik::FleetCrane &crane : cranes)
         rows.push_back(ostrevik::AssessFleetCrane(crane, asOf));
     return rows;
 }

@@ -2,6 +2,12 @@
 
 #include "FleetModel.h"
 
+#include <QCollator>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+
 FleetFilterModel::FleetFilterModel(QObject *parent) : QSortFilterProxyModel(parent)
 {
     setSortRole(FleetModel::kSortRole);
@@ -9,32 +15,137 @@ FleetFilterModel::FleetFilterModel(QObject *parent) : QSortFilterProxyModel(pare
     setSortLocaleAware(true);
 }
 
+void FleetFilterModel::setSourceModel(QAbstractItemModel *model)
+{
+    if (QAbstractItemModel *old = sourceModel())
+        disconnect(old, nullptr, this, nullptr);
+    forgetRows();
+    // Connected before the proxy's own handlers, so that they meet the new rows.
+    if (model) {
+        const auto forget = [this] { forgetRows(); };
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+        connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, forget);
+        connect(model, &QAbstractItemModel::dataChanged, this, forget);
+    }
+    QSortFilterProxyModel::setSourceModel(model);
+}
+
+void FleetFilterModel::forgetRows()
+{
+    m_texts.clear();
+    m_states.clear();
+    m_ranks.clear();
+    m_rankedColumn = -1;
+}
+
+void FleetFilterModel::learnRows() const
+{
+    const QAbstractItemModel *model = sourceModel();
+    const int rows = model ? model->rowCount() : 0;
+    if (static_cast<int>(m_states.size()) == rows)
+        return;
+    const int columns = model->columnCount();
+    m_texts.assign(static_cast<std::size_t>(rows), QString());
+    m_states.assign(static_cast<std::size_t>(rows), 0);
+    for (int r = 0; r < rows; ++r) {
+        QString &text = m_texts[static_cast<std::size_t>(r)];
+        for (int c = 0; c < columns; ++c) {
+            // No text holds a line end, so a filter text never spans two columns.
+            text += model->index(r, c).data(Qt::DisplayRole).toString();
+            text += u'\n';
+        }
+        text = std::move(text).toLower();
+        m_states[static_cast<std::size_t>(r)] =
+            model->index(r, 0).data(FleetModel::kStateRole).toInt();
+    }
+}
+
+void FleetFilterModel::rankRows(int column) const
+{
+    const QAbstractItemModel *model = sourceModel();
+    const int rows = model ? model->rowCount() : 0;
+    if (m_rankedColumn == column && static_cast<int>(m_ranks.size()) == rows)
+        return;
+    std::vector<QVariant> keys(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+        keys[static_cast<std::size_t>(r)] = model->index(r, column).data(sortRole());
+    std::vector<int> order(static_cast<std::size_t>(rows));
+    std::iota(order.begin(), order.end(), 0);
+    std::function<int(int, int)> compare;
+    std::vector<QCollatorSortKey> sortKeys;
+    if (rows > 0 && keys.front().typeId() == QMetaType::QString) {
+        QCollator collator;
+        collator.setCaseSensitivity(sortCaseSensitivity());
+        sortKeys.reserve(keys.size());
+        for (const QVariant &key : keys)
+            sortKeys.push_back(collator.sortKey(key.toString()));
+        compare = [&sortKeys](int a, int b) {
+            return sortKeys[static_cast<std::size_t>(a)].compare(
+                sortKeys[static_cast<std::size_t>(b)]);
+        };
+    } else {
+        compare = [&keys](int a, int b) {
+            const QPartialOrdering o = QVariant::compare(keys[static_cast<std::size_t>(a)],
+                                                         keys[static_cast<std::size_t>(b)]);
+            return o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
+        };
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&compare](int a, int b) { return compare(a, b) < 0; });
+    m_ranks.assign(static_cast<std::size_t>(rows), 0);
+    // Equal figures share a place, so that the proxy's stable sort keeps their order.
+    int rank = 0;
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        if (compare(order[i - 1], order[i]) != 0)
+            ++rank;
+        m_ranks[static_cast<std::size_t>(order[i])] = rank;
+    }
+    m_rankedColumn = column;
+}
+
+void FleetFilterModel::sort(int column, Qt::SortOrder order)
+{
+    if (column >= 0)
+        rankRows(column);
+    QSortFilterProxyModel::sort(column, order);
+}
+
 void FleetFilterModel::setText(const QString &text)
 {
-    m_text = text.trimmed();
-    invalidateRowsFilter();
+    m_text = text.trimmed().toLower();
+    refilter();
 }
 
 void FleetFilterModel::setState(std::optional<ostrevik::FleetState> state)
 {
     m_state = state;
-    invalidateRowsFilter();
+    refilter();
 }
 
-bool FleetFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+void FleetFilterModel::refilter()
 {
-    const QAbstractItemModel *model = sourceModel();
-    if (m_state && model->index(sourceRow, 0, sourceParent).data(FleetModel::kStateRole).toInt() !=
-                       static_cast<int>(*m_state))
-        return false;
-    if (m_text.isEmpty())
+    invalidate();
+}
+
+bool FleetFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    learnRows();
+    const auto row = static_cast<std::size_t>(sourceRow);
+    if (row >= m_states.size())
         return true;
-    for (int c = 0; c < model->columnCount(sourceParent); ++c) {
-        if (model->index(sourceRow, c, sourceParent)
-                .data(Qt::DisplayRole)
-                .toString()
-                .contains(m_text, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    if (m_state && m_states[row] != static_cast<int>(*m_state))
+        return false;
+    return m_text.isEmpty() || m_texts[row].contains(m_text);
+}
+
+bool FleetFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    rankRows(left.column());
+    const auto l = static_cast<std::size_t>(left.row());
+    const auto r = static_cast<std::size_t>(right.row());
+    if (l >= m_ranks.size() || r >= m_ranks.size())
+        return QSortFilterProxyModel::lessThan(left, right);
+    return m_ranks[l] < m_ranks[r];
 }

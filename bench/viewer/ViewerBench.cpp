@@ -3,6 +3,7 @@
 // platform unless QT_QPA_PLATFORM says otherwise.
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
+#include "PeakMemory.h"
 #include "ProgramFixture.h"
 
 #include <QApplication>
@@ -36,17 +37,6 @@ ostrevik::KeyImage FullRingKey()
                        .rawLoad = static_cast<std::uint16_t>(1100 + i % 900),
                        .flags = static_cast<std::uint8_t>(i % 2 ? 0x40 : 0x01)});
     return key.image();
-}
-
-// The peak resident size of the process so far, where the system tells it.
-double PeakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0.0;
 }
 
 // How long the process has lived, loading of the libraries included, where the system

@@ -142,9 +142,10 @@ void ProgramTest::checkKeyEverywhere(ProgramFixture &f, const QString &path, std
     int listed = 0;
     for (const ArchivedCrane &crane : archive.cranes())
         total += static_cast<std::size_t>(crane.readoutCount);
-    const auto *cranes = p.archiveWindow.findChild<QTableWidget *>(QStringLiteral("cranesGrid"));
+    const QAbstractItemModel *cranes =
+        p.archiveWindow.findChild<QTableView *>(QStringLiteral("cranesGrid"))->model();
     for (int r = 0; r < cranes->rowCount(); ++r)
-        listed += cranes->item(r, 4)->text().toInt();
+        listed += cranes->index(r, 4).data().toInt();
     QCOMPARE(total, archived);
     QCOMPARE(listed, static_cast<int>(archived));
     QVERIFY(p.archiveWindow.isVisible());

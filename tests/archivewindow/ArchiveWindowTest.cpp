@@ -8,6 +8,7 @@
 #include "ProgramFixture.h"
 #include "TestPaths.h"
 
+#include "ArchiveGrid.h"
 #include "ArchiveRecorder.h"
 #include "ArchiveSettings.h"
 #include "ArchiveWindow.h"
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,10 +62,14 @@ template <typename T> T *Control(const QWidget &window, const char *name)
     return found;
 }
 
-QString Cell(const QTableWidget &grid, int row, int column)
+QString Cell(const QTableView &grid, int row, int column)
 {
-    const QTableWidgetItem *item = grid.item(row, column);
-    return item ? item->text() : QString();
+    return grid.model()->index(row, column).data().toString();
+}
+
+int Rows(const QTableView &grid)
+{
+    return grid.model()->rowCount();
 }
 
 } // namespace
@@ -98,7 +104,7 @@ class ArchiveWindowTest : public QObject
         return *Control<QPlainTextEdit>(*window, "craneNotesEdit");
     }
     QLineEdit &craneSiteEdit() const { return *Control<QLineEdit>(*window, "craneSiteEdit"); }
-    QTableWidget &cranesGrid() const { return *Control<QTableWidget>(*window, "cranesGrid"); }
+    QTableView &cranesGrid() const { return *Control<QTableView>(*window, "cranesGrid"); }
     QPushButton &exportButton() const { return *Control<QPushButton>(*window, "exportButton"); }
     QPushButton &importButton() const { return *Control<QPushButton>(*window, "importButton"); }
     QAction &journalAction() const { return *Control<QAction>(*window, "journalAction"); }
@@ -191,7 +197,7 @@ private slots:
         QTRY_COMPARE(recorder->pending(), 0);
         QVERIFY(messages->messages.empty());
         whileShown([&] {
-            QCOMPARE(cranesGrid().rowCount(), 2);
+            QCOMPARE(Rows(cranesGrid()), 2);
             QCOMPARE(Cell(cranesGrid(), 1, 0), QStringLiteral("20"));
             QCOMPARE(Cell(cranesGrid(), 1, 1), QStringLiteral("2021-04"));
             QCOMPARE(Cell(cranesGrid(), 1, 4), QStringLiteral("2"));
@@ -283,7 +289,7 @@ private slots:
         whileShown([&] {
             importButton().click();
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(cranesGrid().rowCount(), 1);
+            QCOMPARE(Rows(cranesGrid()), 1);
             QCOMPARE(readoutsGrid().rowCount(), 2);
         });
         QCOMPARE(messages->messages.size(), 1u);
@@ -334,7 +340,7 @@ private slots:
             readoutsGrid().setFocus();
             QTest::keyClick(&readoutsGrid(), Qt::Key_Delete);
             QTRY_COMPARE(recorder->pending(), 0);
-            QCOMPARE(Cell(cranesGrid(), cranesGrid().currentRow(), 0), QStringLiteral("7"));
+            QCOMPARE(Cell(cranesGrid(), cranesGrid().currentIndex().row(), 0), QStringLiteral("7"));
             QCOMPARE(readoutsGrid().rowCount(), answer ? 1 : 2);
         });
         QCOMPARE(messages->questions.size(), 1u);
@@ -503,7 +509,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
             window->activateWindow();
             QTRY_VERIFY(stateLabel().text().contains(blocker));
-            QCOMPARE(cranesGrid().rowCount(), 0);
+            QCOMPARE(Rows(cranesGrid()), 0);
         });
         QVERIFY(messages->messages.empty());
     }
@@ -527,7 +533,8 @@ private slots:
                 QTRY_COMPARE(recorder->pending(), 0);
                 QCOMPARE(craneNameEdit().text(), QString());
                 QCOMPARE(Cell(cranesGrid(), 0, 2), QStringLiteral("Кран 3"));
-                QCOMPARE(Cell(cranesGrid(), cranesGrid().currentRow(), 0), QStringLiteral("4"));
+                QCOMPARE(Cell(cranesGrid(), cranesGrid().currentIndex().row(), 0),
+                         QStringLiteral("4"));
             }
         });
         QCOMPARE(stored(3).name, QStringLiteral("Кран 3"));
@@ -545,7 +552,7 @@ private slots:
         });
         whileShown([&] {
             // Ten cranes fit with the header.
-            const QTableWidget &grid = cranesGrid();
+            const QTableView &grid = cranesGrid();
             QVERIFY2(grid.viewport()->height() >= 10 * grid.verticalHeader()->defaultSectionSize(),
                      qPrintable(QString::number(grid.viewport()->height())));
             QTest::mouseClick(
@@ -553,7 +560,7 @@ private slots:
                 QPoint(cranesGrid().horizontalHeader()->sectionViewportPosition(0) + 5, 5));
             // By value, not by text: 200, 10, 9.
             QStringList order;
-            for (int r = 0; r < grid.rowCount(); ++r)
+            for (int r = 0; r < Rows(grid); ++r)
                 order << Cell(grid, r, 0);
             QCOMPARE(order, QStringList({u"200"_s, u"10"_s, u"9"_s}));
             // A row shows its own crane's details and readouts.
@@ -562,7 +569,7 @@ private slots:
             QCOMPARE(readoutsGrid().rowCount(), 1);
             const auto shown = [&] {
                 QStringList rows;
-                for (int r = 0; r < grid.rowCount(); ++r) {
+                for (int r = 0; r < Rows(grid); ++r) {
                     if (!grid.isRowHidden(r))
                         rows << Cell(grid, r, 0);
                 }
@@ -581,6 +588,76 @@ private slots:
         });
     }
 
+    // Each column by its own figures: the readouts as numbers (10 after 2), the latest
+    // readout by the day it came in, shown with its year; the rows are the archive's cranes.
+    void cranesSortByNumbersAndDates()
+    {
+        const std::pair<std::uint16_t, int> cranes[] = {{30, 2}, {5, 10}, {400, 1}};
+        for (const auto &[limiter, readouts] : cranes) {
+            InArchive(*recorder, [limiter, readouts](KeyArchive &archive) {
+                for (int r = 0; r < readouts; ++r)
+                    archive.add(Key(limiter, static_cast<std::uint16_t>(10 + r), 1),
+                                ReadoutOrigin::File, QStringLiteral("/k/%1.512").arg(r));
+            });
+            QTest::qWait(5); // the next crane's latest readout a moment later
+        }
+        const std::vector<ArchivedCrane> archived =
+            InArchive(*recorder, [](KeyArchive &archive) { return archive.cranes(); });
+        whileShown([&] {
+            const QTableView &grid = cranesGrid();
+            QCOMPARE(Rows(grid), 3);
+            QCOMPARE(grid.model()->headerData(6, Qt::Horizontal).toString(),
+                     QStringLiteral("Последнее считывание"));
+            for (const ArchivedCrane &c : archived) {
+                const auto row = [&] {
+                    for (int r = 0; r < Rows(grid); ++r) {
+                        if (Cell(grid, r, 0) == QString::number(c.limiterId))
+                            return r;
+                    }
+                    return -1;
+                }();
+                QVERIFY(row >= 0);
+                QCOMPARE(Cell(grid, row, 4), QString::number(c.readoutCount));
+                QCOMPARE(Cell(grid, row, 5), ArchiveGrid::hoursText(c.lastMotorMinutes));
+                QCOMPARE(Cell(grid, row, 6),
+                         c.lastArchivedAt.toLocalTime().toString(u"yyyy-MM-dd hh:mm"_s));
+            }
+            const auto order = [&](int column, Qt::SortOrder sortOrder) {
+                const_cast<QTableView &>(grid).sortByColumn(column, sortOrder);
+                QStringList limiters;
+                for (int r = 0; r < Rows(grid); ++r)
+                    limiters << Cell(grid, r, 0);
+                return limiters;
+            };
+            QCOMPARE(order(4, Qt::AscendingOrder), QStringList({u"400"_s, u"30"_s, u"5"_s}));
+            QCOMPARE(order(4, Qt::DescendingOrder), QStringList({u"5"_s, u"30"_s, u"400"_s}));
+            QCOMPARE(order(6, Qt::AscendingOrder), QStringList({u"30"_s, u"5"_s, u"400"_s}));
+            QCOMPARE(order(6, Qt::DescendingOrder), QStringList({u"400"_s, u"5"_s, u"30"_s}));
+            QCOMPARE(order(0, Qt::AscendingOrder), QStringList({u"5"_s, u"30"_s, u"400"_s}));
+            // The header and its sort mark stay whole.
+            const QHeaderView &header = *grid.horizontalHeader();
+            for (int c = 0; c + 1 < header.count(); ++c)
+                QVERIFY2(header.sectionSize(c) >= header.sectionSizeHint(c),
+                         qPrintable(QString::number(c)));
+        });
+    }
+
+    void craneFieldsHoldASiteNameWhole()
+    {
+        recorder->keep(Key(12, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        whileShown([&] {
+            for (QLineEdit *edit :
+                 {&craneNameEdit(), Control<QLineEdit>(*window, "craneSiteEdit")}) {
+                const int text =
+                    edit->fontMetrics().horizontalAdvance(QStringLiteral("Стройка Север"));
+                QVERIFY2(edit->width() >=
+                             text + 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+                                 4,
+                         qPrintable(QStringLiteral("%1 < %2").arg(edit->width()).arg(text)));
+            }
+        });
+    }
+
     void readingTimeHasTheYearTheReadoutCameIn()
     {
         recorder->keep(Key(12, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
@@ -589,7 +666,7 @@ private slots:
         whileShown([&] {
             const QString cell = Cell(readoutsGrid(), 0, 0);
             QVERIFY2(cell.startsWith(readout.readingTime), qPrintable(cell));
-            QVERIFY2(cell.contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
+            QVERIFY2(cell.contains(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))),
                      qPrintable(cell));
         });
     }
@@ -648,17 +725,66 @@ private slots:
                 InArchive(*recorder, [](KeyArchive &archive) { return archive.auditLog(); });
             QCOMPARE(journalGrid.rowCount(), static_cast<int>(log.size()));
             // The newest first, with who and where.
-            QCOMPARE(Cell(journalGrid, 0, 1), QStringLiteral("crane"));
+            QCOMPARE(Cell(journalGrid, 0, 1), QStringLiteral("сведения о кране"));
             QCOMPARE(Cell(journalGrid, 0, 2), log.back().user);
             QCOMPARE(Cell(journalGrid, 0, 3), log.back().host);
             QVERIFY(Cell(journalGrid, 0, 4).startsWith(QStringLiteral("13 ")));
             QVERIFY(Cell(journalGrid, 0, 6).contains(QStringLiteral("Кран 13")));
-            QCOMPARE(Cell(journalGrid, journalGrid.rowCount() - 1, 1), QStringLiteral("add"));
+            QCOMPARE(Cell(journalGrid, journalGrid.rowCount() - 1, 1),
+                     QStringLiteral("добавлено считывание"));
             journal->close();
         });
         // Both are in the window's context menu.
         QVERIFY(window->actions().contains(&checkAction()));
         QVERIFY(window->actions().contains(&journalAction()));
+    }
+
+    // The log keeps the archive's stored words, which the dump tool prints as they are; the
+    // journal says them in Russian, the paths and names as given.
+    void journalSaysInRussianWhatTheLogKeeps()
+    {
+        recorder->keep(Key(21, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        InArchive(*recorder, [](KeyArchive &archive) {
+            const QString hash =
+                archive.add(Key(22, 1, 1), ReadoutOrigin::File, QStringLiteral("/tmp/file a.512"))
+                    .hash;
+            archive.add(Key(23, 1, 1), ReadoutOrigin::File, QStringLiteral("/tmp/k.512"));
+            archive.setCraneDetails(21, 2104, {QStringLiteral("Кран 21"), {}, {}});
+            archive.setCraneDesign(21, 2104, QStringLiteral("crane=A5;winch1=M5;winch2=M4"));
+            archive.logImport(1, 0, 0);
+            archive.remove(hash);
+            archive.removeCrane(22, 2104);
+        });
+        const std::vector<AuditEntry> log =
+            InArchive(*recorder, [](KeyArchive &archive) { return archive.auditLog(); });
+        QStringList stored;
+        for (const AuditEntry &e : log)
+            stored << e.action;
+        QCOMPARE(stored, QStringList({u"add"_s, u"add"_s, u"add"_s, u"crane"_s, u"design"_s,
+                                      u"import"_s, u"remove"_s, u"remove-crane"_s}));
+        whileShown([&] {
+            journalAction().trigger();
+            QTRY_COMPARE(recorder->pending(), 0);
+            const QTableWidget &grid = *Control<QTableWidget>(journalWindow(), "journalGrid");
+            QStringList actions;
+            for (int r = grid.rowCount() - 1; r >= 0; --r)
+                actions << Cell(grid, r, 1);
+            QCOMPARE(actions, QStringList({u"добавлено считывание"_s, u"добавлено считывание"_s,
+                                           u"добавлено считывание"_s, u"сведения о кране"_s,
+                                           u"конструкция крана"_s, u"импорт файлов"_s,
+                                           u"удалено считывание"_s, u"удалён кран"_s}));
+            const int oldest = grid.rowCount() - 1;
+            QCOMPARE(Cell(grid, oldest, 6), QStringLiteral("устройство COM1"));
+            QCOMPARE(Cell(grid, oldest - 1, 6), QStringLiteral("файл /tmp/file a.512"));
+            const QString removed = Cell(grid, 1, 6);
+            QVERIFY2(removed.contains(QStringLiteral(", файл /tmp/file a.512, в архиве с ")),
+                     qPrintable(removed));
+            QVERIFY2(!removed.contains(QStringLiteral("file /")), qPrintable(removed));
+            // When, with its year, in the form of the program's own lists.
+            QCOMPARE(Cell(grid, 0, 0),
+                     log.back().at.toLocalTime().toString(u"yyyy-MM-dd hh:mm:ss"_s));
+            journalWindow().close();
+        });
     }
 
     void refusedAddressLeavesTheFieldOnTheArchiveInUse()
@@ -671,7 +797,7 @@ private slots:
             QCOMPARE(addressEdit().text(), QStringLiteral("sqlite:") + shownArchivePath());
             QVERIFY(stateLabel().text().contains(shownArchivePath()));
             QVERIFY(stateLabel().text().contains(QStringLiteral("пароль")));
-            QCOMPARE(cranesGrid().rowCount(), 1);
+            QCOMPARE(Rows(cranesGrid()), 1);
         });
         QCOMPARE(messages->messages.size(), 1u);
     }

@@ -251,6 +251,43 @@ private slots:
         QCOMPARE(shown.rowCount(), 200);
     }
 
+    // Every column both ways, also under a filter: numbers by value, dates and names as
+    // their texts compare for the user's language, equal figures in the crane's order.
+    void everyColumnSortsByItsFigures()
+    {
+        showGenerated(120);
+        auto *table = Child<QTableView>(*fleet, "fleetTable");
+        const FleetFilterModel &shown = fleet->shown();
+        const auto inOrder = [&](int column, Qt::SortOrder order) {
+            for (int r = 1; r < shown.rowCount(); ++r) {
+                const QVariant a = shown.index(r - 1, column).data(FleetModel::kSortRole);
+                const QVariant b = shown.index(r, column).data(FleetModel::kSortRole);
+                const int compared =
+                    a.typeId() == QMetaType::QString
+                        ? QString::localeAwareCompare(a.toString().toLower(),
+                                                      b.toString().toLower())
+                        : (QVariant::compare(a, b) == QPartialOrdering::Less      ? -1
+                           : QVariant::compare(a, b) == QPartialOrdering::Greater ? 1
+                                                                                  : 0);
+                if (order == Qt::AscendingOrder ? compared > 0 : compared < 0)
+                    return false;
+            }
+            return true;
+        };
+        for (const QString &filter : {QString(), QStringLiteral("объект 3")}) {
+            Child<QLineEdit>(*fleet, "filterEdit")->setText(filter);
+            for (int c = 0; c < shown.columnCount(); ++c) {
+                for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                    table->sortByColumn(c, order);
+                    QVERIFY2(inOrder(c, order), qPrintable(QStringLiteral("column %1, %2, «%3»")
+                                                               .arg(c)
+                                                               .arg(int(order))
+                                                               .arg(filter)));
+                }
+            }
+        }
+    }
+
     // A crane with an earlier readout of fewer motor minutes: "Ресурс" forecasts by the rate
     // since it, which is higher here, and the fleet's row must say what "Ресурс" says of the
     // latest readout, field for field.

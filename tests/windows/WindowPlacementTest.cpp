@@ -67,9 +67,9 @@ const Opening kWindows[] = {
     {"Ресурс парка",
      [](OstrevikProgram &p) {
          p.archiveAction->trigger();
-         QTRY_VERIFY(
-             p.archiveWindow.findChild<QTableWidget *>(QStringLiteral("cranesGrid"))->rowCount() >=
-             1);
+         QTRY_VERIFY(p.archiveWindow.findChild<QTableView *>(QStringLiteral("cranesGrid"))
+                         ->model()
+                         ->rowCount() >= 1);
          p.archiveWindow.findChild<QAction *>(QStringLiteral("fleetAction"))->trigger();
      },
      [](OstrevikProgram &p) -> QWidget * { return &p.fleetWindow; }},

@@ -289,7 +289,8 @@ void WindowTextFitTest::measureWindows(const std::optional<QFont> &font, QString
         archive.setFont(*font);
     archive.showArchive();
     QVERIFY(QTest::qWaitForWindowExposed(&archive));
-    QTRY_VERIFY(archive.findChild<QTableWidget *>(QStringLiteral("cranesGrid"))->rowCount() >= 1);
+    QTRY_VERIFY(
+        archive.findChild<QTableView *>(QStringLiteral("cranesGrid"))->model()->rowCount() >= 1);
     cut << CutTexts(archive);
     // "Ресурс парка" beside it, in the archive window's font, with that crane's row.
     archive.findChild<QAction *>(QStringLiteral("fleetAction"))->trigger();
