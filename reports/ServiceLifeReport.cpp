@@ -156,9 +156,11 @@ void AppendFigures(ReportDocument &document, const std::vector<ostrevik::Summary
     }
 }
 
-void AppendConclusion(ReportDocument &document, const ostrevik::ServiceLifeAssessment &a)
+void AppendConclusion(ReportDocument &document, const ostrevik::CraneAssessment &crane)
 {
+    const ostrevik::ServiceLifeAssessment &a = crane.assessment;
     document.appendLine("Заключение:");
+    AppendText(document, ostrevik::StateSentence(crane));
     for (const std::string &sentence : ostrevik::ConclusionSentences(a))
         AppendText(document, sentence);
 }
@@ -190,7 +192,7 @@ void AppendServiceLifeBody(ReportDocument &document, const ServiceLifeReportInpu
     document.appendEmptyLines(1);
     AppendFigures(document, ostrevik::ServiceLifeRows(input.crane.assessment, separator));
     document.appendEmptyLines(1);
-    AppendConclusion(document, input.crane.assessment);
+    AppendConclusion(document, input.crane);
 }
 
 void WriteServiceLifeReport(ReportDocument &document, const ReportTexts &texts,

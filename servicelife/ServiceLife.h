@@ -118,6 +118,9 @@ struct ServiceLifeAssessment {
     // The day of the earlier readout the second rates count from; empty without one.
     std::optional<std::chrono::year_month_day> earlier;
     CalendarDue calendar;
+    // Why the dates give no shares: an installation month that is not a date, a readout
+    // before it, a crane made after it; empty when they are sound.
+    std::string noAssessment;
     // What the user has still to give, one sentence each.
     std::vector<std::string> missing;
 

@@ -24,7 +24,7 @@ inline void FillFleet(KeyArchive &archive, int cranes)
         QString(), QStringLiteral("crane=A5;winch1=M5;winch2=M4"),
         QStringLiteral("crane=C3/Q2;winch1=T3/L2;winch2="),
         QStringLiteral("crane=A4;winch1=M3;winch2=M3;made=2012-02-29;kind=tower"),
-        QStringLiteral("crane=60000;winch1=400;winch2=800;capacity=1200")};
+        QStringLiteral("crane=2000;winch1=400;winch2=800;capacity=12000")};
     for (int i = 0; i < cranes; ++i) {
         ostrevik::KeyImage key = histories[static_cast<std::size_t>(i % kHistories)];
         const int limiter = 1000 + i;
