@@ -118,6 +118,9 @@ void AppendInputs(ReportDocument &document, const ServiceLifeReportInput &input,
                   {"", cells(input.crane.inputs.design.mechanism[0], DesignSubject::Mechanism),
                    cells(input.crane.inputs.design.mechanism[1], DesignSubject::Mechanism)});
     AppendLabelled(document, "Время считывания по часам ограничителя:", summary.readingTimeText);
+    const std::optional<std::chrono::year_month_day> &earlier = input.crane.assessment.earlier;
+    AppendLabelled(document, "Расход с прошлого считывания от:",
+                   earlier ? ostrevik::IsoDateText(*earlier) : "нет прошлого считывания");
     AppendText(document, "Проектные данные: " + input.designOrigin);
 }
 

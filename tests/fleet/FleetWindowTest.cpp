@@ -312,6 +312,27 @@ private slots:
         QVERIFY(program->messages.messages.empty());
     }
 
+    // The limiter is an unsigned 16-bit number: those above 32767 sort after the smaller ones.
+    void limiterSortsAsAnUnsignedNumber()
+    {
+        ArchiveRecorder &recorder = program->program.recorder;
+        for (const std::uint16_t limiter : {64713, 838, 35718}) {
+            ostrevik::testing::ImageBuilder b;
+            b.u16(7, limiter).u16(9, 2104).hoursMinutes(51, 100, 0).blockCount(1);
+            recorder.keep(b.image(), ReadoutOrigin::File, QStringLiteral("/k/%1.512").arg(limiter));
+        }
+        program->program.archiveWindow.findChild<QAction *>(QStringLiteral("fleetAction"))
+            ->trigger();
+        QTRY_COMPARE(fleet->shown().rowCount(), 3);
+        Child<QTableView>(*fleet, "fleetTable")
+            ->sortByColumn(ostrevik::kFleetLimiter, Qt::AscendingOrder);
+        QStringList order;
+        for (int r = 0; r < 3; ++r)
+            order << Shown(fleet->shown(), r, ostrevik::kFleetLimiter);
+        QCOMPARE(order, (QStringList{QStringLiteral("838"), QStringLiteral("35718"),
+                                     QStringLiteral("64713")}));
+    }
+
     void opensTheCranesLatestReadoutInTheMainWindow()
     {
         const auto key = [](std::uint16_t limiter, std::uint16_t motorHours) {
