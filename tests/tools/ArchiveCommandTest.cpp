@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -92,6 +93,30 @@ std::vector<std::string> Tail(std::vector<std::string> front, const std::vector<
 {
     front.insert(front.end(), back.begin(), back.end());
     return front;
+}
+
+// "life" with the archive takes the readout date as "Ресурс" does for a key file: the day
+// the same bytes came into the archive; a key the archive never held is read today.
+TEST_F(ArchiveCommandTest, LifeTakesTheReadoutDateFromTheArchive)
+{
+    const fs::path kept = sample("partial", 21);
+    ASSERT_EQ(archive({"import", kept.string()}).exitCode, 0);
+    const fs::path other = sample("partial", 22);
+    const std::time_t now = std::time(nullptr);
+    char today[11];
+    std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
+    const auto readoutLine = [&](const fs::path &key) {
+        const ToolResult r =
+            dump({"life", key.string(), "--crane-group", "A5", "--archive", address()});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return SplitLines(r.out).at(3);
+    };
+    EXPECT_EQ(readoutLine(kept),
+              "Дата считывания:\t" + std::string(today) + ", по дате в архиве\t");
+    EXPECT_EQ(readoutLine(other), "Дата считывания:\t" + std::string(today) + ", сегодня\t");
+    const ToolResult typed =
+        dump({"life", kept.string(), "--as-of", "2030-01-01", "--archive", address()});
+    EXPECT_EQ(SplitLines(typed.out).at(3), "Дата считывания:\t2030-01-01\t");
 }
 
 TEST_F(ArchiveCommandTest, FolderImportsAndEveryReadoutCanBeListedShownAndExported)
