@@ -750,6 +750,11 @@ TEST(DesignText, PriorDutyAndCalendarReadBackAndOlderLinesStillRead)
     exact.prior = {0, {0, 7}, 100};
     EXPECT_EQ(FormatDesignClassification(exact), "crane=;winch1=;winch2=;prior=0/0/7;f1=1.00");
     EXPECT_EQ(ParseDesignClassification("crane=;winch1=;winch2=;prior=0/0/7;f1=1.00"), exact);
+    // A line written by hand without f1 counts the duty at 1.00, as the dump tool's --prior
+    // alone does.
+    EXPECT_EQ(ParseDesignClassification("crane=;winch1=;winch2=;prior=0/0/7"), exact);
+    exact.kind = CraneKind::Tower;
+    EXPECT_EQ(ParseDesignClassification("crane=;winch1=;winch2=;prior=0/0/7;kind=tower"), exact);
 
     // A line kept before these parts existed reads as the crane without them.
     const std::optional<DesignClassification> older =
@@ -761,7 +766,6 @@ TEST(DesignText, PriorDutyAndCalendarReadBackAndOlderLinesStillRead)
     EXPECT_EQ(older->manufactured, std::nullopt);
 
     for (const char *bad : {
-             "crane=A5;winch1=;winch2=;prior=100/0/0",              // no f1
              "crane=A5;winch1=;winch2=;f1=1.20",                    // f1 without duty
              "crane=A5;winch1=;winch2=;prior=100/0/0;f1=0.99",      // below 1.0
              "crane=A5;winch1=;winch2=;prior=100/0/0;f1=1.51",      // above 1.5
