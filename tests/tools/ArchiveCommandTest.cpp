@@ -119,6 +119,43 @@ TEST_F(ArchiveCommandTest, LifeTakesTheReadoutDateFromTheArchive)
     EXPECT_EQ(SplitLines(typed.out).at(3), "Дата считывания:\t2030-01-01\t");
 }
 
+// A design set by script is kept, logged and assessed by the fleet as "life" assesses it.
+TEST_F(ArchiveCommandTest, DesignSetByScriptIsLoggedAndTheFleetAssessesWithIt)
+{
+    ImageBuilder b;
+    b.u16(7, 12345).u16(9, 2001).u16(21, 1000).u16(51, 3000);
+    b.cycles(1, {0, 0, 0, 25000, 0}).loadTime(1, 4, 1000, 0);
+    const fs::path key = WriteTempFile("design.512", b.image().bytes().data(), 65536);
+    ASSERT_EQ(archive({"import", key.string()}).exitCode, 0);
+    const std::vector<std::string> design = {
+        "--crane-group", "A5",     "--winch1-hours", "2000",   "--prior",
+        "1000/0/0",      "--made", "2019-05-01",     "--kind", "tower"};
+    const ToolResult set = archive(Tail({"design", "12345", "2020-01"}, design));
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const ToolResult log = archive({"log"});
+    EXPECT_NE(log.out.find("crane=A5;winch1=2000;winch2=;prior=1000/0/0;f1=1.00;made=2019-05-01;"
+                           "kind=tower"),
+              std::string::npos)
+        << log.out;
+
+    const ToolResult fleet = archive({"fleet"});
+    ASSERT_EQ(fleet.exitCode, 0) << fleet.err;
+    std::vector<std::string> row;
+    for (const std::string &line : SplitLines(fleet.out)) {
+        if (line.starts_with("12345\t"))
+            row = SplitTabs(line);
+    }
+    ASSERT_GT(row.size(), 6u) << fleet.out;
+    const ToolResult life = dump(Tail({"life", key.string(), "--archive", address()}, design));
+    ASSERT_EQ(life.exitCode, 0) << life.err;
+    const std::vector<std::string> lines = SplitLines(life.out);
+    EXPECT_EQ(lines.at(19), "Использовано ресурса крана, %:\t" + row[5] + "\t");
+    EXPECT_FALSE(row[5].empty());
+
+    EXPECT_EQ(archive(Tail({"design", "12345"}, design)).exitCode, 2);
+    EXPECT_EQ(archive({"design", "12345", "2020-01", "--crane-group", "A9"}).exitCode, 2);
+}
+
 TEST_F(ArchiveCommandTest, FolderImportsAndEveryReadoutCanBeListedShownAndExported)
 {
     const fs::path first = sample("partial", 11);

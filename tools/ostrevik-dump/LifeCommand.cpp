@@ -16,6 +16,7 @@
 #ifdef OSTREVIK_DUMP_QT
 #include "ArchiveAccess.h"
 #include "ArchiveKeptReadouts.h"
+#include "QtCommandApplication.h"
 #endif
 
 namespace ostrevik::dump
@@ -126,6 +127,28 @@ void TakeCraneRecord(const CommandArguments &args, DesignClassification &design)
         design.kind = *kind;
 }
 
+} // namespace
+
+DesignClassification DesignOfOptions(const CommandArguments &args)
+{
+    DesignClassification design;
+    design.crane = ChoiceOf(args, kDesignOptions[0]);
+    design.mechanism = {ChoiceOf(args, kDesignOptions[1]), ChoiceOf(args, kDesignOptions[2])};
+    if (const std::optional<std::string> capacity = args.option("--crane-capacity")) {
+        const std::optional<std::uint32_t> value = ParseCraneCapacity(*capacity);
+        if (!value)
+            throw CommandError::usage("--crane-capacity takes a whole number from 1 to " +
+                                      std::to_string(kMaxCraneCapacity) + ", not \"" + *capacity +
+                                      "\"");
+        design.craneCapacity = *value;
+    }
+    TakeCraneRecord(args, design);
+    return design;
+}
+
+namespace
+{
+
 // The readout date and the earlier readout as "Ресурс" takes them for a key file: the day
 // the same bytes first came into the archive given with --archive, and the crane's latest
 // readout there with fewer motor minutes; without an archive, today and none.
@@ -135,6 +158,7 @@ void TakeArchivedReadouts([[maybe_unused]] const CommandArguments &args, const K
     std::optional<std::chrono::year_month_day> firstKept;
 #ifdef OSTREVIK_DUMP_QT
     if (const std::optional<std::string> address = args.option("--archive")) {
+        const QtCommandApplication app(QtCommandApplication::Use::Data);
         const std::unique_ptr<KeyArchive> archive = OpenArchive(address);
         ArchiveStep([&] {
             firstKept = FirstKeptDay(*archive, image);
@@ -179,18 +203,7 @@ void RunLife(const std::vector<std::string> &arguments, std::ostream &out)
     const std::string format = args.option("--format").value_or("text");
     if (format != "text" && format != "csv")
         throw CommandError::usage("--format is text or csv, not \"" + format + "\"");
-    DesignClassification design;
-    design.crane = ChoiceOf(args, kDesignOptions[0]);
-    design.mechanism = {ChoiceOf(args, kDesignOptions[1]), ChoiceOf(args, kDesignOptions[2])};
-    if (const std::optional<std::string> capacity = args.option("--crane-capacity")) {
-        const std::optional<std::uint32_t> value = ParseCraneCapacity(*capacity);
-        if (!value)
-            throw CommandError::usage("--crane-capacity takes a whole number from 1 to " +
-                                      std::to_string(kMaxCraneCapacity) + ", not \"" + *capacity +
-                                      "\"");
-        design.craneCapacity = *value;
-    }
-    TakeCraneRecord(args, design);
+    const DesignClassification design = DesignOfOptions(args);
     const std::optional<std::string> asOf = args.option("--as-of");
     const std::optional<std::chrono::year_month_day> asOfDay =
         asOf ? std::optional(AsOfDate(*asOf)) : std::nullopt;
