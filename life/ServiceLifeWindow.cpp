@@ -442,7 +442,10 @@ void ServiceLifeWindow::refresh()
     for (int w = 0; w < 2; ++w)
         ShowShare(*m_winchBars[w], a.mechanism[w], separator);
     ShowNote(*m_missingLabel, Text(ostrevik::MissingText(a)));
-    ShowNote(*m_exhaustedLabel, Text(ostrevik::ExhaustedText(m_assessment)));
+    std::string alert;
+    for (const std::string &sentence : ostrevik::ReadoutChangeSentences(m_assessment))
+        alert += sentence + " ";
+    ShowNote(*m_exhaustedLabel, Text(alert + ostrevik::ExhaustedText(m_assessment)).trimmed());
 }
 
 void ServiceLifeWindow::showEvent(QShowEvent *event)

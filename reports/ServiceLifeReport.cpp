@@ -163,6 +163,8 @@ void AppendConclusion(ReportDocument &document, const ostrevik::CraneAssessment 
 {
     const ostrevik::ServiceLifeAssessment &a = crane.assessment;
     document.appendLine("Заключение:");
+    for (const std::string &sentence : ostrevik::ReadoutChangeSentences(crane))
+        AppendText(document, sentence);
     AppendText(document, ostrevik::StateSentence(crane));
     for (const std::string &sentence : ostrevik::ConclusionSentences(a))
         AppendText(document, sentence);

@@ -1,5 +1,6 @@
 #include "CraneAssessment.h"
 
+#include "ReadoutChanges.h"
 #include "ServiceLifeTable.h"
 
 #include <set>
@@ -86,6 +87,8 @@ CraneAssessment AssessCrane(const CraneLifeInputs &inputs)
     }
     c.shareExhausted = worst == LifeMark::Exhausted;
     c.state = StateOf(c, worst, anyDesign, shortRecord);
+    if (inputs.summary && inputs.earlier)
+        c.readoutNotes = ReadoutChangeNotes(inputs.earlier->summary, *inputs.summary);
     return c;
 }
 
@@ -177,6 +180,14 @@ std::string ExhaustedText(const CraneAssessment &crane)
     }
 }
 
+std::vector<std::string> ReadoutChangeSentences(const CraneAssessment &crane)
+{
+    std::vector<std::string> sentences;
+    for (const std::string &note : crane.readoutNotes)
+        sentences.push_back("Внимание: " + note + ".");
+    return sentences;
+}
+
 std::string StateSentence(const CraneAssessment &crane)
 {
     std::string text = "Состояние: " + FleetStateText(crane.state);
@@ -196,6 +207,8 @@ std::vector<std::string> CraneNotes(const CraneAssessment &crane)
     };
     if (!crane.inputs.summary)
         return notes;
+    for (const std::string &note : crane.readoutNotes)
+        add(note);
     add(a.noAssessment);
     if (a.crane.figure.designTenths && !a.crane.figure.shareTenths)
         add(a.crane.figure.noForecast);

@@ -240,10 +240,11 @@ TEST_P(ArchiveCommandFailureTest, EndsWithItsExitCode)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiveCommandFailureTest,
     ::testing::Values(
-        FailureCase{"no_verb",
-                    {},
-                    2,
-                    "import, list, show, export, verify, log, remove-crane or fleet is needed"},
+        FailureCase{
+            "no_verb",
+            {},
+            2,
+            "import, list, show, export, verify, log, remove-crane, design or fleet is needed"},
         FailureCase{"unknown_verb", {"burn"}, 2, "unknown archive command burn"},
         FailureCase{"unknown_option", {"list", "--all", "x"}, 2, "unknown option --all"},
         FailureCase{"list_with_file", {"list", "x"}, 2, "list takes no file"},
