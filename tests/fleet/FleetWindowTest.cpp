@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -253,12 +254,12 @@ private slots:
 
     // A crane with an earlier readout of fewer motor minutes: "Ресурс" forecasts by the rate
     // since it, which is higher here, and the fleet's row must say what "Ресурс" says of the
-    // latest readout, field for field.
+    // latest readout, field for field, the maximum capacity set anew in between included.
     void rowIsTheLifeWindowsAssessmentOfACraneWithAnEarlierReadout()
     {
         const auto key = [](std::uint16_t motorHours, std::uint16_t cycles) {
             ostrevik::testing::ImageBuilder b;
-            b.u16(7, 77).u16(9, 312).u16(21, 1000).u16(51, motorHours);
+            b.u16(7, 77).u16(9, 312).u16(21, 1000).u16(23, cycles / 2).u16(51, motorHours);
             b.cycles(1, {0, 0, 0, cycles, 0}).loadTime(1, 4, cycles / 100, 0);
             return b.image();
         };
@@ -301,6 +302,17 @@ private slots:
         QCOMPARE(row.calendarDue, shown.calendarDue);
         QCOMPARE(row.shareExhausted, shown.shareExhausted);
         QCOMPARE(row.state, shown.state);
+        const std::vector<std::string> changed = {
+            "юстировка изменена с прошлого считывания: TM_G_MAX 500 → 1000 (лебёдка 1)"};
+        QVERIFY(shown.readoutNotes == changed);
+        QVERIFY(row.readoutNotes == changed);
+        QVERIFY(Shown(fleet->shown(),
+                      fleet->shown().mapFromSource(fleet->model().index(r, 0)).row(),
+                      ostrevik::kFleetNotes)
+                    .startsWith(QString::fromStdString(changed[0])));
+        QVERIFY(Child<QLabel>(life, "exhaustedLabel")
+                    ->text()
+                    .startsWith(QString::fromStdString("Внимание: " + changed[0] + ".")));
         // Taken from the same readouts: the inputs but the summary's texts, which the archive
         // does not keep.
         QCOMPARE(row.inputs.limiterId, shown.inputs.limiterId);

@@ -1,5 +1,6 @@
 #include "FleetAssessment.h"
 #include "LifeInputsText.h"
+#include "ReadoutChanges.h"
 #include "ServiceLifeTable.h"
 
 #include "ImageBuilder.h"
@@ -266,6 +267,54 @@ TEST(FleetRowTexts, NotesNameTheDatesTheCapacityAndTheCalendarRule)
         EXPECT_EQ(texts[ostrevik::kFleetState], c.state) << c.name;
         EXPECT_EQ(texts[ostrevik::kFleetNotes], c.notes) << c.name;
     }
+}
+
+// A limiter set anew between two readouts of a crane, and one reset, are told first; the
+// kept line carries the calibrations, and a line kept before them reads without them.
+TEST(ReadoutChanges, CalibrationChangedAndCountersGoneDownAreNotedAndKept)
+{
+    const auto key = [](std::uint16_t nominal, std::uint16_t zero, std::uint16_t cycles) {
+        ImageBuilder b;
+        b.u16(7, 42).u16(9, 2001).u16(21, nominal).u16(11, zero).u16(51, 60000);
+        b.cycles(1, {0, 0, 0, cycles, 0});
+        return ostrevik::BuildSummary(b.image(), ".");
+    };
+    const std::string changed = "юстировка изменена с прошлого считывания: ";
+    const std::string reset =
+        "счётчик уменьшился с прошлого считывания: ограничитель сброшен или заменён";
+    const struct {
+        const char *name;
+        ostrevik::LongTermSummary earlier, later;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"unchanged", key(10000, 5, 100), key(10000, 5, 200), {}},
+        {"nominal raised",
+         key(10000, 5, 100),
+         key(12000, 5, 200),
+         {changed + "TM_G_NOM 10000 → 12000 (лебёдка 1)"}},
+        {"zero moved and nominal raised",
+         key(10000, 5, 100),
+         key(12000, 9, 200),
+         {changed + "TM_T_NULL 5 → 9 (лебёдка 1), TM_G_NOM 10000 → 12000 (лебёдка 1)"}},
+        {"reset", key(10000, 5, 300), key(10000, 5, 200), {reset}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ostrevik::ReadoutChangeNotes(c.earlier, c.later), c.notes) << c.name;
+        // The same from the lines the archive keeps.
+        const auto earlier = ostrevik::ParseLifeInputs(ostrevik::FormatLifeInputs(c.earlier));
+        const auto later = ostrevik::ParseLifeInputs(ostrevik::FormatLifeInputs(c.later));
+        ASSERT_TRUE(earlier && later) << c.name;
+        EXPECT_EQ(ostrevik::ReadoutChangeNotes(*earlier, *later), c.notes) << c.name;
+    }
+    // A line kept before the calibrations: its 18 last numbers missing, it reads without them,
+    // and nothing is said of a change it cannot show.
+    std::string line = ostrevik::FormatLifeInputs(key(10000, 5, 100));
+    for (int i = 0; i < 18; ++i)
+        line.erase(line.rfind(' '));
+    const auto older = ostrevik::ParseLifeInputs(line);
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->winch[0].Calibration, std::nullopt);
+    EXPECT_TRUE(ostrevik::CalibrationChanges(*older, key(12000, 5, 200)).empty());
 }
 
 } // namespace

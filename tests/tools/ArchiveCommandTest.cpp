@@ -557,6 +557,16 @@ TEST_F(ArchiveCommandTest, CompareTakesFilesOrArchivedReadoutsAlike)
         SplitLines(dump({"compare", b.string(), a.string()}).out);
     EXPECT_EQ(backwards.at(0), "Добавлено циклов Q1:\tсброс: 25 → 10\t+0");
 
+    // A limiter set anew in between: its changed values first, each under its winch.
+    ImageBuilder recalibrated = later;
+    recalibrated.u16(21, 12000).u16(29, 7);
+    const fs::path c = WriteTempFile("compare-c.512", recalibrated.image().bytes().data(), 65536);
+    const std::vector<std::string> calibrated =
+        SplitLines(dump({"compare", a.string(), c.string()}).out);
+    EXPECT_EQ(calibrated.at(0), "Юстировка TM_T_NULL:\tбез изменений\t1000 → 7");
+    EXPECT_EQ(calibrated.at(1), "Юстировка TM_G_NOM:\t1000 → 12000\tбез изменений");
+    EXPECT_EQ(calibrated.at(2), "Добавлено циклов Q1:\t+15\t+0");
+
     fs::copy_file(a, keys() / "a.512");
     fs::copy_file(b, keys() / "b.512");
     ASSERT_EQ(archive({"import", keys().string()}).exitCode, 0);
