@@ -116,7 +116,7 @@ std::string UnsoundDates(const ServiceLifeAssessment &a, std::uint16_t installDa
     if (sys_days{a.readout} < sys_days{*a.installed})
         return "дата считывания раньше даты установки";
     if (design.manufactured && sys_days{*design.manufactured} > sys_days{*a.rateFrom})
-        return "дата изготовления крана позже даты установки";
+        return kMadeAfterInstallation;
     return {};
 }
 
@@ -320,6 +320,8 @@ FigureCounts CraneCounts(const LongTermSummary &summary, const DesignClassificat
         }
         // A crane lifts no less than any of its winches: a smaller typed capacity is a typing
         // error whose cube would multiply the share many times over.
+        crane.capacityBelowWinch =
+            crane.capacityBelowWinch || (crane.capacityGiven && c.capacity > crane.capacity);
         if (crane.capacityGiven && c.capacity > crane.capacity && counts.refused.empty())
             counts.refused =
                 "грузоподъёмность крана меньше грузоподъёмности лебёдки " + std::to_string(w + 1);

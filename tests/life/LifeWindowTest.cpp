@@ -120,6 +120,7 @@ private slots:
     void readoutDateComesFromTheReadoutAndSaysWhence();
     void earlierArchivedReadoutGivesTheSecondRate();
     void priorDutyAndCalendarAreKeptWithTheCrane();
+    void refusedDatesAndCapacityAreMarkedWhereTyped();
 };
 
 void LifeWindowTest::figuresEqualTheDumpsForEverySampleKey_data()
@@ -635,6 +636,36 @@ void LifeWindowTest::priorDutyAndCalendarAreKeptWithTheCrane()
     QVERIFY(report.contains(u"Состояние: нужна специальная оценка."_qs));
     QVERIFY(report.contains(u"По сроку службы специальная оценка была нужна до 2013-12-10. "
                             "Перед дальнейшей работой нужна специальная оценка"_qs));
+}
+
+// A crane made after its limiter was installed, and a crane capacity below its winch's, give
+// no share: the field is marked with the reason, and the state says "нет оценки" or nothing.
+void LifeWindowTest::refusedDatesAndCapacityAreMarkedWhereTyped()
+{
+    LifeFixture f;
+    f.loadShown(CraneKey(9, 312, 1000));
+    Child<QDateEdit>(f.life, "readoutDate")->setDate(QDate(2013, 12, 1));
+    f.choose(*Child<DesignEditor>(f.life, "craneDesign"), 1);
+    QDateEdit *const made = Child<QDateEdit>(f.life, "madeDate");
+    QSpinBox *const capacity = Child<QSpinBox>(f.life, "craneCapacity");
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"12,5"_qs);
+    made->setDate(QDate(2004, 1, 1));
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), QString());
+    QVERIFY(!made->styleSheet().isEmpty());
+    QCOMPARE(made->toolTip(), u"дата изготовления крана позже даты установки"_qs);
+    QCOMPARE(Child<QLabel>(f.life, "exhaustedLabel")->text(),
+             u"Нет оценки: дата изготовления крана позже даты установки."_qs);
+    made->setDate(QDate(2003, 12, 31));
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"12,5"_qs);
+    QVERIFY(made->styleSheet().isEmpty());
+
+    capacity->setValue(999);
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), QString());
+    QVERIFY(!capacity->styleSheet().isEmpty());
+    QCOMPARE(capacity->toolTip(), u"грузоподъёмность крана меньше грузоподъёмности лебёдки 1"_qs);
+    capacity->setValue(1000);
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"12,5"_qs);
+    QVERIFY(capacity->styleSheet().isEmpty());
 }
 
 QTEST_MAIN(LifeWindowTest)
