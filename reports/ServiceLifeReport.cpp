@@ -143,8 +143,12 @@ void AppendDuty(ReportDocument &document, const ostrevik::LongTermSummary &summa
 
 void AppendFigures(ReportDocument &document, const std::vector<ostrevik::SummaryRow> &rows)
 {
+    // The crane's block on one page: E, E_d, the share and the state read together.
+    document.setKeepWithNext(true);
     document.appendLine("Кран (металлоконструкция), обе лебёдки вместе:");
     for (std::size_t r = 0; r < ostrevik::kLifeCraneRows; ++r) {
+        if (r + 1 == ostrevik::kLifeCraneRows)
+            document.setKeepWithNext(false);
         if (ostrevik::IsWinchCraneRow(r))
             AppendWinches(document, rows[r]);
         else
