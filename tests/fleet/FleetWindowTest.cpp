@@ -243,6 +243,18 @@ private slots:
         }
         Child<QComboBox>(*fleet, "stateBox")->setCurrentIndex(0);
         QCOMPARE(shown.rowCount(), 200);
+        // The generated fleet holds the states that are no share's: each says why in its notes.
+        for (const ostrevik::FleetState state :
+             {ostrevik::FleetState::SpecialAssessment, ostrevik::FleetState::NoAssessment}) {
+            int held = 0;
+            for (int r = 0; r < model.rowCount(); ++r) {
+                if (model.fleetRow(r).state != state)
+                    continue;
+                ++held;
+                QVERIFY(!Shown(model, r, ostrevik::kFleetNotes).isEmpty());
+            }
+            QVERIFY(held > 0);
+        }
         // "Объект 3" of every tenth crane, in any case.
         Child<QLineEdit>(*fleet, "filterEdit")->setText(QStringLiteral("объект 3"));
         QCOMPARE(shown.rowCount(), 20);
