@@ -80,6 +80,12 @@ ReadoutComparison CompareReadouts(const KeyImage &earlier, const KeyImage &later
         Change(earlier.MotorHours().totalMinutes(), later.MotorHours().totalMinutes());
     result.overloadBetween =
         earlier.OverloadMotorHour().totalMinutes() != later.OverloadMotorHour().totalMinutes();
+    for (int winch = 1; winch <= 2; ++winch) {
+        result.earlierCalibration[static_cast<std::size_t>(winch - 1)] =
+            ReadCalibration(earlier, winch);
+        result.laterCalibration[static_cast<std::size_t>(winch - 1)] =
+            ReadCalibration(later, winch);
+    }
 
     const KeyImage earlierRecords = UnrollRing(earlier);
     const KeyImage laterRecords = UnrollRing(later);
@@ -98,6 +104,20 @@ ReadoutComparison CompareReadouts(const KeyImage &earlier, const KeyImage &later
 std::vector<ComparisonRow> ComparisonRows(const ReadoutComparison &c)
 {
     std::vector<ComparisonRow> rows;
+    for (std::size_t i = 0; i < kCalibrationValues; ++i) {
+        std::array<std::string, 2> texts;
+        bool changed = false;
+        for (std::size_t w = 0; w < 2; ++w) {
+            const std::uint16_t before = c.earlierCalibration[w].values[i];
+            const std::uint16_t after = c.laterCalibration[w].values[i];
+            changed = changed || before != after;
+            texts[w] = before == after ? "без изменений"
+                                       : std::to_string(before) + " → " + std::to_string(after);
+        }
+        if (changed)
+            rows.push_back({std::string("Юстировка ") + WinchCalibration::names()[i] + ":",
+                            texts[0], texts[1]});
+    }
     for (int band = 0; band < kBandCount; ++band) {
         const std::string q = std::string("Q") += std::to_string(band + 1);
         rows.push_back({"Добавлено циклов " + q + ":", ChangeText(c.cycles[0][band], false),

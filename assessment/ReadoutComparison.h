@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyImage.h"
+#include "WinchCalibration.h"
 
 #include <array>
 #include <cstdint>
@@ -34,6 +35,10 @@ struct ReadoutComparison {
     int firstNewRecord = -1; // index in the later readout's recording order
     std::string firstNewDate;
     std::string lastNewDate;
+    // Each winch's calibration in both readouts, [winch − 1]: a value changed in between
+    // was set anew on the limiter.
+    std::array<WinchCalibration, 2> earlierCalibration{};
+    std::array<WinchCalibration, 2> laterCalibration{};
 };
 
 // `earlier` and `later` are the bytes as read (a full ring is put in recording order here).
@@ -50,7 +55,9 @@ struct ComparisonRow {
     std::string winch2; // empty where the row has no winch-2 value
 };
 
-// The comparison in lines: cycles and load time added per band and winch, motor hours
+// The comparison in lines: first every calibration value that changed ("Юстировка TM_G_NOM:",
+// "10000 → 12000" under its winch, "без изменений" under the other), then cycles and load
+// time added per band and winch, motor hours
 // added, the overload, the new records. An added count is "+N", a duration "+HHHHH:MM";
 // a counter that went back reads "сброс: A → B" with both values.
 std::vector<ComparisonRow> ComparisonRows(const ReadoutComparison &comparison);

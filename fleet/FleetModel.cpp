@@ -39,7 +39,8 @@ QVariant FleetModel::sortKey(std::size_t r, int column) const
     };
     switch (column) {
     case ostrevik::kFleetLimiter:
-        return (int{row.crane.limiterId} << 16) | row.crane.installDate;
+        // The limiter is an unsigned 16-bit number: the key is wide enough for both fields.
+        return (qlonglong{row.crane.limiterId} << 16) | row.crane.installDate;
     case ostrevik::kFleetInstalled:
         return int{row.crane.installDate};
     case ostrevik::kFleetCraneShare:

@@ -30,9 +30,11 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-constexpr std::array kStates = {ostrevik::FleetState::Within, ostrevik::FleetState::Warning,
-                                ostrevik::FleetState::Exhausted, ostrevik::FleetState::NoDesign,
-                                ostrevik::FleetState::LittleData};
+constexpr std::array kStates = {
+    ostrevik::FleetState::Within,      ostrevik::FleetState::Warning,
+    ostrevik::FleetState::Exhausted,   ostrevik::FleetState::NoDesign,
+    ostrevik::FleetState::LittleData,  ostrevik::FleetState::SpecialAssessment,
+    ostrevik::FleetState::NoAssessment};
 
 } // namespace
 

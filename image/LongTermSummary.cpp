@@ -61,6 +61,7 @@ WinchSummary SummariseWinch(const KeyImage &image, int winch, std::string_view s
     const WinchCalibration calibration = ReadCalibration(image, winch);
     s.reevingText = std::to_string(calibration.TM_KR_PLSPST());
     s.NominalCapacity = calibration.TM_G_NOM();
+    s.Calibration = calibration.values;
     s.capacityText = std::to_string(s.NominalCapacity);
     return s;
 }

@@ -20,6 +20,9 @@ struct WinchSummary {
     std::uint32_t TotalLoadMinutes = 0;
     std::optional<float> Km;           // none without load time
     std::uint16_t NominalCapacity = 0; // TM_G_NOM
+    // The winch's nine calibration values, in the order of the calibration window; none when
+    // read from a kept line written before they were kept.
+    std::optional<std::array<std::uint16_t, 9>> Calibration;
 
     std::array<std::string, kBandCount> cycleTexts;
     std::string totalCyclesText;

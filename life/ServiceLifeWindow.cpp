@@ -442,7 +442,17 @@ void ServiceLifeWindow::refresh()
     for (int w = 0; w < 2; ++w)
         ShowShare(*m_winchBars[w], a.mechanism[w], separator);
     ShowNote(*m_missingLabel, Text(ostrevik::MissingText(a)));
-    ShowNote(*m_exhaustedLabel, Text(ostrevik::ExhaustedText(m_assessment)));
+    // A refused value is marked where it was typed, its reason beside the pointer.
+    const auto mark = [](QWidget &field, bool refused, const std::string &reason) {
+        field.setStyleSheet(refused ? QStringLiteral("background: #f4c0c0;") : QString());
+        field.setToolTip(refused ? Text(reason) : QString());
+    };
+    mark(*m_madeDate, a.noAssessment == ostrevik::kMadeAfterInstallation, a.noAssessment);
+    mark(*m_craneCapacity, a.crane.capacityBelowWinch, a.crane.figure.noForecast);
+    std::string alert;
+    for (const std::string &sentence : ostrevik::ReadoutChangeSentences(m_assessment))
+        alert += sentence + " ";
+    ShowNote(*m_exhaustedLabel, Text(alert + ostrevik::ExhaustedText(m_assessment)).trimmed());
 }
 
 void ServiceLifeWindow::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 #include "ArchiveDesignStore.h"
 
+#include "ArchiveKeptReadouts.h"
 #include "ArchiveRecorder.h"
 #include "KeyArchive.h"
 
@@ -56,19 +57,6 @@ void ArchiveDesignStore::save(const ostrevik::CraneIdentity &crane, const std::s
         [this] { m_inArchive = true; }, [this](const QString &) { m_inArchive = false; });
 }
 
-namespace
-{
-
-// The archive keeps UTC; the day is the engineer's, local.
-std::chrono::year_month_day LocalDay(const QDateTime &at)
-{
-    const QDate day = at.toLocalTime().date();
-    return std::chrono::year{day.year()} / std::chrono::month{static_cast<unsigned>(day.month())} /
-           std::chrono::day{static_cast<unsigned>(day.day())};
-}
-
-} // namespace
-
 std::optional<std::chrono::year_month_day>
 ArchiveDesignStore::firstKept(const ostrevik::KeyImage &image)
 {
@@ -78,14 +66,7 @@ ArchiveDesignStore::firstKept(const ostrevik::KeyImage &image)
     if (m_askedDays.insert(hash).second) {
         const ostrevik::CraneIdentity crane{image.LimiterId(), image.InstallDate()};
         m_recorder.run(
-            &m_context,
-            [hash](KeyArchive &archive) -> std::optional<std::chrono::year_month_day> {
-                for (const ArchivedReadout &r : archive.findReadouts(hash)) {
-                    if (r.hash == hash)
-                        return LocalDay(r.archivedAt);
-                }
-                return std::nullopt;
-            },
+            &m_context, [image](KeyArchive &archive) { return FirstKeptDay(archive, image); },
             [this, hash, crane](const std::optional<std::chrono::year_month_day> &day) {
                 m_askedDays.erase(hash);
                 if (!day)
@@ -107,18 +88,8 @@ ArchiveDesignStore::earlierReadout(const ostrevik::CraneIdentity &crane, std::ui
     if (m_askedEarlier.insert(asked).second) {
         m_recorder.run(
             &m_context,
-            [crane, motorMinutes](KeyArchive &archive) -> std::optional<ostrevik::KeptReadout> {
-                // In time order: the last one below the motor minutes is the latest before.
-                const std::vector<ArchivedReadout> readouts =
-                    archive.readouts(crane.limiterId, crane.installDate);
-                for (auto r = readouts.rbegin(); r != readouts.rend(); ++r) {
-                    if (r->motorMinutes >= motorMinutes)
-                        continue;
-                    if (const std::optional<ostrevik::KeyImage> image = archive.image(r->hash))
-                        return ostrevik::KeptReadout{*image, LocalDay(r->archivedAt)};
-                    break;
-                }
-                return std::nullopt;
+            [crane, motorMinutes](KeyArchive &archive) {
+                return EarlierKeptReadout(archive, crane, motorMinutes);
             },
             [this, asked](const std::optional<ostrevik::KeptReadout> &kept) {
                 m_askedEarlier.erase(asked);

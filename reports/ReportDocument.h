@@ -10,6 +10,9 @@ namespace ostrevik
 struct ReportLine {
     std::string text; // UTF-8, may hold tabs
     bool bold = false;
+    // The line stays on the page of the next one: a block of such lines and the line after
+    // it go to the next page together rather than be split.
+    bool keepWithNext = false;
 
     friend bool operator==(const ReportLine &, const ReportLine &) = default;
 };
@@ -25,6 +28,7 @@ class ReportDocument
 public:
     void clear();
     void setBold(bool bold) { m_bold = bold; }
+    void setKeepWithNext(bool keep) { m_keepWithNext = keep; }
     void appendLine(std::string text);
     void appendEmptyLines(int count);
     void setPage(ReportPage page) { m_page = page; }
@@ -35,6 +39,7 @@ public:
 private:
     std::vector<ReportLine> m_lines;
     bool m_bold = false;
+    bool m_keepWithNext = false;
     ReportPage m_page = ReportPage::Unstated;
 };
 

@@ -112,8 +112,6 @@ bool ReportPainter::paint(const ostrevik::ReportDocument &document, QPagedPaintD
     layouts.reserve(document.lines().size());
     std::vector<PageRow> rows;
     rows.reserve(document.lines().size());
-    int page = 0;
-    int row = 0;
     for (const ostrevik::ReportLine &line : document.lines()) {
         auto layout = std::make_unique<QTextLayout>(pageText(QString::fromStdString(line.text)),
                                                     line.bold ? bold : regular, &device);
@@ -125,10 +123,24 @@ bool ReportPainter::paint(const ostrevik::ReportDocument &document, QPagedPaintD
             textLine.setPosition({0, textLine.lineNumber() * rowHeight});
         }
         layout->endLayout();
-        const int count = std::max(1, layout->lineCount());
-        // Page breaks fall between lines; only a line taller than a page goes on over the
-        // next one.
-        if (row > 0 && row + count > rowsPerPage && count <= rowsPerPage) {
+        layouts.push_back(std::move(layout));
+    }
+    const auto rowsOf = [&](std::size_t l) { return std::max(1, layouts[l]->lineCount()); };
+    int page = 0;
+    int row = 0;
+    for (std::size_t l = 0; l < layouts.size(); ++l) {
+        const int count = rowsOf(l);
+        // Page breaks fall between lines, and not within a block kept together (lines kept
+        // with the next, and that next one) that fits a page; only a line taller than a page
+        // goes on over the next one.
+        int block = count;
+        if (l == 0 || !document.lines()[l - 1].keepWithNext) {
+            for (std::size_t k = l; k + 1 < layouts.size() && document.lines()[k].keepWithNext;)
+                block += rowsOf(++k);
+        }
+        if (block > rowsPerPage)
+            block = count;
+        if (row > 0 && row + block > rowsPerPage && block <= rowsPerPage) {
             ++page;
             row = 0;
         }
@@ -137,9 +149,9 @@ bool ReportPainter::paint(const ostrevik::ReportDocument &document, QPagedPaintD
                 ++page;
                 row = 0;
             }
-            rows.push_back({i < layout->lineCount() ? layout.get() : nullptr, i, page, row++});
+            QTextLayout *const layout = layouts[l].get();
+            rows.push_back({i < layout->lineCount() ? layout : nullptr, i, page, row++});
         }
-        layouts.push_back(std::move(layout));
     }
     const int pages = page + 1;
 

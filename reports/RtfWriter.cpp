@@ -141,10 +141,15 @@ std::string RtfWriter::toRtf(const ReportDocument &document)
     // Paragraph marks between the lines only: a mark after the last line would give
     // word processors an empty paragraph more than the report has.
     bool first = true;
+    bool keep = false;
     for (const ReportLine &line : document.lines()) {
         if (!first)
             out += "\\par\r\n";
         first = false;
+        // A paragraph property: \\pard ends it, and no other is set.
+        if (line.keepWithNext != keep)
+            out += line.keepWithNext ? "\\keepn " : "\\pard ";
+        keep = line.keepWithNext;
         out += line.bold ? "\\b " : "\\b0 ";
         out += escapeText(line.text);
     }

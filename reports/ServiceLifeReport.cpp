@@ -118,6 +118,9 @@ void AppendInputs(ReportDocument &document, const ServiceLifeReportInput &input,
                   {"", cells(input.crane.inputs.design.mechanism[0], DesignSubject::Mechanism),
                    cells(input.crane.inputs.design.mechanism[1], DesignSubject::Mechanism)});
     AppendLabelled(document, "Время считывания по часам ограничителя:", summary.readingTimeText);
+    const std::optional<std::chrono::year_month_day> &earlier = input.crane.assessment.earlier;
+    AppendLabelled(document, "Расход с прошлого считывания от:",
+                   earlier ? ostrevik::IsoDateText(*earlier) : "нет прошлого считывания");
     AppendText(document, "Проектные данные: " + input.designOrigin);
 }
 
@@ -140,8 +143,12 @@ void AppendDuty(ReportDocument &document, const ostrevik::LongTermSummary &summa
 
 void AppendFigures(ReportDocument &document, const std::vector<ostrevik::SummaryRow> &rows)
 {
+    // The crane's block on one page: E, E_d, the share and the state read together.
+    document.setKeepWithNext(true);
     document.appendLine("Кран (металлоконструкция), обе лебёдки вместе:");
     for (std::size_t r = 0; r < ostrevik::kLifeCraneRows; ++r) {
+        if (r + 1 == ostrevik::kLifeCraneRows)
+            document.setKeepWithNext(false);
         if (ostrevik::IsWinchCraneRow(r))
             AppendWinches(document, rows[r]);
         else
@@ -156,9 +163,13 @@ void AppendFigures(ReportDocument &document, const std::vector<ostrevik::Summary
     }
 }
 
-void AppendConclusion(ReportDocument &document, const ostrevik::ServiceLifeAssessment &a)
+void AppendConclusion(ReportDocument &document, const ostrevik::CraneAssessment &crane)
 {
+    const ostrevik::ServiceLifeAssessment &a = crane.assessment;
     document.appendLine("Заключение:");
+    for (const std::string &sentence : ostrevik::ReadoutChangeSentences(crane))
+        AppendText(document, sentence);
+    AppendText(document, ostrevik::StateSentence(crane));
     for (const std::string &sentence : ostrevik::ConclusionSentences(a))
         AppendText(document, sentence);
 }
@@ -190,7 +201,7 @@ void AppendServiceLifeBody(ReportDocument &document, const ServiceLifeReportInpu
     document.appendEmptyLines(1);
     AppendFigures(document, ostrevik::ServiceLifeRows(input.crane.assessment, separator));
     document.appendEmptyLines(1);
-    AppendConclusion(document, input.crane.assessment);
+    AppendConclusion(document, input.crane);
 }
 
 void WriteServiceLifeReport(ReportDocument &document, const ReportTexts &texts,

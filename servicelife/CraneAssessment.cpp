@@ -1,5 +1,6 @@
 #include "CraneAssessment.h"
 
+#include "ReadoutChanges.h"
 #include "ServiceLifeTable.h"
 
 #include <set>
@@ -20,12 +21,15 @@ int Severity(LifeMark mark)
 
 FleetState StateOf(const CraneAssessment &c, LifeMark worst, bool anyDesign, bool shortRecord)
 {
-    const bool calendarOver =
-        c.calendarDue && sys_days{*c.calendarDue} <= sys_days{c.inputs.readout};
-    if (worst == LifeMark::Exhausted || calendarOver)
-        return FleetState::Exhausted;
     if (!c.inputs.summary)
         return FleetState::LittleData;
+    if (!c.assessment.noAssessment.empty())
+        return FleetState::NoAssessment;
+    if (worst == LifeMark::Exhausted)
+        return FleetState::Exhausted;
+    // The due day asks for the special assessment whatever the shares: it ends no life.
+    if (c.calendarDue && sys_days{*c.calendarDue} <= sys_days{c.inputs.readout})
+        return FleetState::SpecialAssessment;
     if (!anyDesign)
         return FleetState::NoDesign;
     if (shortRecord || (!c.craneShareTenths && !c.mechanismShareTenths))
@@ -83,6 +87,8 @@ CraneAssessment AssessCrane(const CraneLifeInputs &inputs)
     }
     c.shareExhausted = worst == LifeMark::Exhausted;
     c.state = StateOf(c, worst, anyDesign, shortRecord);
+    if (inputs.summary && inputs.earlier)
+        c.readoutNotes = ReadoutChangeNotes(inputs.earlier->summary, *inputs.summary);
     return c;
 }
 
@@ -159,9 +165,63 @@ std::string MissingText(const ServiceLifeAssessment &assessment)
 
 std::string ExhaustedText(const CraneAssessment &crane)
 {
-    if (!crane.shareExhausted)
+    switch (crane.state) {
+    case FleetState::Exhausted:
+        return "Ресурс исчерпан: перед дальнейшей работой нужна специальная оценка по ISO 12482.";
+    case FleetState::SpecialAssessment:
+        return "Нужна специальная оценка: по сроку службы она была нужна до " +
+               IsoDateText(*crane.calendarDue) +
+               ", перед дальнейшей работой нужна специальная "
+               "оценка по ISO 12482.";
+    case FleetState::NoAssessment:
+        return "Нет оценки: " + crane.assessment.noAssessment + ".";
+    default:
         return {};
-    return "Ресурс исчерпан: перед дальнейшей работой нужна специальная оценка по ISO 12482.";
+    }
+}
+
+std::vector<std::string> ReadoutChangeSentences(const CraneAssessment &crane)
+{
+    std::vector<std::string> sentences;
+    for (const std::string &note : crane.readoutNotes)
+        sentences.push_back("Внимание: " + note + ".");
+    return sentences;
+}
+
+std::string StateSentence(const CraneAssessment &crane)
+{
+    std::string text = "Состояние: " + FleetStateText(crane.state);
+    if (crane.state == FleetState::NoAssessment)
+        text += ", " + crane.assessment.noAssessment;
+    return text + ".";
+}
+
+std::vector<std::string> CraneNotes(const CraneAssessment &crane)
+{
+    const ServiceLifeAssessment &a = crane.assessment;
+    std::vector<std::string> notes;
+    std::set<std::string> said;
+    const auto add = [&](const std::string &note) {
+        if (!note.empty() && said.insert(note).second)
+            notes.push_back(note);
+    };
+    if (!crane.inputs.summary)
+        return notes;
+    for (const std::string &note : crane.readoutNotes)
+        add(note);
+    add(a.noAssessment);
+    if (a.crane.figure.designTenths && !a.crane.figure.shareTenths)
+        add(a.crane.figure.noForecast);
+    if (a.calendar.due && a.calendar.mark == LifeMark::Exhausted)
+        add("наступил календарный срок специальной оценки " + IsoDateText(*a.calendar.due));
+    else if (a.calendar.due && a.calendar.mark == LifeMark::Warning)
+        add("календарный срок специальной оценки " + IsoDateText(*a.calendar.due) +
+            ", меньше года");
+    for (const LifeFigure *f : {&a.crane.figure, &a.mechanism[0], &a.mechanism[1]}) {
+        for (const std::string &note : f->notes)
+            add(note);
+    }
+    return notes;
 }
 
 std::vector<std::string> ConclusionSentences(const ServiceLifeAssessment &a)
@@ -208,7 +268,9 @@ std::vector<std::string> ConclusionSentences(const ServiceLifeAssessment &a)
         sentences.push_back("Не хватает данных: " + missing + ".");
     for (const std::string &note : notes)
         sentences.push_back("Оговорка: " + note + ".");
-    if (!marked && a.missing.empty())
+    if (!a.noAssessment.empty())
+        sentences.insert(sentences.begin(), "Нет оценки: " + a.noAssessment + ".");
+    if (!marked && a.missing.empty() && a.noAssessment.empty())
         sentences.emplace_back("Ресурс крана и механизмов подъёма не исчерпан.");
     return sentences;
 }
@@ -226,6 +288,10 @@ std::string FleetStateText(FleetState state)
         return "нет проекта";
     case FleetState::LittleData:
         return "мало данных";
+    case FleetState::SpecialAssessment:
+        return "нужна специальная оценка";
+    case FleetState::NoAssessment:
+        return "нет оценки";
     }
     return {};
 }
@@ -239,8 +305,11 @@ std::optional<LifeMark> FleetStateMark(FleetState state)
         return LifeMark::Warning;
     case FleetState::Exhausted:
         return LifeMark::Exhausted;
+    case FleetState::SpecialAssessment:
+        return LifeMark::Warning;
     case FleetState::NoDesign:
     case FleetState::LittleData:
+    case FleetState::NoAssessment:
         break;
     }
     return std::nullopt;

@@ -39,7 +39,17 @@ CraneLifeInputs KeyLifeInputs(const KeyImage &image);
 // The earlier readout as the assessment takes it from one the store kept: its summary and day.
 EarlierReadout EarlierReadoutOf(const KeptReadout &kept);
 
-enum class FleetState { Within, Warning, Exhausted, NoDesign, LittleData };
+// SpecialAssessment: the calendar rule's due day has come while no share is exhausted.
+// NoAssessment: the dates give no shares (ServiceLifeAssessment::noAssessment says why).
+enum class FleetState {
+    Within,
+    Warning,
+    Exhausted,
+    NoDesign,
+    LittleData,
+    SpecialAssessment,
+    NoAssessment
+};
 
 // A crane's service life as every view shows it.
 struct CraneAssessment {
@@ -55,6 +65,8 @@ struct CraneAssessment {
     // A share of the crane or of a mechanism is shown exhausted.
     bool shareExhausted = false;
     FleetState state = FleetState::LittleData;
+    // A calibration changed or a counter gone down since the earlier readout (ReadoutChangeNotes).
+    std::vector<std::string> readoutNotes;
 };
 
 // The one assessment of a crane. It cannot fail: what cannot be worked out is empty and
@@ -96,13 +108,24 @@ std::vector<SummaryRow> CraneInputRows(const CraneAssessment &crane,
 std::string RateFromText(const CraneAssessment &crane);
 // "Не хватает данных: ...; ...."; empty when nothing is missing.
 std::string MissingText(const ServiceLifeAssessment &assessment);
-// What the exhausted share asks before the crane works on; empty while none is exhausted.
+// What an exhausted share or the calendar rule's due day asks before the crane works on,
+// or why there is no assessment; empty for any other state.
 std::string ExhaustedText(const CraneAssessment &crane);
+// "Внимание: юстировка изменена с прошлого считывания: ...." and the like, a sentence each
+// of readoutNotes, for the window and report 3 to show before anything else.
+std::vector<std::string> ReadoutChangeSentences(const CraneAssessment &crane);
+// "Состояние: ..." as report 3 heads its conclusion with, the reason of "нет оценки" with it.
+std::string StateSentence(const CraneAssessment &crane);
+// Why the state is what it is, one note each, so that a colour is never the only sign: the
+// limiter's calibration changed or a counter gone down since the earlier readout, no sound
+// dates, a refused crane capacity, the calendar rule, the notes on the figures.
+std::vector<std::string> CraneNotes(const CraneAssessment &crane);
 // The sentences of the conclusion of report 3: the marked shares, the calendar rule, the
 // special assessment when due, what is missing, the notes on the figures.
 std::vector<std::string> ConclusionSentences(const ServiceLifeAssessment &assessment);
 
-// "в пределах ресурса", "внимание", "ресурс исчерпан", "нет проекта", "мало данных".
+// "в пределах ресурса", "внимание", "ресурс исчерпан", "нет проекта", "мало данных",
+// "нужна специальная оценка", "нет оценки".
 std::string FleetStateText(FleetState state);
 // The mark whose colour a state takes; none for a state without a share to colour.
 std::optional<LifeMark> FleetStateMark(FleetState state);

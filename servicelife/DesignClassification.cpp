@@ -338,8 +338,9 @@ std::optional<DesignClassification> ParseDesignClassification(std::string_view t
         int part = next;
         while (part < End && text.substr(0, kParts[part].size()) != kParts[part])
             ++part;
-        // f1 belongs to the prior duty and comes only right after it.
-        if (part == End || (part == Factor) != (next == Factor))
+        // f1 belongs to the prior duty and comes only right after it; without it the prior
+        // duty counts at 1.00, as when the dump tool is given --prior alone.
+        if (part == End || (part == Factor && next != Factor))
             return std::nullopt;
         text.remove_prefix(kParts[part].size());
         const std::string_view value = text.substr(0, text.find(';'));
@@ -381,8 +382,6 @@ std::optional<DesignClassification> ParseDesignClassification(std::string_view t
             return std::nullopt;
         next = part == Prior ? Factor : part + 1;
     }
-    if (next == Factor)
-        return std::nullopt;
     return design;
 }
 

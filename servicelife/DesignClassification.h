@@ -110,9 +110,9 @@ std::optional<DesignChoice> ParseDesignChoice(std::string_view text, DesignSubje
 // The whole design as one line, "crane=A5;winch1=M5;winch2=T5/L2", to keep with the crane;
 // whoever keeps it need not read it. After it, each only when given and in this order:
 // ";capacity=N"; ";prior=E/S1/S2;f1=1.25" (the duty before the limiter, whole cycles and
-// hours, and its factor); ";made=2008-06-15"; ";kind=tower" (tower, loader, mobile,
-// other). A line without any of them reads as a crane without it, so that the lines
-// kept by earlier versions read as they were written.
+// hours, and its factor, 1.00 when a line written by hand leaves it out); ";made=2008-06-15";
+// ";kind=tower" (tower, loader, mobile, other). A line without any of them reads as a crane without
+// it, so that the lines kept by earlier versions read as they were written.
 std::string FormatDesignClassification(const DesignClassification &design);
 std::optional<DesignClassification> ParseDesignClassification(std::string_view text);
 // The parts of the line, as typed too: "E/S1/S2" (whole cycles and hours within the

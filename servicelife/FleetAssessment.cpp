@@ -38,8 +38,8 @@ FleetRow AssessFleetCrane(const FleetCrane &crane,
 const std::vector<std::string> &FleetColumnTitles()
 {
     static const std::vector<std::string> titles = {
-        "Ограничитель", "Установлен",  "Название", "Объект",           "Считывание",
-        "Кран, %",      "Механизм, %", "Прогноз",  "Календарный срок", "Состояние"};
+        "Ограничитель", "Установлен", "Название",         "Объект",    "Считывание", "Кран, %",
+        "Механизм, %",  "Прогноз",    "Календарный срок", "Состояние", "Примечания"};
     return titles;
 }
 
@@ -58,6 +58,8 @@ std::vector<std::string> FleetRowTexts(const FleetRow &row, std::string_view dec
     texts[kFleetForecast] = row.forecast ? MonthText(*row.forecast) : std::string();
     texts[kFleetCalendarDue] = row.calendarDue ? IsoDateText(*row.calendarDue) : std::string();
     texts[kFleetState] = FleetStateText(row.state);
+    for (const std::string &note : CraneNotes(row))
+        texts[kFleetNotes] += (texts[kFleetNotes].empty() ? "" : "; ") + note;
     return texts;
 }
 

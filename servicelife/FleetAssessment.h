@@ -55,6 +55,7 @@ enum FleetColumn {
     kFleetForecast,
     kFleetCalendarDue,
     kFleetState,
+    kFleetNotes,
     kFleetColumnCount
 };
 const std::vector<std::string> &FleetColumnTitles();

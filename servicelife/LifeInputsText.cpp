@@ -52,6 +52,7 @@ public:
         return std::bit_cast<float>(number<std::uint32_t>());
     }
     bool done() const { return !m_failed && m_text.empty() && m_consumedLast; }
+    bool empty() const { return m_consumedLast; }
 
 private:
     std::string_view next()
@@ -94,6 +95,11 @@ std::string FormatLifeInputs(const LongTermSummary &summary)
         Append(text, w.TotalLoadMinutes);
         Append(text, w.NominalCapacity);
     }
+    // The calibrations come last, so that a line kept before they were still reads.
+    for (const WinchSummary &w : summary.winch) {
+        for (const std::uint16_t value : w.Calibration.value_or(std::array<std::uint16_t, 9>{}))
+            Append(text, value);
+    }
     return text;
 }
 
@@ -116,6 +122,13 @@ std::optional<LongTermSummary> ParseLifeInputs(std::string_view text)
             minutes = fields.number<std::uint32_t>();
         w.TotalLoadMinutes = fields.number<std::uint32_t>();
         w.NominalCapacity = fields.number<std::uint16_t>();
+    }
+    if (!fields.empty()) {
+        for (WinchSummary &w : summary.winch) {
+            w.Calibration.emplace();
+            for (std::uint16_t &value : *w.Calibration)
+                value = fields.number<std::uint16_t>();
+        }
     }
     if (!fields.done())
         return std::nullopt;

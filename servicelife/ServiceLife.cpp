@@ -1,5 +1,6 @@
 #include "ServiceLife.h"
 
+#include "HeaderText.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -75,6 +76,8 @@ struct FigureCounts {
     Count perShownUnit = kOne;
     Count workPerShownUnit = 1;
     const char *noWork = "";
+    // Why the counts give no share at all; empty when they give one.
+    std::string refused;
     std::vector<std::string> notes;
     // The duty before the limiter in whole shown units, and f1 in hundredths.
     Count prior = 0;
@@ -101,15 +104,26 @@ MonthEnd(const std::optional<std::chrono::year_month_day> &start)
     return start->year() / start->month() / std::chrono::last;
 }
 
-Elapsed ElapsedDays(const ServiceLifeAssessment &a, std::uint16_t installDate)
+// A share needs an installation month that is a date, a readout on or after its first day
+// and a crane made no later than that month: the rates count from its end.
+std::string UnsoundDates(const ServiceLifeAssessment &a, std::uint16_t installDate,
+                         const DesignClassification &design)
 {
     if (!a.installed)
-        return {0, "неверная дата установки 20" + PadNumber(installDate / 100, 2) + "-" +
-                       PadNumber(installDate % 100, 2)};
+        return "неверная дата установки " + InstallDateText(installDate);
     if (!a.readout.ok())
-        return {0, "неверная дата считывания"};
+        return "неверная дата считывания";
     if (sys_days{a.readout} < sys_days{*a.installed})
-        return {0, "дата считывания раньше даты установки"};
+        return "дата считывания раньше даты установки";
+    if (design.manufactured && sys_days{*design.manufactured} > sys_days{*a.rateFrom})
+        return kMadeAfterInstallation;
+    return {};
+}
+
+Elapsed ElapsedDays(const ServiceLifeAssessment &a)
+{
+    if (!a.noAssessment.empty())
+        return {0, a.noAssessment};
     const auto days = (sys_days{a.readout} - sys_days{*a.rateFrom}).count();
     if (days <= 0)
         return {0, "считано в месяц установки"};
@@ -137,6 +151,12 @@ LifeFigure Figure(const FigureCounts &c, const Elapsed &elapsed, const ServiceLi
     const Count design = *c.design;
     const Count designScaled = design * scale;
     f.designTenths = Signed(NearestOver(design * 10, c.perShownUnit, 1));
+    for (const std::string *reason : {&c.refused, &a.noAssessment}) {
+        if (!reason->empty()) {
+            f.noForecast = *reason;
+            return f;
+        }
+    }
     f.shareTenths = Signed(NearestOver(total * 1000, design, scale));
     f.mark = MarkOf(*f.shareTenths);
     // A share shown as exhausted leaves nothing, whatever fraction the count still holds.
@@ -281,6 +301,7 @@ FigureCounts CraneCounts(const LongTermSummary &summary, const DesignClassificat
     counts.prior = design.prior.craneCycles;
     counts.priorFactor = static_cast<Count>(design.prior.factorHundredths);
     bool saturated = false;
+    bool cycles = false;
     for (std::size_t w = 0; w < 2; ++w) {
         const WinchSummary &s = summary.winch[w];
         CraneContribution &c = crane.winch[w];
@@ -290,19 +311,26 @@ FigureCounts CraneCounts(const LongTermSummary &summary, const DesignClassificat
         const Count gw = c.capacity;
         const Count term = g == 0 ? 0 : own * gw * gw * gw;
         c.contributionTenths = Signed(NearestOver(term * 10, kOne, counts.scale));
+        cycles = cycles || s.TotalCycles != 0;
         if (c.capacity == 0) {
             if (s.TotalCycles != 0)
                 counts.notes.push_back("грузоподъёмность лебёдки " + std::to_string(w + 1) +
                                        " равна 0: её циклы не учтены");
             continue;
         }
-        if (crane.capacityGiven && c.capacity > crane.capacity)
-            counts.notes.push_back("грузоподъёмность лебёдки " + std::to_string(w + 1) +
-                                   " больше грузоподъёмности крана");
+        // A crane lifts no less than any of its winches: a smaller typed capacity is a typing
+        // error whose cube would multiply the share many times over.
+        crane.capacityBelowWinch =
+            crane.capacityBelowWinch || (crane.capacityGiven && c.capacity > crane.capacity);
+        if (crane.capacityGiven && c.capacity > crane.capacity && counts.refused.empty())
+            counts.refused =
+                "грузоподъёмность крана меньше грузоподъёмности лебёдки " + std::to_string(w + 1);
         counts.used += term;
         counts.work += s.TotalCycles;
         saturated = saturated || CyclesSaturated(s);
     }
+    if (g == 0 && cycles)
+        counts.refused = "нет грузоподъёмности лебёдок";
     if (saturated)
         counts.notes.insert(counts.notes.begin(), kSaturated);
     return counts;
@@ -387,7 +415,8 @@ ServiceLifeAssessment AssessServiceLife(const LongTermSummary &summary, std::uin
     if (earlier)
         a.earlier = earlier->readout;
     a.calendar = AssessCalendar(design, readout);
-    const Elapsed elapsed = ElapsedDays(a, installDate);
+    a.noAssessment = UnsoundDates(a, installDate, design);
+    const Elapsed elapsed = ElapsedDays(a);
 
     FigureCounts crane = CraneCounts(summary, design, a.crane);
     if (earlier) {
@@ -401,6 +430,8 @@ ServiceLifeAssessment AssessServiceLife(const LongTermSummary &summary, std::uin
     a.crane.figure = Figure(crane, elapsed, a, NoDesignText(design.crane, DesignSubject::Crane, 0));
     if (!a.crane.figure.designTenths)
         a.missing.push_back(a.crane.figure.noForecast);
+    else if (!crane.refused.empty())
+        a.missing.push_back(crane.refused);
     for (std::size_t w = 0; w < 2; ++w) {
         FigureCounts mechanism = MechanismCounts(summary, design, w);
         if (earlier)

@@ -83,6 +83,8 @@ struct CraneLife {
     // G_crane: the typed capacity, else the larger winch's.
     std::uint32_t capacity = 0;
     bool capacityGiven = false;
+    // The typed capacity is below a winch's: refused, no share.
+    bool capacityBelowWinch = false;
 
     friend bool operator==(const CraneLife &, const CraneLife &) = default;
 };
@@ -118,11 +120,18 @@ struct ServiceLifeAssessment {
     // The day of the earlier readout the second rates count from; empty without one.
     std::optional<std::chrono::year_month_day> earlier;
     CalendarDue calendar;
+    // Why the dates give no shares: an installation month that is not a date, a readout
+    // before it, a crane made after it; empty when they are sound.
+    std::string noAssessment;
     // What the user has still to give, one sentence each.
     std::vector<std::string> missing;
 
     friend bool operator==(const ServiceLifeAssessment &, const ServiceLifeAssessment &) = default;
 };
+
+// Why a date of manufacture after the installation month gives no assessment.
+inline constexpr const char *kMadeAfterInstallation =
+    "дата изготовления крана позже даты установки";
 
 // The first day of the month the key's installation date names (year 2000 + date / 100,
 // month date % 100); none for a month outside 1 to 12.

@@ -370,7 +370,11 @@ private slots:
 
     void twoReadoutsCompare()
     {
-        const KeyImage earlier = Key(9, 10, 100), later = Key(9, 25, 90);
+        const KeyImage earlier = Key(9, 10, 100);
+        KeyImage later = Key(9, 25, 90);
+        // The nominal capacity of winch 1 set anew in between: 12000.
+        later.bytes()[21] = 12000 & 0xff;
+        later.bytes()[22] = 12000 >> 8;
         recorder->keep(later, ReadoutOrigin::Device, QStringLiteral("COM1"));
         recorder->keep(earlier, ReadoutOrigin::Device, QStringLiteral("COM1"));
         const std::vector<ostrevik::ComparisonRow> expected =
@@ -388,9 +392,13 @@ private slots:
                 QCOMPARE(Cell(comparisonGrid(), r, 1), QString::fromStdString(expected[r].winch1));
                 QCOMPARE(Cell(comparisonGrid(), r, 2), QString::fromStdString(expected[r].winch2));
             }
-            // The counter that went back reads so, the motor hours were added.
-            QCOMPARE(Cell(comparisonGrid(), 0, 1), QStringLiteral("сброс: 100 → 90"));
-            QCOMPARE(Cell(comparisonGrid(), 10, 1), QStringLiteral("+00015:00"));
+            // The calibration changed comes first; the counter that went back reads so, the
+            // motor hours were added.
+            QCOMPARE(Cell(comparisonGrid(), 0, 0), QStringLiteral("Юстировка TM_G_NOM:"));
+            QVERIFY(Cell(comparisonGrid(), 0, 1).endsWith(QStringLiteral(" → 12000")));
+            QCOMPARE(Cell(comparisonGrid(), 0, 2), QStringLiteral("без изменений"));
+            QCOMPARE(Cell(comparisonGrid(), 1, 1), QStringLiteral("сброс: 100 → 90"));
+            QCOMPARE(Cell(comparisonGrid(), 11, 1), QStringLiteral("+00015:00"));
         });
         QCOMPARE(messages->messages.size(), 1u);
         QCOMPARE(messages->messages[0].text,

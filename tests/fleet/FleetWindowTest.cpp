@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -242,6 +243,18 @@ private slots:
         }
         Child<QComboBox>(*fleet, "stateBox")->setCurrentIndex(0);
         QCOMPARE(shown.rowCount(), 200);
+        // The generated fleet holds the states that are no share's: each says why in its notes.
+        for (const ostrevik::FleetState state :
+             {ostrevik::FleetState::SpecialAssessment, ostrevik::FleetState::NoAssessment}) {
+            int held = 0;
+            for (int r = 0; r < model.rowCount(); ++r) {
+                if (model.fleetRow(r).state != state)
+                    continue;
+                ++held;
+                QVERIFY(!Shown(model, r, ostrevik::kFleetNotes).isEmpty());
+            }
+            QVERIFY(held > 0);
+        }
         // "Объект 3" of every tenth crane, in any case.
         Child<QLineEdit>(*fleet, "filterEdit")->setText(QStringLiteral("объект 3"));
         QCOMPARE(shown.rowCount(), 20);
@@ -290,12 +303,12 @@ private slots:
 
     // A crane with an earlier readout of fewer motor minutes: "Ресурс" forecasts by the rate
     // since it, which is higher here, and the fleet's row must say what "Ресурс" says of the
-    // latest readout, field for field.
+    // latest readout, field for field, the maximum capacity set anew in between included.
     void rowIsTheLifeWindowsAssessmentOfACraneWithAnEarlierReadout()
     {
         const auto key = [](std::uint16_t motorHours, std::uint16_t cycles) {
             ostrevik::testing::ImageBuilder b;
-            b.u16(7, 77).u16(9, 312).u16(21, 1000).u16(51, motorHours);
+            b.u16(7, 77).u16(9, 312).u16(21, 1000).u16(23, cycles / 2).u16(51, motorHours);
             b.cycles(1, {0, 0, 0, cycles, 0}).loadTime(1, 4, cycles / 100, 0);
             return b.image();
         };
@@ -338,6 +351,17 @@ private slots:
         QCOMPARE(row.calendarDue, shown.calendarDue);
         QCOMPARE(row.shareExhausted, shown.shareExhausted);
         QCOMPARE(row.state, shown.state);
+        const std::vector<std::string> changed = {
+            "юстировка изменена с прошлого считывания: TM_G_MAX 500 → 1000 (лебёдка 1)"};
+        QVERIFY(shown.readoutNotes == changed);
+        QVERIFY(row.readoutNotes == changed);
+        QVERIFY(Shown(fleet->shown(),
+                      fleet->shown().mapFromSource(fleet->model().index(r, 0)).row(),
+                      ostrevik::kFleetNotes)
+                    .startsWith(QString::fromStdString(changed[0])));
+        QVERIFY(Child<QLabel>(life, "exhaustedLabel")
+                    ->text()
+                    .startsWith(QString::fromStdString("Внимание: " + changed[0] + ".")));
         // Taken from the same readouts: the inputs but the summary's texts, which the archive
         // does not keep.
         QCOMPARE(row.inputs.limiterId, shown.inputs.limiterId);
@@ -347,6 +371,27 @@ private slots:
         QCOMPARE(row.inputs.readoutOrigin, shown.inputs.readoutOrigin);
         QVERIFY(row.inputs.earlier->readout == shown.inputs.earlier->readout);
         QVERIFY(program->messages.messages.empty());
+    }
+
+    // The limiter is an unsigned 16-bit number: those above 32767 sort after the smaller ones.
+    void limiterSortsAsAnUnsignedNumber()
+    {
+        ArchiveRecorder &recorder = program->program.recorder;
+        for (const std::uint16_t limiter : {64713, 838, 35718}) {
+            ostrevik::testing::ImageBuilder b;
+            b.u16(7, limiter).u16(9, 2104).hoursMinutes(51, 100, 0).blockCount(1);
+            recorder.keep(b.image(), ReadoutOrigin::File, QStringLiteral("/k/%1.512").arg(limiter));
+        }
+        program->program.archiveWindow.findChild<QAction *>(QStringLiteral("fleetAction"))
+            ->trigger();
+        QTRY_COMPARE(fleet->shown().rowCount(), 3);
+        Child<QTableView>(*fleet, "fleetTable")
+            ->sortByColumn(ostrevik::kFleetLimiter, Qt::AscendingOrder);
+        QStringList order;
+        for (int r = 0; r < 3; ++r)
+            order << Shown(fleet->shown(), r, ostrevik::kFleetLimiter);
+        QCOMPARE(order, (QStringList{QStringLiteral("838"), QStringLiteral("35718"),
+                                     QStringLiteral("64713")}));
     }
 
     void opensTheCranesLatestReadoutInTheMainWindow()

@@ -120,6 +120,7 @@ private slots:
     void readoutDateComesFromTheReadoutAndSaysWhence();
     void earlierArchivedReadoutGivesTheSecondRate();
     void priorDutyAndCalendarAreKeptWithTheCrane();
+    void refusedDatesAndCapacityAreMarkedWhereTyped();
 };
 
 void LifeWindowTest::figuresEqualTheDumpsForEverySampleKey_data()
@@ -610,16 +611,16 @@ void LifeWindowTest::priorDutyAndCalendarAreKeptWithTheCrane()
     Child<QComboBox>(f.life, "craneKind")
         ->setCurrentIndex(
             Child<QComboBox>(f.life, "craneKind")->findData(int(ostrevik::CraneKind::Tower)));
-    Child<QDateEdit>(f.life, "madeDate")->setDate(QDate(2004, 3, 10));
-    // 1000 + 2000 x 1.5 = 4000 of 8000 cycles; a tower crane made 2004-03-10 is due ten
+    Child<QDateEdit>(f.life, "madeDate")->setDate(QDate(2003, 12, 10));
+    // 1000 + 2000 x 1.5 = 4000 of 8000 cycles; a tower crane made 2003-12-10 is due ten
     // years on, less than a year after this readout.
     QCOMPARE(f.figure(u"Использовано эквивалентных циклов E:"_qs, 1), u"4000,0"_qs);
     QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"50,0"_qs);
-    QCOMPARE(Child<QLabel>(f.life, "calendarLabel")->text(), u"до 2014-03-10, меньше года"_qs);
+    QCOMPARE(Child<QLabel>(f.life, "calendarLabel")->text(), u"до 2013-12-10, меньше года"_qs);
     QTRY_COMPARE(f.program.recorder.pending(), 0);
     QCOMPARE(InArchive(f.program.recorder,
                        [](KeyArchive &archive) { return archive.craneDesign(7, 312); }),
-             std::optional(u"crane=A1;winch1=;winch2=;prior=2000/0/0;f1=1.50;made=2004-03-10;"
+             std::optional(u"crane=A1;winch1=;winch2=;prior=2000/0/0;f1=1.50;made=2003-12-10;"
                            "kind=tower"_qs));
     // The next readout of the crane finds them again.
     f.loadShown(CraneKey(7, 312, 1200).u16(51, 61000));
@@ -627,13 +628,44 @@ void LifeWindowTest::priorDutyAndCalendarAreKeptWithTheCrane()
     QCOMPARE(Child<QDoubleSpinBox>(f.life, "priorFactor")->value(), 1.5);
     QCOMPARE(Child<QComboBox>(f.life, "craneKind")->currentData().toInt(),
              int(ostrevik::CraneKind::Tower));
-    QCOMPARE(Child<QDateEdit>(f.life, "madeDate")->date(), QDate(2004, 3, 10));
+    QCOMPARE(Child<QDateEdit>(f.life, "madeDate")->date(), QDate(2003, 12, 10));
     Child<QPushButton>(f.life, "report3Button")->click(); // the save is cancelled
     const QString report = JoinedText(f.life.report3());
     QVERIFY(report.contains(u"2000 циклов, f1 = 1,50"_qs));
-    // Read today, long after the due day.
-    QVERIFY(report.contains(u"По сроку службы специальная оценка была нужна до 2014-03-10. "
+    // Read today, long after the due day: a special assessment is due, no life has ended.
+    QVERIFY(report.contains(u"Состояние: нужна специальная оценка."_qs));
+    QVERIFY(report.contains(u"По сроку службы специальная оценка была нужна до 2013-12-10. "
                             "Перед дальнейшей работой нужна специальная оценка"_qs));
+}
+
+// A crane made after its limiter was installed, and a crane capacity below its winch's, give
+// no share: the field is marked with the reason, and the state says "нет оценки" or nothing.
+void LifeWindowTest::refusedDatesAndCapacityAreMarkedWhereTyped()
+{
+    LifeFixture f;
+    f.loadShown(CraneKey(9, 312, 1000));
+    Child<QDateEdit>(f.life, "readoutDate")->setDate(QDate(2013, 12, 1));
+    f.choose(*Child<DesignEditor>(f.life, "craneDesign"), 1);
+    QDateEdit *const made = Child<QDateEdit>(f.life, "madeDate");
+    QSpinBox *const capacity = Child<QSpinBox>(f.life, "craneCapacity");
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"12,5"_qs);
+    made->setDate(QDate(2004, 1, 1));
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), QString());
+    QVERIFY(!made->styleSheet().isEmpty());
+    QCOMPARE(made->toolTip(), u"дата изготовления крана позже даты установки"_qs);
+    QCOMPARE(Child<QLabel>(f.life, "exhaustedLabel")->text(),
+             u"Нет оценки: дата изготовления крана позже даты установки."_qs);
+    made->setDate(QDate(2003, 12, 31));
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"12,5"_qs);
+    QVERIFY(made->styleSheet().isEmpty());
+
+    capacity->setValue(999);
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), QString());
+    QVERIFY(!capacity->styleSheet().isEmpty());
+    QCOMPARE(capacity->toolTip(), u"грузоподъёмность крана меньше грузоподъёмности лебёдки 1"_qs);
+    capacity->setValue(1000);
+    QCOMPARE(f.figure(u"Использовано ресурса крана, %:"_qs, 1), u"12,5"_qs);
+    QVERIFY(capacity->styleSheet().isEmpty());
 }
 
 QTEST_MAIN(LifeWindowTest)

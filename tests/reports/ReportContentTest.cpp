@@ -394,6 +394,7 @@ TEST(ServiceLifeReport, InputsDutyFiguresAndConclusionWithValuesAtColumn42Within
         {"", "лебёдка 1: T4/L3, T3/L4"},
         {"", "лебёдка 2: нет проектного значения"},
         {"Время считывания по часам ограничителя:", "00-00 00:00"},
+        {"Расход с прошлого считывания от:", "нет прошлого считывания"},
         {"Проектные данные: введены при этой оценке", std::nullopt},
         {"", std::nullopt},
         {"Режим работы по записям регистратора:", std::nullopt},
@@ -463,6 +464,7 @@ TEST(ServiceLifeReport, InputsDutyFiguresAndConclusionWithValuesAtColumn42Within
         {"Примечания:", ""},
         {"", std::nullopt},
         {"Заключение:", std::nullopt},
+        {"Состояние: ресурс исчерпан.", std::nullopt},
         {"Кран: ресурс исчерпан.", std::nullopt},
         {"Перед дальнейшей работой нужна специальная оценка по ISO 12482.", std::nullopt},
         {"Не хватает данных: не задана проектная группа механизма лебёдки 2.", std::nullopt},
@@ -522,7 +524,7 @@ TEST(ServiceLifeReport, EveryDecimalTakesTheOneSeparatorAndEveryLineFitsTheA4Lin
 }
 
 // The crane of LifeImage (E 28,375 on 2013-12-01, A5: 125,000) with 10,000 cycles before
-// the limiter at f1 1.25, a tower crane made 2004-03-10, and an earlier readout on
+// the limiter at f1 1.25, a tower crane made 2003-12-10, and an earlier readout on
 // 2012-12-01 with winch 1 at 20,000: 5000 cycles in 365 days, 4.0 % a year against 2.3 %
 // since installation. The rest, 125,000 - 40,875 = 84,125, at 5000 in 365 days is 6141
 // days on: 2030-09-24.
@@ -533,7 +535,7 @@ TEST(ServiceLifeReport, PriorDutyCalendarRatesAndTheReadoutDateOriginFitTheA4Lin
     ostrevik::DesignClassification design{DesignChoice::ofGroup(5), {}};
     design.prior = {10000, {200, 0}, 125};
     design.kind = ostrevik::CraneKind::Tower;
-    design.manufactured = std::chrono::year{2004} / 3 / 10;
+    design.manufactured = std::chrono::year{2003} / 12 / 10;
     const ostrevik::LongTermSummary now = ostrevik::BuildSummary(image, ".");
     ostrevik::EarlierReadout earlier{now, std::chrono::year{2012} / 12 / 1};
     earlier.summary.winch[0].CharacteristicNumber = 20000;
@@ -562,15 +564,16 @@ TEST(ServiceLifeReport, PriorDutyCalendarRatesAndTheReadoutDateOriginFitTheA4Lin
                  "Наработка до ограничителя, E: 10000 циклов, f1 = 1" + sep + "25",
                  std::string("Наработка до ограничителя, S, ч: лебёдка 1: 200"),
                  std::string("Вид крана: башенный кран, 10 лет"),
-                 std::string("Дата изготовления крана: 2004-03-10"),
-                 std::string("Специальная оценка по сроку службы: до 2014-03-10, меньше года"),
+                 std::string("Дата изготовления крана: 2003-12-10"),
+                 std::string("Специальная оценка по сроку службы: до 2013-12-10, меньше года"),
                  "Использовано эквивалентных циклов E: 40875" + sep + "0",
                  "Из них до ограничителя, x f1: 12500" + sep + "0",
                  "Расход ресурса крана, % в год: 2" + sep + "3",
                  "Расход с прошлого считывания, % в год: 4" + sep + "0",
+                 std::string("Расход с прошлого считывания от: 2012-12-01"),
                  std::string("Прогноз исчерпания ресурса крана: 2030-09, по расходу с прошлого "
                              "считывания"),
-                 std::string("По сроку службы специальная оценка нужна до 2014-03-10, меньше чем "
+                 std::string("По сроку службы специальная оценка нужна до 2013-12-10, меньше чем "
                              "через год."),
              })
             EXPECT_NE(joined.find(expected), std::string::npos) << expected;

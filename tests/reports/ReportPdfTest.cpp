@@ -103,6 +103,7 @@ private slots:
     void embeddedFontIsTheMonospacedReportFontWithCyrillic();
     void lineWiderThanThePageGoesOnBelowWithinTheMargins();
     void pageRangesOfTheDevicePaintOnlyThosePages();
+    void blockKeptTogetherGoesToTheNextPageWhole();
 };
 
 void ReportPdfTest::pageTextWidensTabsToSixCharacterStops_data()
@@ -282,6 +283,41 @@ void ReportPdfTest::lineWiderThanThePageGoesOnBelowWithinTheMargins()
         return row.front().text.rfind("Кран", 0) == 0;
     });
     QVERIFY(titleRows >= 4);
+}
+
+// Lines kept with the next (the crane's block of report 3) are not split by a page break:
+// the block that would cross it starts the next page.
+void ReportPdfTest::blockKeptTogetherGoesToTheNextPageWhole()
+{
+    const QTemporaryDir folder;
+    ostrevik::ReportDocument plain;
+    for (int i = 0; i < 200; ++i)
+        plain.appendLine("L" + std::to_string(i));
+    const std::vector<std::string> plainPages =
+        PopplerPdf(WritePdf(folder, plain).toStdString()).pageTexts();
+    QVERIFY(plainPages.size() > 1);
+    const auto linesOn = [](const std::string &page, char first) {
+        int count = 0;
+        for (const std::string &word : PopplerPdf::wordsOf(page))
+            count += word.front() == first ? 1 : 0;
+        return count;
+    };
+    const int perPage = linesOn(plainPages[0], 'L');
+
+    ostrevik::ReportDocument kept;
+    for (int i = 0; i < perPage - 3; ++i)
+        kept.appendLine("L" + std::to_string(i));
+    kept.setKeepWithNext(true);
+    for (int i = 0; i < 10; ++i) {
+        if (i == 9)
+            kept.setKeepWithNext(false);
+        kept.appendLine("K" + std::to_string(i));
+    }
+    const std::vector<std::string> pages =
+        PopplerPdf(WritePdf(folder, kept).toStdString()).pageTexts();
+    QCOMPARE(pages.size(), std::size_t{2});
+    QCOMPARE(linesOn(pages[0], 'K'), 0);
+    QCOMPARE(linesOn(pages[1], 'K'), 10);
 }
 
 void ReportPdfTest::pageRangesOfTheDevicePaintOnlyThosePages()

@@ -1,5 +1,6 @@
 #include "FleetAssessment.h"
 #include "LifeInputsText.h"
+#include "ReadoutChanges.h"
 #include "ServiceLifeTable.h"
 
 #include "ImageBuilder.h"
@@ -123,7 +124,7 @@ TEST(FleetRow, ReadsTheDesignLineAsTheServiceLifeWindowDoes)
         {"prior_factor", "crane=1000;winch1=;winch2=;prior=400/0/0;f1=1.25",
          ostrevik::FleetState::Within, 600, std::nullopt},
         {"leap_day_due", "crane=1000;winch1=;winch2=;made=2012-02-29;kind=tower",
-         ostrevik::FleetState::Exhausted, 100, 2022y / 2 / 28},
+         ostrevik::FleetState::SpecialAssessment, 100, 2022y / 2 / 28},
         {"other_kind", "crane=1000;winch1=;winch2=;made=2010-05-17;kind=other",
          ostrevik::FleetState::Within, 100, 2030y / 5 / 17},
         {"no_kind", "crane=1000;winch1=;winch2=;made=2010-05-17", ostrevik::FleetState::Within, 100,
@@ -175,11 +176,17 @@ TEST(FleetState, FollowsTheWorseShareTheCalendarAndWhatIsMissing)
          {},
          ostrevik::FleetState::LittleData,
          std::nullopt},
+        // The due day asks for the special assessment; it does not end a life of 10 %.
         {"calendar_over",
          Crane("crane=1000;winch1=;winch2=;made=2013-12-31;kind=tower"),
          {},
-         ostrevik::FleetState::Exhausted,
+         ostrevik::FleetState::SpecialAssessment,
          100},
+        {"calendar_over_and_exhausted",
+         Crane("crane=100;winch1=;winch2=;made=2000-01-01;kind=other"),
+         {},
+         ostrevik::FleetState::Exhausted,
+         1000},
         {"calendar_ahead",
          Crane("crane=1000;winch1=;winch2=;made=2014-01-02;kind=tower"),
          {},
@@ -188,7 +195,15 @@ TEST(FleetState, FollowsTheWorseShareTheCalendarAndWhatIsMissing)
         {"calendar_only",
          Crane("crane=;winch1=;winch2=;made=2000-01-01;kind=other"),
          {},
-         ostrevik::FleetState::Exhausted,
+         ostrevik::FleetState::SpecialAssessment,
+         std::nullopt},
+        // Dates outside the rules: no share and no verdict, whatever the design says.
+        {"as_of_before_installation", Crane("crane=100;winch1=;winch2="), 2019y / 12 / 31,
+         ostrevik::FleetState::NoAssessment, std::nullopt},
+        {"made_after_installation",
+         Crane("crane=100;winch1=;winch2=;made=2021-01-01;kind=other"),
+         {},
+         ostrevik::FleetState::NoAssessment,
          std::nullopt},
     };
     for (const auto &c : cases) {
@@ -209,10 +224,97 @@ TEST(FleetRowTexts, ShowTheWorseMechanismTheEarliestForecastAndTheDueDate)
     // all of it 2862 days after, in December 2027. The structure used a tenth.
     const std::vector<std::string> expected = {
         "42",   "2020-01", "КБ-403",  "Склад; 2",   "2024-01-01",
-        "10,0", "50,0",    "2027-12", "2031-03-05", "в пределах ресурса"};
+        "10,0", "50,0",    "2027-12", "2031-03-05", "в пределах ресурса",
+        ""};
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(texts.size(), ostrevik::FleetColumnTitles().size());
     EXPECT_EQ(row.forecast, row.assessment.mechanism[0].exhaustion);
+}
+
+// The notes say what the colour of the state stands for.
+TEST(FleetRowTexts, NotesNameTheDatesTheCapacityAndTheCalendarRule)
+{
+    ostrevik::FleetCrane future = Crane("crane=1000;winch1=;winch2=");
+    future.installDate = 6512;
+    const struct {
+        const char *name;
+        ostrevik::FleetCrane crane;
+        std::optional<year_month_day> asOf;
+        const char *state, *notes;
+    } cases[] = {
+        {"installed_in_future", future, {}, "нет оценки", "дата считывания раньше даты установки"},
+        {"as_of_before_installation", Crane("crane=1000;winch1=;winch2="), 2019y / 1 / 1,
+         "нет оценки", "дата считывания раньше даты установки"},
+        {"calendar_due",
+         Crane("crane=1000;winch1=;winch2=;made=2000-01-01;kind=other"),
+         {},
+         "нужна специальная оценка",
+         "наступил календарный срок специальной оценки 2020-01-01"},
+        {"calendar_near",
+         Crane("crane=1000;winch1=;winch2=;made=2004-06-01;kind=other"),
+         {},
+         "в пределах ресурса",
+         "календарный срок специальной оценки 2024-06-01, меньше года"},
+        {"capacity_below_winch",
+         Crane("crane=1000;winch1=;winch2=;capacity=10"),
+         {},
+         "мало данных",
+         "грузоподъёмность крана меньше грузоподъёмности лебёдки 1"},
+    };
+    for (const auto &c : cases) {
+        const ostrevik::FleetRow row = ostrevik::AssessFleetCrane(c.crane, c.asOf);
+        const std::vector<std::string> texts = ostrevik::FleetRowTexts(row, ",");
+        EXPECT_EQ(texts[ostrevik::kFleetState], c.state) << c.name;
+        EXPECT_EQ(texts[ostrevik::kFleetNotes], c.notes) << c.name;
+    }
+}
+
+// A limiter set anew between two readouts of a crane, and one reset, are told first; the
+// kept line carries the calibrations, and a line kept before them reads without them.
+TEST(ReadoutChanges, CalibrationChangedAndCountersGoneDownAreNotedAndKept)
+{
+    const auto key = [](std::uint16_t nominal, std::uint16_t zero, std::uint16_t cycles) {
+        ImageBuilder b;
+        b.u16(7, 42).u16(9, 2001).u16(21, nominal).u16(11, zero).u16(51, 60000);
+        b.cycles(1, {0, 0, 0, cycles, 0});
+        return ostrevik::BuildSummary(b.image(), ".");
+    };
+    const std::string changed = "юстировка изменена с прошлого считывания: ";
+    const std::string reset =
+        "счётчик уменьшился с прошлого считывания: ограничитель сброшен или заменён";
+    const struct {
+        const char *name;
+        ostrevik::LongTermSummary earlier, later;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"unchanged", key(10000, 5, 100), key(10000, 5, 200), {}},
+        {"nominal raised",
+         key(10000, 5, 100),
+         key(12000, 5, 200),
+         {changed + "TM_G_NOM 10000 → 12000 (лебёдка 1)"}},
+        {"zero moved and nominal raised",
+         key(10000, 5, 100),
+         key(12000, 9, 200),
+         {changed + "TM_T_NULL 5 → 9 (лебёдка 1), TM_G_NOM 10000 → 12000 (лебёдка 1)"}},
+        {"reset", key(10000, 5, 300), key(10000, 5, 200), {reset}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ostrevik::ReadoutChangeNotes(c.earlier, c.later), c.notes) << c.name;
+        // The same from the lines the archive keeps.
+        const auto earlier = ostrevik::ParseLifeInputs(ostrevik::FormatLifeInputs(c.earlier));
+        const auto later = ostrevik::ParseLifeInputs(ostrevik::FormatLifeInputs(c.later));
+        ASSERT_TRUE(earlier && later) << c.name;
+        EXPECT_EQ(ostrevik::ReadoutChangeNotes(*earlier, *later), c.notes) << c.name;
+    }
+    // A line kept before the calibrations: its 18 last numbers missing, it reads without them,
+    // and nothing is said of a change it cannot show.
+    std::string line = ostrevik::FormatLifeInputs(key(10000, 5, 100));
+    for (int i = 0; i < 18; ++i)
+        line.erase(line.rfind(' '));
+    const auto older = ostrevik::ParseLifeInputs(line);
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->winch[0].Calibration, std::nullopt);
+    EXPECT_TRUE(ostrevik::CalibrationChanges(*older, key(12000, 5, 200)).empty());
 }
 
 } // namespace

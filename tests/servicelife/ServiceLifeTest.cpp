@@ -402,9 +402,11 @@ TEST(ServiceLife, CraneCarriesEachWinchAtItsCapacityRatioCubed)
         WinchSummary w1, w2;
         DesignClassification design;
         std::uint32_t capacity;
-        std::int64_t used, share;
+        std::int64_t used;
+        std::optional<std::int64_t> share;
         LifeMark mark;
         std::vector<std::string> notes;
+        std::string refused = {};
     } cases[] = {
         // 1000 x (1/2)^3 + 4000 x (1/4)^3 = 125 + 62.5 of 8000: 2.34 %.
         {"typed capacity above both winches",
@@ -446,25 +448,29 @@ TEST(ServiceLife, CraneCarriesEachWinchAtItsCapacityRatioCubed)
          500,
          LifeMark::Normal,
          {"грузоподъёмность лебёдки 2 равна 0: её циклы не учтены"}},
-        // The crane given at less than winch 1 carries winch 1 beyond full load: 8 x 1000.
+        // The crane given at less than winch 1 would carry winch 1 beyond full load, 8 x 1000:
+        // a typing error, refused rather than shown exhausted.
         {"typed capacity below a winch",
          Winch(1000, 1000, {}, 0, 1000),
          Winch(0, 0, {}, 0, 0),
          rated(a1, 500),
          500,
          80000,
-         1000,
-         LifeMark::Exhausted,
-         {"грузоподъёмность лебёдки 1 больше грузоподъёмности крана"}},
+         std::nullopt,
+         LifeMark::Normal,
+         {},
+         "грузоподъёмность крана меньше грузоподъёмности лебёдки 1"},
+        // Recorded cycles with no capacity to weigh them give no figure, not 0 %.
         {"no capacity anywhere",
          Winch(1000, 1000, {}, 0, 0),
          Winch(0, 0, {}, 0, 0),
          a1,
          0,
          0,
-         0,
+         std::nullopt,
          LifeMark::Normal,
-         {"грузоподъёмность лебёдки 1 равна 0: её циклы не учтены"}},
+         {"грузоподъёмность лебёдки 1 равна 0: её циклы не учтены"},
+         "нет грузоподъёмности лебёдок"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -475,6 +481,10 @@ TEST(ServiceLife, CraneCarriesEachWinchAtItsCapacityRatioCubed)
         EXPECT_EQ(a.crane.figure.shareTenths, c.share);
         EXPECT_EQ(a.crane.figure.mark, c.mark);
         EXPECT_EQ(a.crane.figure.notes, c.notes);
+        if (!c.refused.empty()) {
+            EXPECT_EQ(a.crane.figure.noForecast, c.refused);
+            EXPECT_EQ(a.missing.front(), c.refused);
+        }
     }
 }
 
@@ -579,6 +589,10 @@ TEST(ServiceLife, UndefinedInputsGiveStatedResults)
     const WinchSummary busy = Winch(25000, 100000, 0.5f, 60000);
     const DesignClassification all =
         Design(DesignChoice::ofGroup(5), DesignChoice::ofGroup(5), DesignChoice::ofGroup(5));
+    const auto made = [](DesignClassification design, std::chrono::year_month_day day) {
+        design.manufactured = day;
+        return design;
+    };
     const struct {
         const char *name;
         WinchSummary winch;
@@ -613,17 +627,24 @@ TEST(ServiceLife, UndefinedInputsGiveStatedResults)
          ""},
         // 25,000 of 125,000 and 500 h of 1600 h: 100,000 cycles left, 200,000 work cycles at
         // Kp 0.5 (25,000 over 100,000 cycles is 0.25: 400,000); 2200 h under load.
-        {"readout before installation", busy, all, 312, 2003y / 11 / 30, 200, 313,
-         "дата считывания раньше даты установки", "дата считывания раньше даты установки", "400000",
-         "2200,0"},
+        // Dates outside the rules give no share at all, only the reason.
+        {"readout before installation", busy, all, 312, 2003y / 11 / 30, std::nullopt, std::nullopt,
+         "дата считывания раньше даты установки", "дата считывания раньше даты установки", "", ""},
+        {"installation in the future", busy, all, 6512, kTenYearsOn, std::nullopt, std::nullopt,
+         "дата считывания раньше даты установки", "дата считывания раньше даты установки", "", ""},
         {"readout on the installation day", busy, all, 312, 2003y / 12 / 1, 200, 313,
          "считано в месяц установки", "считано в месяц установки", "400000", "2200,0"},
-        {"installation month 00", busy, all, 0, kTenYearsOn, 200, 313,
-         "неверная дата установки 2000-00", "неверная дата установки 2000-00", "400000", "2200,0"},
-        {"installation month 13", busy, all, 313, kTenYearsOn, 200, 313,
-         "неверная дата установки 2003-13", "неверная дата установки 2003-13", "400000", "2200,0"},
-        {"readout that is no date", busy, all, 312, 2013y / 2 / 30, 200, 313,
-         "неверная дата считывания", "неверная дата считывания", "400000", "2200,0"},
+        {"installation month 00", busy, all, 0, kTenYearsOn, std::nullopt, std::nullopt,
+         "неверная дата установки 2000-00", "неверная дата установки 2000-00", "", ""},
+        {"installation month 13", busy, all, 313, kTenYearsOn, std::nullopt, std::nullopt,
+         "неверная дата установки 2003-13", "неверная дата установки 2003-13", "", ""},
+        {"installation 65535", busy, all, 65535, kTenYearsOn, std::nullopt, std::nullopt,
+         "неверная дата установки 20655-35", "неверная дата установки 20655-35", "", ""},
+        {"readout that is no date", busy, all, 312, 2013y / 2 / 30, std::nullopt, std::nullopt,
+         "неверная дата считывания", "неверная дата считывания", "", ""},
+        {"made after the installation", busy, made(all, 2004y / 1 / 1), 312, kTenYearsOn,
+         std::nullopt, std::nullopt, "дата изготовления крана позже даты установки",
+         "дата изготовления крана позже даты установки", "", ""},
         // One band-1 cycle against a million: the mark is ages away. The rest at the
         // spectrum: 10^6 / 2^-6 - 1 cycles, 10^7 / 2^-6 - 1/60 hours.
         {"forecast beyond 100 years", Winch(0.015625f, 1, 0.015625f, 1),
@@ -633,6 +654,9 @@ TEST(ServiceLife, UndefinedInputsGiveStatedResults)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const ServiceLifeAssessment a = Assess(c.winch, {}, c.design, c.installed, c.readout);
+        if (!a.noAssessment.empty()) {
+            EXPECT_EQ(a.noAssessment, c.craneForecast);
+        }
         EXPECT_EQ(a.crane.figure.shareTenths, c.craneShare);
         EXPECT_EQ(a.mechanism[0].shareTenths, c.mechanismShare);
         EXPECT_EQ(a.crane.figure.exhaustion, std::nullopt);
@@ -726,6 +750,11 @@ TEST(DesignText, PriorDutyAndCalendarReadBackAndOlderLinesStillRead)
     exact.prior = {0, {0, 7}, 100};
     EXPECT_EQ(FormatDesignClassification(exact), "crane=;winch1=;winch2=;prior=0/0/7;f1=1.00");
     EXPECT_EQ(ParseDesignClassification("crane=;winch1=;winch2=;prior=0/0/7;f1=1.00"), exact);
+    // A line written by hand without f1 counts the duty at 1.00, as the dump tool's --prior
+    // alone does.
+    EXPECT_EQ(ParseDesignClassification("crane=;winch1=;winch2=;prior=0/0/7"), exact);
+    exact.kind = CraneKind::Tower;
+    EXPECT_EQ(ParseDesignClassification("crane=;winch1=;winch2=;prior=0/0/7;kind=tower"), exact);
 
     // A line kept before these parts existed reads as the crane without them.
     const std::optional<DesignClassification> older =
@@ -737,7 +766,6 @@ TEST(DesignText, PriorDutyAndCalendarReadBackAndOlderLinesStillRead)
     EXPECT_EQ(older->manufactured, std::nullopt);
 
     for (const char *bad : {
-             "crane=A5;winch1=;winch2=;prior=100/0/0",              // no f1
              "crane=A5;winch1=;winch2=;f1=1.20",                    // f1 without duty
              "crane=A5;winch1=;winch2=;prior=100/0/0;f1=0.99",      // below 1.0
              "crane=A5;winch1=;winch2=;prior=100/0/0;f1=1.51",      // above 1.5

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -94,6 +95,67 @@ std::vector<std::string> Tail(std::vector<std::string> front, const std::vector<
     return front;
 }
 
+// "life" with the archive takes the readout date as "Ресурс" does for a key file: the day
+// the same bytes came into the archive; a key the archive never held is read today.
+TEST_F(ArchiveCommandTest, LifeTakesTheReadoutDateFromTheArchive)
+{
+    const fs::path kept = sample("partial", 21);
+    ASSERT_EQ(archive({"import", kept.string()}).exitCode, 0);
+    const fs::path other = sample("partial", 22);
+    const std::time_t now = std::time(nullptr);
+    char today[11];
+    std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
+    const auto readoutLine = [&](const fs::path &key) {
+        const ToolResult r =
+            dump({"life", key.string(), "--crane-group", "A5", "--archive", address()});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return SplitLines(r.out).at(3);
+    };
+    EXPECT_EQ(readoutLine(kept),
+              "Дата считывания:\t" + std::string(today) + ", по дате в архиве\t");
+    EXPECT_EQ(readoutLine(other), "Дата считывания:\t" + std::string(today) + ", сегодня\t");
+    const ToolResult typed =
+        dump({"life", kept.string(), "--as-of", "2030-01-01", "--archive", address()});
+    EXPECT_EQ(SplitLines(typed.out).at(3), "Дата считывания:\t2030-01-01\t");
+}
+
+// A design set by script is kept, logged and assessed by the fleet as "life" assesses it.
+TEST_F(ArchiveCommandTest, DesignSetByScriptIsLoggedAndTheFleetAssessesWithIt)
+{
+    ImageBuilder b;
+    b.u16(7, 12345).u16(9, 2001).u16(21, 1000).u16(51, 3000);
+    b.cycles(1, {0, 0, 0, 25000, 0}).loadTime(1, 4, 1000, 0);
+    const fs::path key = WriteTempFile("design.512", b.image().bytes().data(), 65536);
+    ASSERT_EQ(archive({"import", key.string()}).exitCode, 0);
+    const std::vector<std::string> design = {
+        "--crane-group", "A5",     "--winch1-hours", "2000",   "--prior",
+        "1000/0/0",      "--made", "2019-05-01",     "--kind", "tower"};
+    const ToolResult set = archive(Tail({"design", "12345", "2020-01"}, design));
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const ToolResult log = archive({"log"});
+    EXPECT_NE(log.out.find("crane=A5;winch1=2000;winch2=;prior=1000/0/0;f1=1.00;made=2019-05-01;"
+                           "kind=tower"),
+              std::string::npos)
+        << log.out;
+
+    const ToolResult fleet = archive({"fleet"});
+    ASSERT_EQ(fleet.exitCode, 0) << fleet.err;
+    std::vector<std::string> row;
+    for (const std::string &line : SplitLines(fleet.out)) {
+        if (line.starts_with("12345\t"))
+            row = SplitTabs(line);
+    }
+    ASSERT_GT(row.size(), 6u) << fleet.out;
+    const ToolResult life = dump(Tail({"life", key.string(), "--archive", address()}, design));
+    ASSERT_EQ(life.exitCode, 0) << life.err;
+    const std::vector<std::string> lines = SplitLines(life.out);
+    EXPECT_EQ(lines.at(19), "Использовано ресурса крана, %:\t" + row[5] + "\t");
+    EXPECT_FALSE(row[5].empty());
+
+    EXPECT_EQ(archive(Tail({"design", "12345"}, design)).exitCode, 2);
+    EXPECT_EQ(archive({"design", "12345", "2020-01", "--crane-group", "A9"}).exitCode, 2);
+}
+
 TEST_F(ArchiveCommandTest, FolderImportsAndEveryReadoutCanBeListedShownAndExported)
 {
     const fs::path first = sample("partial", 11);
@@ -178,10 +240,11 @@ TEST_P(ArchiveCommandFailureTest, EndsWithItsExitCode)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiveCommandFailureTest,
     ::testing::Values(
-        FailureCase{"no_verb",
-                    {},
-                    2,
-                    "import, list, show, export, verify, log, remove-crane or fleet is needed"},
+        FailureCase{
+            "no_verb",
+            {},
+            2,
+            "import, list, show, export, verify, log, remove-crane, design or fleet is needed"},
         FailureCase{"unknown_verb", {"burn"}, 2, "unknown archive command burn"},
         FailureCase{"unknown_option", {"list", "--all", "x"}, 2, "unknown option --all"},
         FailureCase{"list_with_file", {"list", "x"}, 2, "list takes no file"},
@@ -493,6 +556,16 @@ TEST_F(ArchiveCommandTest, CompareTakesFilesOrArchivedReadoutsAlike)
     const std::vector<std::string> backwards =
         SplitLines(dump({"compare", b.string(), a.string()}).out);
     EXPECT_EQ(backwards.at(0), "Добавлено циклов Q1:\tсброс: 25 → 10\t+0");
+
+    // A limiter set anew in between: its changed values first, each under its winch.
+    ImageBuilder recalibrated = later;
+    recalibrated.u16(21, 12000).u16(29, 7);
+    const fs::path c = WriteTempFile("compare-c.512", recalibrated.image().bytes().data(), 65536);
+    const std::vector<std::string> calibrated =
+        SplitLines(dump({"compare", a.string(), c.string()}).out);
+    EXPECT_EQ(calibrated.at(0), "Юстировка TM_T_NULL:\tбез изменений\t1000 → 7");
+    EXPECT_EQ(calibrated.at(1), "Юстировка TM_G_NOM:\t1000 → 12000\tбез изменений");
+    EXPECT_EQ(calibrated.at(2), "Добавлено циклов Q1:\t+15\t+0");
 
     fs::copy_file(a, keys() / "a.512");
     fs::copy_file(b, keys() / "b.512");

@@ -109,7 +109,7 @@ TEST(DumpLifeTest, TypedCraneCapacityWeighsBothWinches)
 TEST(DumpLifeTest, DirectValuesAndCsv)
 {
     const ToolResult r = Life({"--crane-cycles", "27000", "--winch1-hours", "1000",
-                               "--winch2-group", "M1", "--as-of", "2003-11-30", "--format", "csv"});
+                               "--winch2-group", "M1", "--as-of", "2003-12-01", "--format", "csv"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> lines = SplitLines(r.out, true);
     ASSERT_EQ(lines.size(), 39u);
@@ -121,8 +121,7 @@ TEST(DumpLifeTest, DirectValuesAndCsv)
     EXPECT_EQ(lines[20], "\"Использовано ресурса крана, %:\",105.1,");
     EXPECT_EQ(lines[21], "Остаток эквивалентных циклов:,0,");
     EXPECT_EQ(lines[26], "Состояние крана:,ресурс исчерпан,");
-    EXPECT_EQ(lines[25],
-              "Прогноз исчерпания ресурса крана:,дата считывания раньше даты установки,");
+    EXPECT_EQ(lines[25], "Прогноз исчерпания ресурса крана:,считано в месяц установки,");
     EXPECT_EQ(lines[37], "Состояние механизма:,ресурс исчерпан,ресурс исчерпан");
 }
 
@@ -143,18 +142,19 @@ TEST(DumpLifeTest, NoDesignLeavesTheDesignFiguresEmptyAndSaysWhatIsMissing)
 TEST(DumpLifeTest, PriorDutyAndCalendarRule)
 {
     // Before the limiter 10,000 cycles, 200 h and 100 h, taken x 1.25: 12,500, 250 h,
-    // 125 h. A tower crane made 2004-03-10 is due 2014-03-10, less than a year on.
+    // 125 h. A tower crane made 2003-12-10, the month the limiter was installed, is due
+    // 2013-12-10, less than a year on.
     const ToolResult r = Life({"--crane-group", "A5", "--winch1-group", "M5", "--winch2-classes",
                                "T5/L1", "--prior", "10000/200/100", "--f1", "1.25", "--made",
-                               "2004-03-10", "--kind", "tower", "--as-of", "2013-12-01"});
+                               "2003-12-10", "--kind", "tower", "--as-of", "2013-12-01"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> lines = SplitLines(r.out);
     ASSERT_EQ(lines.size(), 38u);
     EXPECT_EQ(lines[7], "Наработка до ограничителя, E:\t10000 циклов, f1 = 1.25\t");
     EXPECT_EQ(lines[8], "Наработка до ограничителя, S, ч:\t200\t100");
     EXPECT_EQ(lines[9], "Вид крана:\tбашенный кран, 10 лет\t");
-    EXPECT_EQ(lines[10], "Дата изготовления крана:\t2004-03-10\t");
-    EXPECT_EQ(lines[11], "Специальная оценка по сроку службы:\tдо 2014-03-10, меньше года\t");
+    EXPECT_EQ(lines[10], "Дата изготовления крана:\t2003-12-10\t");
+    EXPECT_EQ(lines[11], "Специальная оценка по сроку службы:\tдо 2013-12-10, меньше года\t");
     // 28,375 + 12,500 = 40,875 of 125,000: 32.7 %; the rest 84,125 at the limiter's 89,000
     // cycles per 28,375: 263,863.4.
     EXPECT_EQ(lines[16], "Использовано эквивалентных циклов E:\t40875.0\t");

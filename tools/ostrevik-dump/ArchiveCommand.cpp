@@ -4,10 +4,14 @@
 #include "CommandArguments.h"
 #include "CommandError.h"
 #include "FleetCommand.h"
+#include "LifeCommand.h"
 #include "QtCommandApplication.h"
 #include "TabRow.h"
 
 #include "ArchiveFiles.h"
+
+#include "CraneIdentity.h"
+#include "DesignClassification.h"
 
 #include "HeaderText.h"
 #include "LoadedKey.h"
@@ -190,30 +194,47 @@ std::uint16_t InstallDateArgument(const std::string &text)
     throw CommandError::usage("installation date " + text + " is not YYYY-MM");
 }
 
-void RemoveCrane(KeyArchive &archive, const CommandArguments &args, std::ostream &)
+// The crane a command names by LIMITER-ID and INSTALLATION-DATE.
+CraneIdentity CraneArgument(const CommandArguments &args, const std::string &command)
 {
     if (args.files().size() != 2)
-        throw CommandError::usage("remove-crane needs LIMITER-ID and INSTALLATION-DATE");
+        throw CommandError::usage(command + " needs LIMITER-ID and INSTALLATION-DATE");
     const std::string &limiter = args.files()[0];
     const bool digits = !limiter.empty() && limiter.size() <= 5 &&
                         limiter.find_first_not_of("0123456789") == std::string::npos;
     if (!digits || std::stoi(limiter) > 65535)
         throw CommandError::usage("limiter " + limiter + " is not a number from 0 to 65535");
-    const std::uint16_t installDate = InstallDateArgument(args.files()[1]);
-    const bool removed = ArchiveStep([&] {
-        return archive.removeCrane(static_cast<std::uint16_t>(std::stoi(limiter)), installDate);
-    });
+    return {static_cast<std::uint16_t>(std::stoi(limiter)), InstallDateArgument(args.files()[1])};
+}
+
+void RemoveCrane(KeyArchive &archive, const CommandArguments &args, std::ostream &)
+{
+    const CraneIdentity crane = CraneArgument(args, "remove-crane");
+    const bool removed =
+        ArchiveStep([&] { return archive.removeCrane(crane.limiterId, crane.installDate); });
     if (!removed)
-        throw CommandError(CommandError::kFileFailure, "no crane " + limiter + " " +
-                                                           InstallDateText(installDate) +
-                                                           " in the archive");
+        throw CommandError(CommandError::kFileFailure,
+                           "no crane " + std::to_string(crane.limiterId) + " " +
+                               InstallDateText(crane.installDate) + " in the archive");
+}
+
+// Keeps the design the options of "life" give for a crane, as "Ресурс" keeps one: through
+// the archive's design setter, which writes the audit log.
+void SetDesign(KeyArchive &archive, const CommandArguments &args, std::ostream &)
+{
+    const CraneIdentity crane = CraneArgument(args, "design");
+    const DesignClassification design = DesignOfOptions(args);
+    ArchiveStep([&] {
+        archive.setCraneDesign(crane.limiterId, crane.installDate,
+                               QString::fromStdString(FormatDesignClassification(design)));
+    });
 }
 
 void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
 {
     if (arguments.empty() || arguments.front().starts_with("--"))
         throw CommandError::usage(
-            "import, list, show, export, verify, log, remove-crane or fleet is needed");
+            "import, list, show, export, verify, log, remove-crane, design or fleet is needed");
     using Action = void (*)(KeyArchive &, const CommandArguments &, std::ostream &);
     static const std::pair<std::string_view, Action> kActions[] = {{"import", &Import},
                                                                    {"list", &List},
@@ -222,6 +243,7 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
                                                                    {"verify", &Verify},
                                                                    {"log", &Log},
                                                                    {"remove-crane", &RemoveCrane},
+                                                                   {"design", &SetDesign},
                                                                    {"fleet", &WriteFleet}};
     const std::string &verb = arguments.front();
     Action action = nullptr;
@@ -232,7 +254,12 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
     if (action == nullptr)
         throw CommandError::usage("unknown archive command " + verb);
     const CommandArguments args({arguments.begin() + 1, arguments.end()},
-                                {"--archive", "--crane", "--out", "--as-of", "--format"},
+                                {"--archive", "--crane", "--out", "--as-of", "--format",
+                                 // the design's, as "life" takes them
+                                 "--crane-group", "--crane-classes", "--crane-cycles",
+                                 "--winch1-group", "--winch1-classes", "--winch1-hours",
+                                 "--winch2-group", "--winch2-classes", "--winch2-hours",
+                                 "--crane-capacity", "--prior", "--f1", "--made", "--kind"},
                                 CommandArguments::Files::Any);
     const QtCommandApplication app(QtCommandApplication::Use::Data);
     const std::unique_ptr<KeyArchive> archive = OpenArchive(args.option("--archive"));
@@ -245,7 +272,8 @@ DumpCommand ArchiveCommand()
 {
     return {"archive",
             "import DIR...|list [--crane ID]|show HASH|export HASH --out FILE|verify|log|"
-            "remove-crane ID YYYY-MM|fleet [--as-of YYYY-MM-DD] [--format text|csv] "
+            "remove-crane ID YYYY-MM|design ID YYYY-MM [the design options of life]|fleet [--as-of "
+            "YYYY-MM-DD] [--format text|csv] "
             "[--archive ADDRESS]",
             RunArchive};
 }

@@ -13,6 +13,12 @@
 
 #include <ostream>
 
+#ifdef OSTREVIK_DUMP_QT
+#include "ArchiveAccess.h"
+#include "ArchiveKeptReadouts.h"
+#include "QtCommandApplication.h"
+#endif
+
 namespace ostrevik::dump
 {
 
@@ -121,16 +127,10 @@ void TakeCraneRecord(const CommandArguments &args, DesignClassification &design)
         design.kind = *kind;
 }
 
-void RunLife(const std::vector<std::string> &arguments, std::ostream &out)
+} // namespace
+
+DesignClassification DesignOfOptions(const CommandArguments &args)
 {
-    const CommandArguments args(
-        arguments, {"--crane-group", "--crane-classes", "--crane-cycles", "--winch1-group",
-                    "--winch1-classes", "--winch1-hours", "--winch2-group", "--winch2-classes",
-                    "--winch2-hours", "--crane-capacity", "--prior", "--f1", "--made", "--kind",
-                    "--as-of", "--format", "--decimal-separator"});
-    const std::string format = args.option("--format").value_or("text");
-    if (format != "text" && format != "csv")
-        throw CommandError::usage("--format is text or csv, not \"" + format + "\"");
     DesignClassification design;
     design.crane = ChoiceOf(args, kDesignOptions[0]);
     design.mechanism = {ChoiceOf(args, kDesignOptions[1]), ChoiceOf(args, kDesignOptions[2])};
@@ -143,15 +143,80 @@ void RunLife(const std::vector<std::string> &arguments, std::ostream &out)
         design.craneCapacity = *value;
     }
     TakeCraneRecord(args, design);
+    return design;
+}
+
+namespace
+{
+
+// The readout date and the earlier readout as "Ресурс" takes them for a key file: the day
+// the same bytes first came into the archive given with --archive, and the crane's latest
+// readout there with fewer motor minutes; without an archive, today and none.
+void TakeArchivedReadouts([[maybe_unused]] const CommandArguments &args, const KeyImage &image,
+                          CraneLifeInputs &inputs)
+{
+    std::optional<std::chrono::year_month_day> firstKept;
+#ifdef OSTREVIK_DUMP_QT
+    if (const std::optional<std::string> address = args.option("--archive")) {
+        const QtCommandApplication app(QtCommandApplication::Use::Data);
+        const std::unique_ptr<KeyArchive> archive = OpenArchive(address);
+        ArchiveStep([&] {
+            firstKept = FirstKeptDay(*archive, image);
+            if (const std::optional<KeptReadout> kept =
+                    EarlierKeptReadout(*archive, {image.LimiterId(), image.InstallDate()},
+                                       inputs.summary->MotorMinutes))
+                inputs.earlier = EarlierReadoutOf(*kept);
+        });
+    }
+#endif
+    const std::chrono::year_month_day today = LocalDate();
+    const ReadoutDay day =
+        DefaultReadoutDay(KeySource::Kind::File, std::nullopt, firstKept, today, today);
+    inputs.readout = day.day;
+    inputs.readoutOrigin = day.origin;
+}
+
+void RunLife(const std::vector<std::string> &arguments, std::ostream &out)
+{
+    const CommandArguments args(arguments, {
+                                               "--crane-group",
+                                               "--crane-classes",
+                                               "--crane-cycles",
+                                               "--winch1-group",
+                                               "--winch1-classes",
+                                               "--winch1-hours",
+                                               "--winch2-group",
+                                               "--winch2-classes",
+                                               "--winch2-hours",
+                                               "--crane-capacity",
+                                               "--prior",
+                                               "--f1",
+                                               "--made",
+                                               "--kind",
+                                               "--as-of",
+                                               "--format",
+                                               "--decimal-separator",
+#ifdef OSTREVIK_DUMP_QT
+                                               "--archive",
+#endif
+                                           });
+    const std::string format = args.option("--format").value_or("text");
+    if (format != "text" && format != "csv")
+        throw CommandError::usage("--format is text or csv, not \"" + format + "\"");
+    const DesignClassification design = DesignOfOptions(args);
     const std::optional<std::string> asOf = args.option("--as-of");
-    const std::chrono::year_month_day readout = asOf ? AsOfDate(*asOf) : LocalDate();
+    const std::optional<std::chrono::year_month_day> asOfDay =
+        asOf ? std::optional(AsOfDate(*asOf)) : std::nullopt;
     const std::string separator = DecimalSeparatorOf(args);
     const LoadedKey key = OpenKeyFile(args.file(), separator);
 
     CraneLifeInputs inputs = KeyLifeInputs(key.image);
     inputs.design = design;
-    inputs.readout = readout;
-    inputs.readoutOrigin = asOf ? "" : "сегодня";
+    TakeArchivedReadouts(args, key.image, inputs);
+    if (asOfDay) {
+        inputs.readout = *asOfDay;
+        inputs.readoutOrigin.clear();
+    }
     const CraneAssessment crane = AssessCrane(inputs);
     std::vector<SummaryRow> rows = CraneInputRows(crane, separator);
     const std::vector<SummaryRow> figures = ServiceLifeRows(crane.assessment, separator);
@@ -176,7 +241,11 @@ DumpCommand LifeCommand()
             "[--winchW-group M5|--winchW-classes T5/L2|--winchW-hours N] (W 1 or 2) "
             "[--crane-capacity G] [--prior E/S1/S2 [--f1 1.00..1.50]] [--made YYYY-MM-DD] "
             "[--kind tower|loader|mobile|other] "
-            "[--as-of YYYY-MM-DD] [--format text|csv] [--decimal-separator C]",
+            "[--as-of YYYY-MM-DD] [--format text|csv] [--decimal-separator C]"
+#ifdef OSTREVIK_DUMP_QT
+            " [--archive ADDRESS]"
+#endif
+            ,
             RunLife};
 }
 
