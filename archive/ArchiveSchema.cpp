@@ -3,6 +3,7 @@
 #include "ArchiveConnection.h"
 #include "ArchiveError.h"
 #include "ArchiveReadouts.h"
+#include "ReadoutRow.h"
 
 #include <QSqlQuery>
 
@@ -127,8 +128,11 @@ void ArchiveSchema::addLifeInputs()
         const QByteArray bytes = stored.value(2).toByteArray();
         if (ArchiveReadouts::damage(stored.value(1).toString(), bytes))
             continue;
-        update.addBindValue(ArchiveReadouts::lifeInputs(ostrevik::ImageFromBytes(
-            {reinterpret_cast<const std::uint8_t *>(bytes.constData()), ostrevik::kImageSize})));
+        update.addBindValue(
+            ReadoutRow::of(
+                ostrevik::ImageFromBytes({reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                          ostrevik::kImageSize}))
+                .values.back());
         update.addBindValue(stored.value(0).toLongLong());
         m_db.execute(update);
     }

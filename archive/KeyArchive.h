@@ -51,10 +51,12 @@ public:
     std::vector<ArchivedReadout> readouts(std::uint16_t limiterId, std::uint16_t installDate) const;
     // The readouts whose hash begins with the prefix (any case).
     std::vector<ArchivedReadout> findReadouts(const QString &hashPrefix) const;
-    // The stored image, checked against its hash: a damaged one throws ArchiveError naming
-    // the readout (adding its good bytes again repairs it).
+    // The stored image, checked against its hash and the row kept beside it against the
+    // image: a damaged one throws ArchiveError naming the readout and the column (adding its
+    // good bytes again repairs both).
     std::optional<ostrevik::KeyImage> image(const QString &hash) const;
-    // Reads every stored image and checks it against its hash; the damaged ones in hash order.
+    // Reads every stored image, checks it against its hash and every column derived from it
+    // against what it says; the damaged ones in hash order.
     std::vector<DamagedReadout> verify(const Progress &progress = {}) const;
     // False when no such readout was there. The audit log keeps its hash and origin.
     bool remove(const QString &hash);

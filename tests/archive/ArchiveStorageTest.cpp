@@ -150,6 +150,8 @@ private slots:
     void sharedFolderGivesTheGroupTheArchive();
     void damagedImageIsNamedAndRepairedByImport_data();
     void damagedImageIsNamedAndRepairedByImport();
+    void rowThatIsNotItsImageIsFoundAndMended_data();
+    void rowThatIsNotItsImageIsFoundAndMended();
     void verifyHearsOfEveryReadoutAndMayStop();
     void readerListsWhileAnotherConnectionWrites();
     void auditLogKeepsWhatWasDoneAndByWhom();
@@ -849,6 +851,60 @@ void ArchiveStorageTest::damagedImageIsNamedAndRepairedByImport()
     QVERIFY(!archive.add(key, ReadoutOrigin::Device, QStringLiteral("COM1")).repaired);
     // The readout keeps where it first came from.
     QCOMPARE(archive.findReadouts(hash).front().source, QStringLiteral("/keys/k31.512"));
+}
+
+void ArchiveStorageTest::rowThatIsNotItsImageIsFoundAndMended_data()
+{
+    // %1 is the tampered readout's hash, %2 another readout's of another crane.
+    QTest::addColumn<QString>("tampering");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("motor hours") << "UPDATE readout SET motor_minutes = motor_minutes + 600 "
+                                    "WHERE sha256 = '%1'"
+                                 << "motor_minutes";
+    QTest::newRow("reading time") << "UPDATE readout SET reading_time = '01.01.2020 00:00' "
+                                     "WHERE sha256 = '%1'"
+                                  << "reading_time";
+    QTest::newRow("block count") << "UPDATE readout SET block_count = 99 WHERE sha256 = '%1'"
+                                 << "block_count";
+    QTest::newRow("cycles") << "UPDATE readout SET cycles2 = 0 WHERE sha256 = '%1'"
+                            << "cycles2";
+    QTest::newRow("another readout's life inputs")
+        << "UPDATE readout SET life_inputs = (SELECT life_inputs FROM readout WHERE sha256 = "
+           "'%2') WHERE sha256 = '%1'"
+        << "life_inputs";
+    QTest::newRow("filed under another crane")
+        << "UPDATE readout SET crane_id = (SELECT crane_id FROM readout WHERE sha256 = '%2') "
+           "WHERE sha256 = '%1'"
+        << "crane_id";
+}
+
+void ArchiveStorageTest::rowThatIsNotItsImageIsFoundAndMended()
+{
+    QFETCH(QString, tampering);
+    QFETCH(QString, column);
+    const ArchiveAddress address = m_engine.freshAddress();
+    KeyArchive archive(address);
+    const KeyImage key = Key(31, 2105, 77, 3);
+    const QString hash = archive.add(key, ReadoutOrigin::File, QStringLiteral("k31")).hash;
+    const QString other = archive.add(Key(32, 2106, 900, 9), ReadoutOrigin::File, u"o"_s).hash;
+    ArchiveEngine::rawQuery(address, tampering.arg(hash, other));
+
+    const std::vector<DamagedReadout> damaged = archive.verify();
+    QCOMPARE(damaged.size(), 1u);
+    QCOMPARE(damaged.front().readout.hash, hash);
+    QVERIFY2(damaged.front().why.contains(column), qPrintable(damaged.front().why));
+    try {
+        archive.image(hash);
+        QFAIL("a readout whose row is not its image was read");
+    } catch (const ArchiveError &e) {
+        QVERIFY2(e.message().contains(hash) && e.message().contains(column), e.what());
+    }
+    QVERIFY(archive.image(other));
+
+    QVERIFY(archive.add(key, ReadoutOrigin::File, QStringLiteral("k31")).repaired);
+    QVERIFY(archive.verify().empty());
+    QCOMPARE(archive.findReadouts(hash).front().motorMinutes, key.MotorHours().totalMinutes());
+    QCOMPARE(archive.readouts(31, 2105).size(), 1u);
 }
 
 void ArchiveStorageTest::verifyHearsOfEveryReadoutAndMayStop()
