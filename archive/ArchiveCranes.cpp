@@ -3,6 +3,7 @@
 #include "ArchiveAuditLog.h"
 #include "ArchiveConnection.h"
 #include "ArchiveError.h"
+#include "AuditChain.h"
 
 #include <QSqlQuery>
 
@@ -149,7 +150,8 @@ std::optional<CraneDetails> ArchiveCranes::saveCraneChanges(std::uint16_t limite
             update.addBindValue(value);
         update.addBindValue(crane);
         m_db.execute(update);
-        m_auditLog.audit(u"crane"_s, limiterId, installDate, QString(), changes.join(u"; "_s));
+        m_auditLog.audit(u"crane"_s, limiterId, installDate, QString(), changes.join(u"; "_s),
+                         stateOf(crane));
     });
     return conflict;
 }
@@ -165,8 +167,20 @@ void ArchiveCranes::updateCrane(std::uint16_t limiterId, std::uint16_t installDa
             update.addBindValue(value);
         update.addBindValue(crane);
         m_db.execute(update);
-        m_auditLog.audit(action, limiterId, installDate, QString(), details);
+        m_auditLog.audit(action, limiterId, installDate, QString(), details, stateOf(crane));
     });
+}
+
+QString ArchiveCranes::stateOf(qint64 crane) const
+{
+    QSqlQuery query = m_db.prepared(u"SELECT name, site, notes, design FROM crane WHERE id = ?"_s);
+    query.addBindValue(crane);
+    m_db.execute(query);
+    if (!query.next())
+        m_db.fail(u"запись крана"_s, u"кран не найден после записи"_s);
+    return AuditChain::craneState(query.value(0).toString(), query.value(1).toString(),
+                                  query.value(2).toString(), query.value(3).toString(),
+                                  !query.isNull(3));
 }
 
 std::optional<CraneDetails> ArchiveCranes::craneDetails(std::uint16_t limiterId,

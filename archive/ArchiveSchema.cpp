@@ -1,8 +1,10 @@
 #include "ArchiveSchema.h"
 
+#include "ArchiveAuditLog.h"
 #include "ArchiveConnection.h"
 #include "ArchiveError.h"
 #include "ArchiveReadouts.h"
+#include "AuditChain.h"
 #include "ReadoutRow.h"
 
 #include <QSqlQuery>
@@ -69,9 +71,9 @@ void ArchiveSchema::prepare()
         // One step per version: an archive of any older version is brought up to date in
         // the same transaction.
         using Step = void (ArchiveSchema::*)();
-        static constexpr Step kSteps[kVersion] = {&ArchiveSchema::createTables,
-                                                  &ArchiveSchema::createAuditLog,
-                                                  &ArchiveSchema::addLifeInputs};
+        static constexpr Step kSteps[kVersion] = {
+            &ArchiveSchema::createTables, &ArchiveSchema::createAuditLog,
+            &ArchiveSchema::addLifeInputs, &ArchiveSchema::chainAuditLog};
         for (int v = version; v < kVersion; ++v)
             (this->*kSteps[v])();
         if (version != kVersion) {
@@ -135,5 +137,17 @@ void ArchiveSchema::addLifeInputs()
                 .values.back());
         update.addBindValue(stored.value(0).toLongLong());
         m_db.execute(update);
+    }
+}
+
+void ArchiveSchema::chainAuditLog()
+{
+    for (const QString &column : {u"db_role"_s, u"state"_s, u"prev_hash"_s, u"entry_hash"_s})
+        m_db.execute(u"ALTER TABLE audit_log ADD COLUMN %1 TEXT NOT NULL DEFAULT ''"_s.arg(column));
+    // The log as it stands, chained from its first entry.
+    ArchiveAuditLog(m_db).chainAsItStands();
+    if (m_db.isPostgres()) {
+        for (const QString &statement : AuditChain::postgresTriggers(ArchiveAuditLog::kLockKey))
+            m_db.execute(statement);
     }
 }

@@ -9,8 +9,9 @@ class ArchiveConnection;
 class ArchiveSchema
 {
 public:
-    // 2: the audit log. 3: each readout's inputs of the service-life assessment.
-    static constexpr int kVersion = 3;
+    // 2: the audit log. 3: each readout's inputs of the service-life assessment. 4: the
+    // audit log chained.
+    static constexpr int kVersion = 4;
 
     explicit ArchiveSchema(ArchiveConnection &db);
 
@@ -27,6 +28,7 @@ private:
     void createAuditLog();
     // Fills the new column from the stored images once; a damaged image leaves it empty.
     void addLifeInputs();
+    void chainAuditLog();
 
     ArchiveConnection &m_db;
 };

@@ -67,6 +67,10 @@ public:
     void logImport(int added, int known, int refused);
     // What was added, removed and edited, oldest first.
     std::vector<AuditEntry> auditLog() const;
+    // The count and last hash of the audit log's chain.
+    AuditHead auditHead() const;
+    // Walks the audit log's chain and tells it against the readouts and cranes kept.
+    AuditCheck checkAuditLog() const;
 
     // A crane that has no readout yet is created by these.
     void setCraneDetails(std::uint16_t limiterId, std::uint16_t installDate,

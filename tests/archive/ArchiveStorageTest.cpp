@@ -96,6 +96,22 @@ void WriteForeignDatabase(const QString &path, const QStringList &statements)
     QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
 }
 
+// The audit log as it was before it was chained.
+void UnchainAuditLog(const ArchiveAddress &address)
+{
+    if (ArchiveEngine::isPostgres()) {
+        for (const char *sql :
+             {"DROP TRIGGER audit_log_chain ON audit_log",
+              "DROP TRIGGER audit_log_kept ON audit_log",
+              "DROP TRIGGER audit_log_kept_whole ON audit_log", "DROP FUNCTION audit_log_chain()",
+              "DROP FUNCTION audit_log_kept()"})
+            ArchiveEngine::rawQuery(address, QString::fromLatin1(sql));
+    }
+    for (const char *column : {"db_role", "state", "prev_hash", "entry_hash"})
+        ArchiveEngine::rawQuery(
+            address, u"ALTER TABLE audit_log DROP COLUMN %1"_s.arg(QLatin1String(column)));
+}
+
 QByteArray ImageOf(const KeyImage &key)
 {
     return QByteArray(reinterpret_cast<const char *>(key.bytes().data()), 65536);
@@ -887,7 +903,8 @@ void ArchiveStorageTest::rowThatIsNotItsImageIsFoundAndMended()
     const KeyImage key = Key(31, 2105, 77, 3);
     const QString hash = archive.add(key, ReadoutOrigin::File, QStringLiteral("k31")).hash;
     const QString other = archive.add(Key(32, 2106, 900, 9), ReadoutOrigin::File, u"o"_s).hash;
-    ArchiveEngine::rawQuery(address, tampering.arg(hash, other));
+    ArchiveEngine::rawQuery(address,
+                            QString(tampering).replace(u"%1"_s, hash).replace(u"%2"_s, other));
 
     const std::vector<DamagedReadout> damaged = archive.verify();
     QCOMPARE(damaged.size(), 1u);
@@ -1094,6 +1111,7 @@ void ArchiveStorageTest::versionTwoArchiveGetsTheInputsFromItsImages()
     }
     // As the program before the kept inputs left it, one image damaged meanwhile.
     ArchiveEngine::rawQuery(address, QStringLiteral("ALTER TABLE readout DROP COLUMN life_inputs"));
+    UnchainAuditLog(address);
     ArchiveEngine::rawQuery(address, QStringLiteral("UPDATE archive_schema SET version = 2"));
     QByteArray bytes = ImageOf(damaged);
     bytes[100] = static_cast<char>(bytes[100] ^ 0x01);
@@ -1113,6 +1131,10 @@ void ArchiveStorageTest::versionTwoArchiveGetsTheInputsFromItsImages()
     // Importing its file again repairs the image and gives the figures.
     QVERIFY(archive.add(damaged, ReadoutOrigin::File, QStringLiteral("d")).repaired);
     QCOMPARE(archive.fleet()[1].lifeInputs, KeptInputs(damaged));
+    // The log as it stood is chained from its first entry on.
+    const AuditCheck log = archive.checkAuditLog();
+    QVERIFY2(log.problems.isEmpty(), qPrintable(log.problems.join(u'\n')));
+    QCOMPARE(log.head.count, 3);
 }
 
 void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()

@@ -178,10 +178,11 @@ TEST_P(ArchiveCommandFailureTest, EndsWithItsExitCode)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiveCommandFailureTest,
     ::testing::Values(
-        FailureCase{"no_verb",
-                    {},
-                    2,
-                    "import, list, show, export, verify, log, remove-crane or fleet is needed"},
+        FailureCase{
+            "no_verb",
+            {},
+            2,
+            "import, list, show, export, verify, log, remove, remove-crane or fleet is needed"},
         FailureCase{"unknown_verb", {"burn"}, 2, "unknown archive command burn"},
         FailureCase{"unknown_option", {"list", "--all", "x"}, 2, "unknown option --all"},
         FailureCase{"list_with_file", {"list", "x"}, 2, "list takes no file"},
@@ -412,14 +413,15 @@ TEST_F(ArchiveCommandTest, VerifyFindsAFlippedBitAndImportMendsIt)
     const ToolResult damaged = archive({"verify"});
     EXPECT_EQ(damaged.exitCode, 1);
     const std::vector<std::string> lines = SplitLines(damaged.out);
-    ASSERT_EQ(lines.size(), 3u) << damaged.out << damaged.err;
+    ASSERT_EQ(lines.size(), 4u) << damaged.out << damaged.err;
     const std::vector<std::string> row = SplitTabs(lines[0]);
     ASSERT_EQ(row.size(), 7u);
     EXPECT_EQ(row[0], "damaged");
     EXPECT_EQ(row[5], key.string());
     EXPECT_EQ(lines[1], "checked\t2");
     EXPECT_EQ(lines[2], "whole\t1");
-    EXPECT_EQ(damaged.err, "1 readouts are damaged\n");
+    EXPECT_TRUE(lines[3].starts_with("log\t")) << lines[3];
+    EXPECT_EQ(damaged.err, "Повреждённых считываний: 1, нарушений журнала: 0\n");
     const std::string hash = row[1];
     const ToolResult exported = archive({"export", hash, "--out", (m_folder / "x.512").string()});
     EXPECT_EQ(exported.exitCode, 1);
@@ -431,7 +433,11 @@ TEST_F(ArchiveCommandTest, VerifyFindsAFlippedBitAndImportMendsIt)
     EXPECT_EQ(mended.out, "new\t0\nknown\t1\nrefused\t0\nrepaired\t1\n") << mended.err;
     const ToolResult whole = archive({"verify"});
     EXPECT_EQ(whole.exitCode, 0) << whole.err;
-    EXPECT_EQ(whole.out, "checked\t2\nwhole\t2\n");
+    // Two adds, an import, a repair and an import: the head that verify walked to.
+    const ToolResult head = archive({"log", "--head"});
+    ASSERT_TRUE(head.out.starts_with("head\t5\t")) << head.out;
+    EXPECT_EQ(head.out.size(), 7u + 64u + 1u);
+    EXPECT_EQ(whole.out, "checked\t2\nwhole\t2\nlog" + head.out.substr(4));
     EXPECT_EQ(archive({"export", hash, "--out", (m_folder / "x.512").string()}).exitCode, 0);
     EXPECT_EQ(FileText(m_folder / "x.512"), image);
 }

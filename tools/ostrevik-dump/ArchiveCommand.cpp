@@ -12,6 +12,7 @@
 #include "HeaderText.h"
 #include "LoadedKey.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -153,9 +154,28 @@ void Verify(KeyArchive &archive, const CommandArguments &args, std::ostream &out
     }
     WriteTabRow(out, {"checked", std::to_string(checked)});
     WriteTabRow(out, {"whole", std::to_string(checked - static_cast<int>(damaged.size()))});
-    if (!damaged.empty())
+    const AuditCheck log = ArchiveStep([&] { return archive.checkAuditLog(); });
+    for (const QString &problem : log.problems)
+        WriteTabRow(out, {"log-damaged", Utf8(problem)});
+    WriteTabRow(out, {"log", std::to_string(log.head.count), Utf8(log.head.hash)});
+    if (!damaged.empty() || !log.problems.empty())
         throw CommandError(CommandError::kFileFailure,
-                           std::to_string(damaged.size()) + " readouts are damaged");
+                           "Повреждённых считываний: " + std::to_string(damaged.size()) +
+                               ", нарушений журнала: " + std::to_string(log.problems.size()));
+}
+
+void Remove(KeyArchive &archive, const CommandArguments &args, std::ostream &)
+{
+    const ArchivedReadout r = FindReadout(archive, SingleHash(args));
+    ArchiveStep([&] { return archive.remove(r.hash); });
+}
+
+void LogHead(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
+{
+    if (!args.files().empty())
+        throw CommandError::usage("log takes no file");
+    const AuditHead head = ArchiveStep([&] { return archive.auditHead(); });
+    WriteTabRow(out, {"head", std::to_string(head.count), Utf8(head.hash)});
 }
 
 void Log(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
@@ -214,16 +234,12 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
 {
     if (arguments.empty() || arguments.front().starts_with("--"))
         throw CommandError::usage(
-            "import, list, show, export, verify, log, remove-crane or fleet is needed");
+            "import, list, show, export, verify, log, remove, remove-crane or fleet is needed");
     using Action = void (*)(KeyArchive &, const CommandArguments &, std::ostream &);
-    static const std::pair<std::string_view, Action> kActions[] = {{"import", &Import},
-                                                                   {"list", &List},
-                                                                   {"show", &Show},
-                                                                   {"export", &Export},
-                                                                   {"verify", &Verify},
-                                                                   {"log", &Log},
-                                                                   {"remove-crane", &RemoveCrane},
-                                                                   {"fleet", &WriteFleet}};
+    static const std::pair<std::string_view, Action> kActions[] = {
+        {"import", &Import},   {"list", &List}, {"show", &Show},     {"export", &Export},
+        {"verify", &Verify},   {"log", &Log},   {"remove", &Remove}, {"remove-crane", &RemoveCrane},
+        {"fleet", &WriteFleet}};
     const std::string &verb = arguments.front();
     Action action = nullptr;
     for (const auto &[name, run] : kActions) {
@@ -232,8 +248,14 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
     }
     if (action == nullptr)
         throw CommandError::usage("unknown archive command " + verb);
-    const CommandArguments args({arguments.begin() + 1, arguments.end()},
-                                {"--archive", "--crane", "--out", "--as-of", "--format"},
+    std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (verb == "log") {
+        if (const auto head = std::find(rest.begin(), rest.end(), "--head"); head != rest.end()) {
+            rest.erase(head);
+            action = &LogHead;
+        }
+    }
+    const CommandArguments args(rest, {"--archive", "--crane", "--out", "--as-of", "--format"},
                                 CommandArguments::Files::Any);
     const QtCommandApplication app(QtCommandApplication::Use::Data);
     const std::unique_ptr<KeyArchive> archive = OpenArchive(args.option("--archive"));
@@ -245,8 +267,8 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
 DumpCommand ArchiveCommand()
 {
     return {"archive",
-            "import DIR...|list [--crane ID]|show HASH|export HASH --out FILE|verify|log|"
-            "remove-crane ID YYYY-MM|fleet [--as-of YYYY-MM-DD] [--format text|csv] "
+            "import DIR...|list [--crane ID]|show HASH|export HASH --out FILE|verify|log [--head]|"
+            "remove HASH|remove-crane ID YYYY-MM|fleet [--as-of YYYY-MM-DD] [--format text|csv] "
             "[--archive ADDRESS]",
             RunArchive};
 }
