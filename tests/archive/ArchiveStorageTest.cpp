@@ -167,6 +167,10 @@ private slots:
     void damagedImageIsNamedAndRepairedByImport_data();
     void damagedImageIsNamedAndRepairedByImport();
     void rowThatIsNotItsImageIsFoundAndMended_data();
+    void tamperingBySqlIsFoundByVerify_data();
+    void tamperingBySqlIsFoundByVerify();
+    void auditLogRefusesChangesOnTheServer();
+    void eightImportersMakeOneChain();
     void rowThatIsNotItsImageIsFoundAndMended();
     void verifyHearsOfEveryReadoutAndMayStop();
     void readerListsWhileAnotherConnectionWrites();
@@ -922,6 +926,145 @@ void ArchiveStorageTest::rowThatIsNotItsImageIsFoundAndMended()
     QVERIFY(archive.verify().empty());
     QCOMPARE(archive.findReadouts(hash).front().motorMinutes, key.MotorHours().totalMinutes());
     QCOMPARE(archive.readouts(31, 2105).size(), 1u);
+}
+
+void ArchiveStorageTest::tamperingBySqlIsFoundByVerify_data()
+{
+    // Statements split at ";", %1 the hash of readout A (crane 31 2021-05), %2 of readout B
+    // (crane 32 2021-06). The log: 1 add A, 2 add B, 3 crane 31, 4 design 31. What verify
+    // must name is given as a piece of its text.
+    QTest::addColumn<QString>("tampering");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("derived column") << "UPDATE readout SET motor_minutes = 1 WHERE sha256 = '%1'"
+                                    << "%1 motor_minutes";
+    QTest::newRow("another's life inputs")
+        << "UPDATE readout SET life_inputs = (SELECT life_inputs FROM readout WHERE sha256 = "
+           "'%2') WHERE sha256 = '%1'"
+        << "%1 life_inputs";
+    QTest::newRow("readout deleted")
+        << "DELETE FROM readout_image WHERE readout_id = (SELECT id FROM readout WHERE sha256 = "
+           "'%2');DELETE FROM readout WHERE sha256 = '%2'"
+        << "считывание %2 добавлено";
+    QTest::newRow("image deleted") << "DELETE FROM readout_image WHERE readout_id = (SELECT id "
+                                      "FROM readout WHERE sha256 = '%2')"
+                                   << "%2 образ ключа отсутствует";
+    QTest::newRow("readout without its entry")
+        << u"INSERT INTO readout (sha256, crane_id, limiter_id, install_date, reading_time, "
+           "block_count, motor_minutes, overload_minutes, cycles1, cycles2, archived_at, origin, "
+           "source, life_inputs) SELECT '"_s +
+               QString(64, u'e') +
+               u"', crane_id, limiter_id, install_date, reading_time, block_count, motor_minutes, "
+               "overload_minutes, cycles1, cycles2, archived_at, origin, source, life_inputs FROM "
+               "readout WHERE sha256 = '%1'"_s
+        << u"считывание "_s + QString(64, u'e') + u" (кран 31 2021-05) есть в архиве без записи"_s;
+    QTest::newRow("entry's user") << "UPDATE audit_log SET os_user = 'someone' WHERE id = 2"
+                                  << "записи 2";
+    QTest::newRow("entry deleted") << "DELETE FROM audit_log WHERE id = 3"
+                                   << "записи 4";
+    QTest::newRow("back-dated entry")
+        << "INSERT INTO audit_log (id, at, action, os_user, db_role, host, limiter_id, "
+           "install_date, sha256, details, state, prev_hash, entry_hash) VALUES (5, "
+           "'2001-01-01T00:00:00.000Z', 'import', 'u', '', 'h', 0, 0, '', '', '', '', '')"
+        << "записи 5";
+    QTest::newRow("ids swapped") << "UPDATE audit_log SET id = 100 WHERE id = 1;UPDATE audit_log "
+                                    "SET id = 1 WHERE id = 2;UPDATE audit_log SET id = 2 WHERE id "
+                                    "= 100"
+                                 << "записи 1";
+    QTest::newRow("design unlogged") << "UPDATE crane SET design = 'другая' WHERE limiter_id = 31"
+                                     << "кран 31 2021-05 изменён";
+    QTest::newRow("name unlogged") << "UPDATE crane SET name = 'другой' WHERE limiter_id = 32"
+                                   << "кран 32 2021-06 изменён";
+    QTest::newRow("log truncated") << "DELETE FROM audit_log"
+                                   << "считывание %1 (кран 31 2021-05)";
+}
+
+void ArchiveStorageTest::tamperingBySqlIsFoundByVerify()
+{
+    QFETCH(QString, tampering);
+    QFETCH(QString, named);
+    const ArchiveAddress address = m_engine.freshAddress();
+    KeyArchive archive(address);
+    const QString a = archive.add(Key(31, 2105, 77, 3), ReadoutOrigin::File, u"a"_s).hash;
+    const QString b = archive.add(Key(32, 2106, 900, 9), ReadoutOrigin::File, u"b"_s).hash;
+    archive.setCraneDetails(31, 2105, {u"Р-31"_s, u"порт"_s, {}});
+    archive.setCraneDesign(31, 2105, u"балочная"_s);
+    QVERIFY(archive.verify().empty());
+    QVERIFY2(archive.checkAuditLog().problems.isEmpty(),
+             qPrintable(archive.checkAuditLog().problems.join(u'\n')));
+
+    // On the server an owner would first switch the log's triggers off.
+    QStringList statements = QString(tampering).replace(u"%1"_s, a).replace(u"%2"_s, b).split(u';');
+    if (ArchiveEngine::isPostgres()) {
+        statements.prepend(u"ALTER TABLE audit_log DISABLE TRIGGER USER"_s);
+        statements.append(u"ALTER TABLE audit_log ENABLE TRIGGER USER"_s);
+    }
+    for (const QString &statement : statements)
+        ArchiveEngine::rawQuery(address, statement);
+
+    QStringList found;
+    for (const DamagedReadout &d : archive.verify())
+        found.append(d.readout.hash + u' ' + d.why);
+    found.append(archive.checkAuditLog().problems);
+    const QString text = found.join(u'\n');
+    const QString expected = QString(named).replace(u"%1"_s, a).replace(u"%2"_s, b);
+    const QStringList pieces = expected.split(u' ');
+    // The readout or entry first, then what of it.
+    QVERIFY2(text.contains(expected) ||
+                 (pieces.size() == 2 && text.contains(pieces[0]) && text.contains(pieces[1])),
+             qPrintable(u"expected «%1» in:\n%2"_s.arg(expected, text)));
+}
+
+void ArchiveStorageTest::auditLogRefusesChangesOnTheServer()
+{
+    if (!ArchiveEngine::isPostgres())
+        QSKIP("SQLite has no roles: a file's owner may write anything in it");
+    const ArchiveAddress address = m_engine.freshAddress();
+    KeyArchive archive(address);
+    archive.add(Key(31, 2105, 77, 3), ReadoutOrigin::File, u"a"_s);
+    {
+        QSqlDatabase db = ArchiveEngine::rawConnection(address, u"owner"_s);
+        for (const QString &sql : {u"UPDATE audit_log SET os_user = 'x'"_s,
+                                   u"DELETE FROM audit_log"_s, u"TRUNCATE audit_log"_s}) {
+            QSqlQuery query(db);
+            QVERIFY2(!query.exec(sql), qPrintable(sql));
+        }
+        // What a client writes of time and role is the server's.
+        QSqlQuery insert(db);
+        QVERIFY(insert.exec(u"INSERT INTO audit_log (at, action, os_user, db_role, host, "
+                            "limiter_id, install_date, sha256, details) VALUES "
+                            "('2001-01-01T00:00:00.000Z', 'import', 'u', 'nobody', 'h', 0, 0, '', "
+                            "'')"_s));
+    }
+    QSqlDatabase::removeDatabase(u"owner"_s);
+    const std::vector<AuditEntry> log = archive.auditLog();
+    QCOMPARE(log.size(), 2u);
+    QVERIFY(log.back().at.date().year() > 2001);
+    QVERIFY(archive.checkAuditLog().problems.isEmpty());
+    QCOMPARE(ArchiveEngine::rawQuery(address,
+                                     u"SELECT db_role = session_user FROM audit_log WHERE id = 2"_s)
+                 .toBool(),
+             true);
+}
+
+void ArchiveStorageTest::eightImportersMakeOneChain()
+{
+    QTemporaryDir folder;
+    WriteKeys(QDir(folder.path()), 160);
+    const ArchiveAddress address = m_engine.freshAddress();
+    KeyArchive(address).add(Key(1, 1, 1), ReadoutOrigin::File, u"before"_s);
+    std::vector<QProcess *> importers;
+    for (int i = 0; i < 8; ++i)
+        importers.push_back(StartImport(folder.path(), address, this));
+    for (QProcess *importer : importers) {
+        QVERIFY(importer->waitForFinished(120000));
+        QCOMPARE(importer->exitCode(), 0);
+    }
+    KeyArchive archive(address);
+    const AuditCheck log = archive.checkAuditLog();
+    QVERIFY2(log.problems.isEmpty(), qPrintable(log.problems.join(u'\n')));
+    // One add for each readout, one import line for each importer.
+    QCOMPARE(log.head.count, 1 + 160 + 8);
+    QCOMPARE(archive.auditHead().hash, log.head.hash);
 }
 
 void ArchiveStorageTest::verifyHearsOfEveryReadoutAndMayStop()
