@@ -5,6 +5,8 @@
 #include "ArchiveError.h"
 #include "AuditChain.h"
 
+#include "HeaderText.h"
+
 #include <QSqlQuery>
 
 #include <array>
@@ -70,10 +72,11 @@ bool ArchiveCranes::removeCrane(std::uint16_t limiterId, std::uint16_t installDa
         if (!crane.next())
             return;
         if (const int left = crane.value(1).toInt(); left > 0)
-            throw ArchiveError(u"Кран %1 (установка %2) не удалён: в архиве остались его "
-                               "показания (%3)."_s.arg(limiterId)
-                                   .arg(installDate, 4, 10, QChar(u'0'))
-                                   .arg(left));
+            throw ArchiveError(
+                u"Кран %1 (установка %2) не удалён: в архиве остались его показания (%3)."_s
+                    .arg(limiterId)
+                    .arg(QString::fromStdString(ostrevik::InstallDateText(installDate)))
+                    .arg(left));
         const qint64 id = crane.value(0).toLongLong();
         const QString details = u"имя: %1; место: %2; заметки: %3; конструкция: %4"_s.arg(
             crane.value(2).toString(), crane.value(3).toString(), crane.value(4).toString(),

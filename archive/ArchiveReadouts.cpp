@@ -59,7 +59,7 @@ QString Sha256(const QByteArray &bytes)
 QString ReadoutDetails(const ArchivedReadout &r)
 {
     return u"ограничитель %1, установка %2, считан %3, моточасы %4:%5, %6 %7"_s.arg(r.limiterId)
-        .arg(r.installDate, 4, 10, QChar(u'0'))
+        .arg(CraneInstallText(r.installDate))
         .arg(r.readingTime)
         .arg(r.motorMinutes / 60)
         .arg(r.motorMinutes % 60, 2, 10, QChar(u'0'))

@@ -311,6 +311,15 @@ void ArchiveStorageTest::notAnAddressIsAClearError_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("why");
     QTest::addColumn<QString>("shown"); // the address as the message gives it back
+    QTest::newRow("sqlite uri") << "sqlite:file:/tmp/k.sqlite?vfs=unix-none"
+                                << "file:"
+                                << "sqlite:file:/tmp/k.sqlite?vfs=unix-none";
+    QTest::newRow("bare uri") << "FILE:k.sqlite"
+                              << "file:"
+                              << "FILE:k.sqlite";
+    QTest::newRow("options of a file") << "sqlite:/tmp/k.sqlite?mode=ro"
+                                       << "«?»"
+                                       << "sqlite:/tmp/k.sqlite?mode=ro";
     QTest::newRow("other scheme") << "mysql://u@h/k"
                                   << "ожидается"
                                   << "mysql://u@h/k";

@@ -188,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"list_with_file", {"list", "x"}, 2, "list takes no file"},
         FailureCase{"crane_not_a_number", {"list", "--crane", "x"}, 2, ""},
         FailureCase{"show_no_hash", {"show"}, 2, "one readout hash is needed"},
-        FailureCase{"show_unknown", {"show", "abc"}, 1, "no readout abc in the archive"},
+        FailureCase{"show_unknown", {"show", "abc"}, 1, "Считывания abc нет в архиве"},
+        FailureCase{"remove_unknown", {"remove", "abc"}, 1, "Считывания abc нет в архиве"},
         FailureCase{"export_without_out", {"export", "abc"}, 2, "export needs --out FILE"},
         FailureCase{"import_nothing", {"import"}, 2, "no folder given"},
         FailureCase{"verify_with_file", {"verify", "x"}, 2, "verify takes no file"},
@@ -205,8 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"remove-crane", "17", "April"},
                     2,
                     "installation date April is not YYYY-MM"},
-        FailureCase{
-            "remove_crane_unknown", {"remove-crane", "17", "2019-04"}, 1, "no crane 17 2019-04"},
+        FailureCase{"remove_crane_unknown",
+                    {"remove-crane", "17", "2019-04"},
+                    1,
+                    "Крана 17 2019-04 нет в архиве"},
         FailureCase{
             "import_missing", {"import", "/no/such/folder"}, 1, "/no/such/folder: no such folder"},
         FailureCase{"fleet_with_file", {"fleet", "x"}, 2, "fleet takes no file"},

@@ -225,9 +225,9 @@ void RemoveCrane(KeyArchive &archive, const CommandArguments &args, std::ostream
         return archive.removeCrane(static_cast<std::uint16_t>(std::stoi(limiter)), installDate);
     });
     if (!removed)
-        throw CommandError(CommandError::kFileFailure, "no crane " + limiter + " " +
+        throw CommandError(CommandError::kFileFailure, "Крана " + limiter + " " +
                                                            InstallDateText(installDate) +
-                                                           " in the archive");
+                                                           " нет в архиве");
 }
 
 void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
