@@ -170,6 +170,7 @@ private slots:
     void tamperingBySqlIsFoundByVerify_data();
     void tamperingBySqlIsFoundByVerify();
     void auditLogRefusesChangesOnTheServer();
+    void readoutWithADamagedHashIsRemovedAndImportedAgain();
     void eightImportersMakeOneChain();
     void rowThatIsNotItsImageIsFoundAndMended();
     void verifyHearsOfEveryReadoutAndMayStop();
@@ -1053,6 +1054,24 @@ void ArchiveStorageTest::auditLogRefusesChangesOnTheServer()
                                      u"SELECT db_role = session_user FROM audit_log WHERE id = 2"_s)
                  .toBool(),
              true);
+}
+
+void ArchiveStorageTest::readoutWithADamagedHashIsRemovedAndImportedAgain()
+{
+    const ArchiveAddress address = m_engine.freshAddress();
+    KeyArchive archive(address);
+    const KeyImage key = Key(31, 2105, 77, 3);
+    const QString hash = archive.add(key, ReadoutOrigin::File, u"a"_s).hash;
+    const QString broken = (hash.front() == u'0' ? u"1"_s : u"0"_s) + hash.mid(1);
+    ArchiveEngine::rawQuery(address, u"UPDATE readout SET sha256 = ?"_s, {broken});
+    QCOMPARE(archive.verify().size(), 1u);
+
+    QVERIFY(archive.remove(broken));
+    QVERIFY(archive.add(key, ReadoutOrigin::File, u"a"_s).isNew);
+    QVERIFY(archive.verify().empty());
+    QCOMPARE(archive.findReadouts(QString()).size(), 1u);
+    const AuditCheck log = archive.checkAuditLog();
+    QVERIFY2(log.problems.isEmpty(), qPrintable(log.problems.join(u'\n')));
 }
 
 void ArchiveStorageTest::eightImportersMakeOneChain()

@@ -426,6 +426,9 @@ TEST_F(ArchiveCommandTest, VerifyFindsAFlippedBitAndImportMendsIt)
     EXPECT_TRUE(lines[3].starts_with("log\t")) << lines[3];
     EXPECT_EQ(damaged.err, "Повреждённых считываний: 1, нарушений журнала: 0\n");
     const std::string hash = row[1];
+    const ToolResult shown = archive({"show", hash});
+    EXPECT_EQ(shown.exitCode, 1);
+    EXPECT_NE(shown.err.find("повреждён"), std::string::npos) << shown.err;
     const ToolResult exported = archive({"export", hash, "--out", (m_folder / "x.512").string()});
     EXPECT_EQ(exported.exitCode, 1);
     EXPECT_NE(exported.err.find("Ключ " + hash), std::string::npos) << exported.err;

@@ -118,6 +118,12 @@ void Show(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
     WriteTabRow(out, {"archived", Utf8(r.archivedAt.toString(Qt::ISODate))});
     WriteTabRow(out,
                 {"from", r.origin == ReadoutOrigin::Device ? "device" : "file", Utf8(r.source)});
+    // What was printed is the row; the image it must agree with is read to tell if it does not.
+    try {
+        archive.image(r.hash);
+    } catch (const ArchiveError &error) {
+        throw CommandError(CommandError::kFileFailure, error.what());
+    }
 }
 
 void Export(KeyArchive &archive, const CommandArguments &args, std::ostream &)
