@@ -118,6 +118,18 @@ std::optional<CraneDetails> ArchiveCranes::saveCraneChanges(std::uint16_t limite
                                               {"notes", &CraneDetails::notes, u"заметки"_s}}};
     std::optional<CraneDetails> conflict;
     m_db.inTransaction([&] {
+        // A crane removed since the window showed it stays removed: the window's texts would
+        // bring back a crane without its readouts.
+        QSqlQuery exists =
+            m_db.prepared(u"SELECT id FROM crane WHERE limiter_id = ? AND install_date = ?"_s);
+        exists.addBindValue(int{limiterId});
+        exists.addBindValue(int{installDate});
+        m_db.execute(exists);
+        if (!exists.next())
+            throw ArchiveError(
+                u"Кран %1 (установка %2) удалён из архива; изменения не сохранены."_s.arg(limiterId)
+                    .arg(QString::fromStdString(ostrevik::InstallDateText(installDate))));
+        exists.finish();
         const qint64 crane = craneId(limiterId, installDate);
         // The row stays locked until the end, so that no other save slips in between.
         QSqlQuery select = m_db.prepared(u"SELECT name, site, notes FROM crane WHERE id = ?"_s +

@@ -171,6 +171,7 @@ private slots:
     void tamperingBySqlIsFoundByVerify();
     void auditLogRefusesChangesOnTheServer();
     void readoutWithADamagedHashIsRemovedAndImportedAgain();
+    void staleSaveDoesNotBringBackARemovedCrane();
     void eightImportersMakeOneChain();
     void rowThatIsNotItsImageIsFoundAndMended();
     void verifyHearsOfEveryReadoutAndMayStop();
@@ -1054,6 +1055,21 @@ void ArchiveStorageTest::auditLogRefusesChangesOnTheServer()
                                      u"SELECT db_role = session_user FROM audit_log WHERE id = 2"_s)
                  .toBool(),
              true);
+}
+
+void ArchiveStorageTest::staleSaveDoesNotBringBackARemovedCrane()
+{
+    KeyArchive archive(m_engine.freshAddress());
+    archive.setCraneDetails(40, 2004, {u"Р-40"_s, {}, {}});
+    const CraneDetails shown = *archive.craneDetails(40, 2004);
+    QVERIFY(archive.removeCrane(40, 2004));
+    try {
+        archive.saveCraneChanges(40, 2004, shown, {u"Р-41"_s, {}, {}}, false);
+        QFAIL("a removed crane was saved");
+    } catch (const ArchiveError &e) {
+        QVERIFY2(e.message().contains(u"удалён"_s) && e.message().contains(u"2020-04"_s), e.what());
+    }
+    QVERIFY(!archive.craneDetails(40, 2004));
 }
 
 void ArchiveStorageTest::readoutWithADamagedHashIsRemovedAndImportedAgain()
