@@ -116,6 +116,11 @@ void ArchiveSchema::createAuditLog()
                  "TEXT NOT NULL, host TEXT NOT NULL, limiter_id INTEGER NOT NULL, install_date "
                  "INTEGER NOT NULL, sha256 TEXT NOT NULL, details TEXT NOT NULL)"_s.arg(
                      m_db.isPostgres() ? u"BIGSERIAL PRIMARY KEY"_s : u"INTEGER PRIMARY KEY"_s));
+    // Readouts kept before there was a log get an "add" each, said to be from before it, so
+    // that the log accounts for every readout.
+    m_db.execute(u"INSERT INTO audit_log (at, action, os_user, host, limiter_id, install_date, "
+                 "sha256, details) SELECT archived_at, 'add', '', '', limiter_id, install_date, "
+                 "sha256, 'в архиве до журнала' FROM readout ORDER BY id"_s);
 }
 
 void ArchiveSchema::addLifeInputs()

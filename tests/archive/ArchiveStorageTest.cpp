@@ -1236,9 +1236,12 @@ void ArchiveStorageTest::versionOneArchiveIsUpgradedWithItsReadouts()
     {
         KeyArchive archive(address);
         QCOMPARE(archive.image(hash), std::optional<KeyImage>(key));
-        QVERIFY(archive.auditLog().empty());
-        QVERIFY(archive.remove(hash));
+        // The readout kept before the log has an "add" said to be from before it.
         QCOMPARE(archive.auditLog().size(), 1u);
+        QCOMPARE(archive.auditLog().front().details, u"в архиве до журнала"_s);
+        QVERIFY(archive.checkAuditLog().problems.isEmpty());
+        QVERIFY(archive.remove(hash));
+        QCOMPARE(archive.auditLog().size(), 2u);
     }
     QCOMPARE(ArchiveEngine::rawQuery(address, QStringLiteral("SELECT version FROM archive_schema"))
                  .toInt(),
@@ -1362,12 +1365,15 @@ void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()
     ArchiveEngine::rawQuery(address, QStringLiteral("ALTER TABLE readout DROP COLUMN life_inputs"));
     ArchiveEngine::rawQuery(address, QStringLiteral("UPDATE archive_schema SET version = 1"));
     KeyArchive(address).setCraneDetails(71, 2007, {QStringLiteral("без показаний"), {}, {}});
+    ArchiveEngine::rawQuery(
+        address,
+        u"REVOKE UPDATE, DELETE, TRUNCATE ON audit_log FROM %1, %2"_s.arg(importer, inspector));
 
     KeyArchive reader(ArchiveEngine::asRole(address, inspector));
     QCOMPARE(reader.cranes().size(), 2u);
     QCOMPARE(reader.image(hash), std::optional<KeyImage>(key));
     QVERIFY(reader.verify().empty());
-    QCOMPARE(reader.auditLog().size(), 1u);
+    QCOMPARE(reader.auditLog().size(), 2u);
     ExportReadout(reader, hash, m_engine.folder() + QStringLiteral("/inspected.512"));
     const std::vector<std::function<void()>> writes = {
         [&] { reader.add(Key(70, 2007, 8), ReadoutOrigin::File, QStringLiteral("f")); },
@@ -1390,6 +1396,20 @@ void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()
     importing.setCraneDetails(70, 2007, {QStringLiteral("N"), {}, {}});
     QVERIFY_THROWS_EXCEPTION(ArchiveError, importing.remove(hash));
     QCOMPARE(reader.readouts(70, 2007).size(), 2u);
+    // The importer's entries carry its role and stay in the chain; the log it may only add to.
+    QVERIFY2(reader.checkAuditLog().problems.isEmpty(),
+             qPrintable(reader.checkAuditLog().problems.join(u'\n')));
+    QCOMPARE(ArchiveEngine::rawQuery(address,
+                                     u"SELECT db_role FROM audit_log ORDER BY id DESC LIMIT 1"_s)
+                 .toString(),
+             importer);
+    {
+        QSqlDatabase db =
+            ArchiveEngine::rawConnection(ArchiveEngine::asRole(address, importer), u"importer"_s);
+        QSqlQuery update(db);
+        QVERIFY(!update.exec(u"UPDATE audit_log SET host = 'x'"_s));
+    }
+    QSqlDatabase::removeDatabase(u"importer"_s);
 }
 
 void ArchiveStorageTest::folderImportCountsNewKnownAndRefused()
