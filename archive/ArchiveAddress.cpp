@@ -87,15 +87,19 @@ ArchiveAddress ArchiveAddress::parse(const QString &input)
     const QString text = input.trimmed();
     if (text.isEmpty())
         return local();
-    if (text.startsWith(u"sqlite:"_s)) {
-        const QString path = text.mid(7);
+    if (text.startsWith(u"sqlite:"_s) || !text.contains(u"://"_s)) {
+        // A path without a scheme is a SQLite file too.
+        const QString path = text.startsWith(u"sqlite:"_s) ? text.mid(7) : text;
         if (path.isEmpty())
             Refuse(text, u"после «sqlite:» нужен путь к файлу"_s);
+        // SQLite, as Qt opens it, reads a name beginning with "file:" as a URI with options
+        // of its own, and would open something else than the file that was looked at.
+        if (path.startsWith(u"file:"_s, Qt::CaseInsensitive))
+            Refuse(text, u"адрес в форме «file:» не поддерживается: нужен путь к файлу"_s);
+        if (path.contains(u'?'))
+            Refuse(text, u"параметры после «?» у файла архива не поддерживаются"_s);
         return sqliteFile(ExpandedPath(path));
     }
-    // A path without a scheme is a SQLite file.
-    if (!text.contains(u"://"_s))
-        return sqliteFile(ExpandedPath(text));
     QStringView rest;
     for (const QString &scheme : {u"postgresql://"_s, u"postgres://"_s}) {
         if (text.startsWith(scheme))

@@ -1,9 +1,15 @@
 #include "ArchiveAuditLog.h"
 
 #include "ArchiveConnection.h"
+#include "AuditChain.h"
+
+#include "HeaderText.h"
 
 #include <QSqlQuery>
 #include <QSysInfo>
+
+#include <map>
+#include <set>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -30,20 +36,63 @@ QString OsUser()
 ArchiveAuditLog::ArchiveAuditLog(ArchiveConnection &db) : m_db(db) {}
 
 void ArchiveAuditLog::audit(const QString &action, std::uint16_t limiterId,
-                            std::uint16_t installDate, const QString &hash, const QString &details)
+                            std::uint16_t installDate, const QString &hash, const QString &details,
+                            const QString &state)
 {
+    QStringList fields{QString(),
+                       ArchiveConnection::timeText(QDateTime::currentDateTimeUtc()),
+                       action,
+                       ArchiveConnection::text(OsUser()).toString(),
+                       QString(),
+                       ArchiveConnection::text(QSysInfo::machineHostName()).toString(),
+                       QString::number(limiterId),
+                       QString::number(installDate),
+                       ArchiveConnection::text(hash).toString(),
+                       ArchiveConnection::text(details).toString(),
+                       state,
+                       QString()};
+    if (!m_db.isPostgres()) {
+        // The write transaction of SQLite is the lock on the head.
+        const AuditHead last = head();
+        fields[0] = QString::number(lastId() + 1);
+        fields[11] = last.hash;
+    }
+    for (QString &field : fields) {
+        if (field.isNull())
+            field = u""_s;
+    }
     QSqlQuery insert =
-        m_db.prepared(u"INSERT INTO audit_log (at, action, os_user, host, limiter_id, "
-                      "install_date, sha256, details) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
-    insert.addBindValue(ArchiveConnection::timeText(QDateTime::currentDateTimeUtc()));
-    insert.addBindValue(action);
-    insert.addBindValue(ArchiveConnection::text(OsUser()));
-    insert.addBindValue(ArchiveConnection::text(QSysInfo::machineHostName()));
+        m_db.prepared(u"INSERT INTO audit_log (id, at, action, os_user, db_role, host, "
+                      "limiter_id, install_date, sha256, details, state, prev_hash, entry_hash) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    // PostgreSQL's trigger sets the id, time, role and links itself.
+    insert.addBindValue(m_db.isPostgres() ? QVariant(qint64{0}) : QVariant(fields[0].toLongLong()));
+    for (int i = 1; i < 6; ++i)
+        insert.addBindValue(fields[i]);
     insert.addBindValue(int{limiterId});
     insert.addBindValue(int{installDate});
-    insert.addBindValue(ArchiveConnection::text(hash));
-    insert.addBindValue(ArchiveConnection::text(details));
+    for (int i = 8; i < 12; ++i)
+        insert.addBindValue(fields[i]);
+    insert.addBindValue(m_db.isPostgres() ? u""_s : AuditChain::entryHash(fields));
     m_db.execute(insert);
+}
+
+qint64 ArchiveAuditLog::lastId() const
+{
+    QSqlQuery query = m_db.prepared(u"SELECT max(id) FROM audit_log"_s);
+    m_db.execute(query);
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+AuditHead ArchiveAuditLog::head() const
+{
+    QSqlQuery query = m_db.prepared(
+        u"SELECT (SELECT count(*) FROM audit_log), (SELECT entry_hash FROM audit_log ORDER BY "
+        "id DESC LIMIT 1)"_s);
+    m_db.execute(query);
+    if (!query.next())
+        return {};
+    return {query.value(0).toLongLong(), query.value(1).toString()};
 }
 
 void ArchiveAuditLog::logImport(int added, int known, int refused)
@@ -73,4 +122,126 @@ std::vector<AuditEntry> ArchiveAuditLog::entries() const
         entries.push_back(std::move(e));
     }
     return entries;
+}
+
+namespace
+{
+
+const QString kChainColumns = u"id, at, action, os_user, db_role, host, limiter_id, install_date, "
+                              "sha256, details, state, prev_hash, entry_hash"_s;
+
+QStringList ChainFields(const QSqlQuery &query)
+{
+    QStringList fields;
+    for (int i = 0; i < 12; ++i)
+        fields.append(query.value(i).toString());
+    return fields;
+}
+
+QString CraneText(std::uint16_t limiterId, std::uint16_t installDate)
+{
+    return u"кран %1 %2"_s.arg(limiterId).arg(
+        QString::fromStdString(ostrevik::InstallDateText(installDate)));
+}
+
+} // namespace
+
+void ArchiveAuditLog::chainAsItStands()
+{
+    QSqlQuery all = m_db.prepared(u"SELECT "_s + kChainColumns + u" FROM audit_log ORDER BY id"_s);
+    m_db.execute(all);
+    std::vector<std::pair<qint64, QStringList>> entries;
+    while (all.next())
+        entries.emplace_back(all.value(0).toLongLong(), ChainFields(all));
+    all.finish();
+    QSqlQuery update =
+        m_db.prepared(u"UPDATE audit_log SET prev_hash = ?, entry_hash = ? WHERE id = ?"_s);
+    QString previous = u""_s;
+    for (auto &[id, fields] : entries) {
+        fields[11] = previous;
+        previous = AuditChain::entryHash(fields);
+        update.addBindValue(fields[11]);
+        update.addBindValue(previous);
+        update.addBindValue(id);
+        m_db.execute(update);
+    }
+}
+
+AuditCheck ArchiveAuditLog::check() const
+{
+    AuditCheck found;
+    QSqlQuery all = m_db.prepared(u"SELECT "_s + kChainColumns + u" FROM audit_log ORDER BY id"_s);
+    all.setForwardOnly(true);
+    m_db.execute(all);
+    QString previous;
+    bool broken = false;
+    // What the log says is there: each readout's last word, each crane's last state.
+    std::map<QString, QString> readoutWord;
+    std::map<std::pair<int, int>, QString> craneState;
+    while (all.next()) {
+        const QStringList fields = ChainFields(all);
+        const QString stored = all.value(12).toString();
+        ++found.head.count;
+        found.head.hash = stored;
+        if (!broken && (fields[11] != previous || AuditChain::entryHash(fields) != stored)) {
+            broken = true;
+            found.problems.append(u"журнал: цепочка нарушена на записи %1 (%2 %3, %4): %5"_s.arg(
+                fields[0], fields[1], fields[2], fields[3],
+                fields[11] != previous ? u"ссылка на предыдущую запись не совпадает"_s
+                                       : u"запись изменена"_s));
+        }
+        previous = stored;
+        const QString &action = fields[2];
+        const std::pair<int, int> crane{fields[6].toInt(), fields[7].toInt()};
+        if (action == u"add"_s || action == u"remove"_s)
+            readoutWord[fields[8]] = action;
+        else if (action == u"crane"_s || action == u"design"_s || action == u"remove-crane"_s)
+            craneState[crane] = action == u"remove-crane"_s ? u"-"_s : fields[10];
+    }
+    all.finish();
+
+    QSqlQuery readouts =
+        m_db.prepared(u"SELECT sha256, limiter_id, install_date FROM readout ORDER BY sha256"_s);
+    m_db.execute(readouts);
+    std::set<QString> present;
+    while (readouts.next()) {
+        const QString hash = readouts.value(0).toString();
+        present.insert(hash);
+        const auto word = readoutWord.find(hash);
+        if (word == readoutWord.end() || word->second != u"add"_s)
+            found.problems.append(
+                u"журнал: считывание %1 (%2) есть в архиве без записи о "
+                "добавлении"_s.arg(
+                    hash, CraneText(static_cast<std::uint16_t>(readouts.value(1).toUInt()),
+                                    static_cast<std::uint16_t>(readouts.value(2).toUInt()))));
+    }
+    for (const auto &[hash, word] : readoutWord) {
+        if (word == u"add"_s && !present.contains(hash))
+            found.problems.append(
+                u"журнал: считывание %1 добавлено, но его нет в архиве и нет записи об "
+                "удалении"_s.arg(hash));
+    }
+
+    const QString untouched =
+        AuditChain::craneState(QString(), QString(), QString(), QString(), false);
+    QSqlQuery cranes = m_db.prepared(u"SELECT limiter_id, install_date, name, site, notes, design "
+                                     "FROM crane ORDER BY limiter_id, install_date"_s);
+    m_db.execute(cranes);
+    while (cranes.next()) {
+        const std::pair<int, int> crane{cranes.value(0).toInt(), cranes.value(1).toInt()};
+        const QString now = AuditChain::craneState(
+            cranes.value(2).toString(), cranes.value(3).toString(), cranes.value(4).toString(),
+            cranes.value(5).toString(), !cranes.isNull(5));
+        // An entry from before the log was chained tells no state: nothing to compare.
+        const auto logged = craneState.find(crane);
+        if (logged != craneState.end() && logged->second.isEmpty())
+            continue;
+        const QString expected =
+            logged == craneState.end() || logged->second == u"-"_s ? untouched : logged->second;
+        if (now != expected)
+            found.problems.append(u"журнал: %1 изменён без записи в журнале"_s.arg(
+                CraneText(static_cast<std::uint16_t>(crane.first),
+                          static_cast<std::uint16_t>(crane.second))));
+    }
+    return found;
 }

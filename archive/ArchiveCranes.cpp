@@ -3,6 +3,9 @@
 #include "ArchiveAuditLog.h"
 #include "ArchiveConnection.h"
 #include "ArchiveError.h"
+#include "AuditChain.h"
+
+#include "HeaderText.h"
 
 #include <QSqlQuery>
 
@@ -69,10 +72,11 @@ bool ArchiveCranes::removeCrane(std::uint16_t limiterId, std::uint16_t installDa
         if (!crane.next())
             return;
         if (const int left = crane.value(1).toInt(); left > 0)
-            throw ArchiveError(u"Кран %1 (установка %2) не удалён: в архиве остались его "
-                               "показания (%3)."_s.arg(limiterId)
-                                   .arg(installDate, 4, 10, QChar(u'0'))
-                                   .arg(left));
+            throw ArchiveError(
+                u"Кран %1 (установка %2) не удалён: в архиве остались его показания (%3)."_s
+                    .arg(limiterId)
+                    .arg(QString::fromStdString(ostrevik::InstallDateText(installDate)))
+                    .arg(left));
         const qint64 id = crane.value(0).toLongLong();
         const QString details = u"имя: %1; место: %2; заметки: %3; конструкция: %4"_s.arg(
             crane.value(2).toString(), crane.value(3).toString(), crane.value(4).toString(),
@@ -114,6 +118,18 @@ std::optional<CraneDetails> ArchiveCranes::saveCraneChanges(std::uint16_t limite
                                               {"notes", &CraneDetails::notes, u"заметки"_s}}};
     std::optional<CraneDetails> conflict;
     m_db.inTransaction([&] {
+        // A crane removed since the window showed it stays removed: the window's texts would
+        // bring back a crane without its readouts.
+        QSqlQuery exists =
+            m_db.prepared(u"SELECT id FROM crane WHERE limiter_id = ? AND install_date = ?"_s);
+        exists.addBindValue(int{limiterId});
+        exists.addBindValue(int{installDate});
+        m_db.execute(exists);
+        if (!exists.next())
+            throw ArchiveError(
+                u"Кран %1 (установка %2) удалён из архива; изменения не сохранены."_s.arg(limiterId)
+                    .arg(QString::fromStdString(ostrevik::InstallDateText(installDate))));
+        exists.finish();
         const qint64 crane = craneId(limiterId, installDate);
         // The row stays locked until the end, so that no other save slips in between.
         QSqlQuery select = m_db.prepared(u"SELECT name, site, notes FROM crane WHERE id = ?"_s +
@@ -149,7 +165,8 @@ std::optional<CraneDetails> ArchiveCranes::saveCraneChanges(std::uint16_t limite
             update.addBindValue(value);
         update.addBindValue(crane);
         m_db.execute(update);
-        m_auditLog.audit(u"crane"_s, limiterId, installDate, QString(), changes.join(u"; "_s));
+        m_auditLog.audit(u"crane"_s, limiterId, installDate, QString(), changes.join(u"; "_s),
+                         stateOf(crane));
     });
     return conflict;
 }
@@ -165,8 +182,20 @@ void ArchiveCranes::updateCrane(std::uint16_t limiterId, std::uint16_t installDa
             update.addBindValue(value);
         update.addBindValue(crane);
         m_db.execute(update);
-        m_auditLog.audit(action, limiterId, installDate, QString(), details);
+        m_auditLog.audit(action, limiterId, installDate, QString(), details, stateOf(crane));
     });
+}
+
+QString ArchiveCranes::stateOf(qint64 crane) const
+{
+    QSqlQuery query = m_db.prepared(u"SELECT name, site, notes, design FROM crane WHERE id = ?"_s);
+    query.addBindValue(crane);
+    m_db.execute(query);
+    if (!query.next())
+        m_db.fail(u"запись крана"_s, u"кран не найден после записи"_s);
+    return AuditChain::craneState(query.value(0).toString(), query.value(1).toString(),
+                                  query.value(2).toString(), query.value(3).toString(),
+                                  !query.isNull(3));
 }
 
 std::optional<CraneDetails> ArchiveCranes::craneDetails(std::uint16_t limiterId,

@@ -51,6 +51,8 @@ public:
     void setCraneDesign(std::uint16_t limiterId, std::uint16_t installDate, const QString &text);
 
 private:
+    // What the audit log keeps of the crane's texts after a change.
+    QString stateOf(qint64 crane) const;
     void updateCrane(std::uint16_t limiterId, std::uint16_t installDate, const QString &assignments,
                      const QVariantList &values, const QString &action, const QString &details);
 

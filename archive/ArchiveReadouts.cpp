@@ -5,9 +5,11 @@
 #include "ArchiveCranes.h"
 #include "ArchiveError.h"
 
+#include "ReadoutRow.h"
+
 #include "HeaderText.h"
-#include "LifeInputsText.h"
-#include "LongTermSummary.h"
+
+#include <algorithm>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,16 +20,31 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-const QString kReadoutColumns =
-    u"sha256, limiter_id, install_date, reading_time, block_count, motor_minutes, "
-    "overload_minutes, cycles1, cycles2, archived_at, origin, source"_s;
-
-std::uint32_t TotalCycles(const ostrevik::KeyImage &image, int winch)
+// What a list shows of a readout, in the order readoutAt takes it.
+QString ReadoutColumns(const QString &prefix = QString())
 {
-    std::uint32_t total = 0;
-    for (int band = 1; band <= ostrevik::kBandCount; ++band)
-        total += image.CycleCount(winch, band);
-    return total;
+    return prefix + u"sha256, "_s + ReadoutRow::columnList(prefix).section(u", "_s, 0, 7) +
+           u", %1archived_at, %1origin, %1source"_s.arg(prefix);
+}
+constexpr int kReadoutColumnCount = 12;
+
+// The columns that prove a stored row: its own derived ones, then the crane it is filed
+// under, then the image.
+QString CheckedColumns()
+{
+    return ReadoutRow::columnList(u"r."_s) +
+           u", c.limiter_id, c.install_date, i.image FROM readout r "
+           "LEFT JOIN crane c ON c.id = r.crane_id "
+           "LEFT JOIN readout_image i ON i.readout_id = r.id"_s;
+}
+
+// How many readouts a check reads at a time: the images of a batch are held in memory.
+constexpr int kCheckBatch = 128;
+
+QString CraneInstallText(int installDate)
+{
+    return QString::fromStdString(
+        ostrevik::InstallDateText(static_cast<std::uint16_t>(installDate)));
 }
 
 QString OriginText(ReadoutOrigin origin)
@@ -43,7 +60,7 @@ QString Sha256(const QByteArray &bytes)
 QString ReadoutDetails(const ArchivedReadout &r)
 {
     return u"ограничитель %1, установка %2, считан %3, моточасы %4:%5, %6 %7"_s.arg(r.limiterId)
-        .arg(r.installDate, 4, 10, QChar(u'0'))
+        .arg(CraneInstallText(r.installDate))
         .arg(r.readingTime)
         .arg(r.motorMinutes / 60)
         .arg(r.motorMinutes % 60, 2, 10, QChar(u'0'))
@@ -58,12 +75,6 @@ ArchiveReadouts::ArchiveReadouts(ArchiveConnection &db, ArchiveCranes &cranes,
 {
 }
 
-QString ArchiveReadouts::lifeInputs(const ostrevik::KeyImage &image)
-{
-    // The separator only shapes the summary's texts, which are not kept.
-    return QString::fromStdString(ostrevik::FormatLifeInputs(ostrevik::BuildSummary(image, ".")));
-}
-
 std::optional<QString> ArchiveReadouts::damage(const QString &hash, const QByteArray &bytes)
 {
     if (bytes.isNull())
@@ -73,6 +84,33 @@ std::optional<QString> ArchiveReadouts::damage(const QString &hash, const QByteA
     if (Sha256(bytes) != hash)
         return u"сохранённые байты не совпадают с его SHA-256"_s;
     return std::nullopt;
+}
+
+std::optional<QString> ArchiveReadouts::rowDamage(const QString &hash, const QSqlQuery &query,
+                                                  int first)
+{
+    const QByteArray bytes = query.isNull(first + ReadoutRow::kColumnCount + 2)
+                                 ? QByteArray()
+                                 : query.value(first + ReadoutRow::kColumnCount + 2).toByteArray();
+    if (std::optional<QString> why = damage(hash, bytes))
+        return why;
+    ReadoutRow stored;
+    for (int i = 0; i < ReadoutRow::kColumnCount; ++i)
+        stored.values[i] = query.value(first + i);
+    const ReadoutRow derived = ReadoutRow::of(ostrevik::ImageFromBytes(
+        {reinterpret_cast<const std::uint8_t *>(bytes.constData()), ostrevik::kImageSize}));
+    QStringList differences = derived.differences(stored);
+    const QVariant craneLimiter = query.value(first + ReadoutRow::kColumnCount);
+    const QVariant craneInstall = query.value(first + ReadoutRow::kColumnCount + 1);
+    if (craneLimiter.isNull() || craneLimiter.toLongLong() != derived.values[0].toLongLong() ||
+        craneInstall.toLongLong() != derived.values[1].toLongLong())
+        differences.append(u"столбец crane_id: записан кран %1 %2, по образу %3 %4"_s.arg(
+            craneLimiter.isNull() ? u"—"_s : craneLimiter.toString(),
+            craneInstall.isNull() ? QString() : CraneInstallText(craneInstall.toInt()),
+            derived.values[0].toString(), CraneInstallText(derived.values[1].toInt())));
+    if (differences.isEmpty())
+        return std::nullopt;
+    return u"запись не совпадает с образом ключа: "_s + differences.join(u"; "_s);
 }
 
 QString ArchiveReadouts::hashOf(const ostrevik::KeyImage &image)
@@ -95,24 +133,19 @@ ArchiveReadouts::Added ArchiveReadouts::add(const ostrevik::KeyImage &image, Rea
     const QString from = origin == ReadoutOrigin::File ? QDir::toNativeSeparators(source) : source;
     m_db.inTransaction([&] {
         const qint64 crane = m_cranes.craneId(image.LimiterId(), image.InstallDate());
-        QSqlQuery insert =
-            m_db.prepared(u"INSERT INTO readout (crane_id, "_s + kReadoutColumns +
-                          u", life_inputs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                          "ON CONFLICT (sha256) DO NOTHING RETURNING id"_s);
+        const ReadoutRow row = ReadoutRow::of(image);
+        QSqlQuery insert = m_db.prepared(
+            u"INSERT INTO readout (crane_id, sha256, archived_at, origin, source, "_s +
+            ReadoutRow::columnList() +
+            u") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+            "ON CONFLICT (sha256) DO NOTHING RETURNING id"_s);
         insert.addBindValue(crane);
         insert.addBindValue(added.hash);
-        insert.addBindValue(int{image.LimiterId()});
-        insert.addBindValue(int{image.InstallDate()});
-        insert.addBindValue(QString::fromStdString(ostrevik::ReadingTimeText(image)));
-        insert.addBindValue(int{image.BlockCount()});
-        insert.addBindValue(qint64{image.MotorHours().totalMinutes()});
-        insert.addBindValue(qint64{image.OverloadMotorHour().totalMinutes()});
-        insert.addBindValue(qint64{TotalCycles(image, 1)});
-        insert.addBindValue(qint64{TotalCycles(image, 2)});
         insert.addBindValue(ArchiveConnection::timeText(QDateTime::currentDateTimeUtc()));
         insert.addBindValue(OriginText(origin));
         insert.addBindValue(ArchiveConnection::text(from));
-        insert.addBindValue(lifeInputs(image));
+        for (const QVariant &value : row.values)
+            insert.addBindValue(value);
         m_db.execute(insert);
         added.isNew = insert.next();
         const qint64 id = added.isNew ? insert.value(0).toLongLong() : 0;
@@ -129,24 +162,33 @@ ArchiveReadouts::Added ArchiveReadouts::add(const ostrevik::KeyImage &image, Rea
                              OriginText(origin) + u' ' + from);
             return;
         }
-        // A readout known already: its stored image, if damaged or gone, is these bytes.
-        // Bytes equal to these have their hash, so a comparison spares hashing them again.
-        const std::optional<QByteArray> kept = storedImage(added.hash);
-        if (!kept || *kept == stored)
+        // A readout known already: its stored image or the row kept beside it, if damaged or
+        // gone, is these bytes and what they say again.
+        QSqlQuery kept = m_db.prepared(u"SELECT "_s + CheckedColumns() + u" WHERE r.sha256 = ?"_s);
+        kept.addBindValue(added.hash);
+        m_db.execute(kept);
+        if (!kept.next() || !rowDamage(added.hash, kept, 0))
             return;
+        const bool imageGone = kept.isNull(ReadoutRow::kColumnCount + 2);
+        kept.finish();
         QSqlQuery repair = m_db.prepared(
-            kept->isNull() ? u"INSERT INTO readout_image (image, readout_id) SELECT ?, id FROM "
-                             "readout WHERE sha256 = ?"_s
-                           : u"UPDATE readout_image SET image = ? WHERE readout_id = (SELECT id "
-                             "FROM readout WHERE sha256 = ?)"_s);
+            imageGone ? u"INSERT INTO readout_image (image, readout_id) SELECT ?, id FROM "
+                        "readout WHERE sha256 = ?"_s
+                      : u"UPDATE readout_image SET image = ? WHERE readout_id = (SELECT id "
+                        "FROM readout WHERE sha256 = ?)"_s);
         repair.addBindValue(stored);
         repair.addBindValue(added.hash);
         m_db.execute(repair);
-        // The upgrade that kept the inputs of each readout passed over a damaged image.
-        QSqlQuery inputs = m_db.prepared(u"UPDATE readout SET life_inputs = ? WHERE sha256 = ?"_s);
-        inputs.addBindValue(lifeInputs(image));
-        inputs.addBindValue(added.hash);
-        m_db.execute(inputs);
+        QStringList assignments{u"crane_id = ?"_s};
+        for (const QString &column : ReadoutRow::kColumns)
+            assignments.append(column + u" = ?"_s);
+        QSqlQuery columns = m_db.prepared(u"UPDATE readout SET "_s + assignments.join(u", "_s) +
+                                          u" WHERE sha256 = ?"_s);
+        columns.addBindValue(crane);
+        for (const QVariant &value : row.values)
+            columns.addBindValue(value);
+        columns.addBindValue(added.hash);
+        m_db.execute(columns);
         added.repaired = true;
         m_auditLog.audit(u"repair"_s, image.LimiterId(), image.InstallDate(), added.hash,
                          OriginText(origin) + u' ' + from);
@@ -154,34 +196,38 @@ ArchiveReadouts::Added ArchiveReadouts::add(const ostrevik::KeyImage &image, Rea
     return added;
 }
 
+ArchivedReadout ArchiveReadouts::readoutAt(const QSqlQuery &query, int first)
+{
+    ArchivedReadout r;
+    r.hash = query.value(first).toString();
+    r.limiterId = static_cast<std::uint16_t>(query.value(first + 1).toUInt());
+    r.installDate = static_cast<std::uint16_t>(query.value(first + 2).toUInt());
+    r.readingTime = query.value(first + 3).toString();
+    r.blockCount = query.value(first + 4).toInt();
+    r.motorMinutes = static_cast<std::uint32_t>(query.value(first + 5).toLongLong());
+    r.overloadMinutes = static_cast<std::uint32_t>(query.value(first + 6).toLongLong());
+    r.cycles = {static_cast<std::uint32_t>(query.value(first + 7).toLongLong()),
+                static_cast<std::uint32_t>(query.value(first + 8).toLongLong())};
+    r.archivedAt = QDateTime::fromString(query.value(first + 9).toString(), Qt::ISODateWithMs);
+    r.origin = query.value(first + 10).toString() == u"device"_s ? ReadoutOrigin::Device
+                                                                 : ReadoutOrigin::File;
+    r.source = query.value(first + 11).toString();
+    return r;
+}
+
 std::vector<ArchivedReadout> ArchiveReadouts::listed(QSqlQuery &query) const
 {
     m_db.execute(query);
     std::vector<ArchivedReadout> readouts;
-    while (query.next()) {
-        ArchivedReadout r;
-        r.hash = query.value(0).toString();
-        r.limiterId = static_cast<std::uint16_t>(query.value(1).toUInt());
-        r.installDate = static_cast<std::uint16_t>(query.value(2).toUInt());
-        r.readingTime = query.value(3).toString();
-        r.blockCount = query.value(4).toInt();
-        r.motorMinutes = static_cast<std::uint32_t>(query.value(5).toLongLong());
-        r.overloadMinutes = static_cast<std::uint32_t>(query.value(6).toLongLong());
-        r.cycles = {static_cast<std::uint32_t>(query.value(7).toLongLong()),
-                    static_cast<std::uint32_t>(query.value(8).toLongLong())};
-        r.archivedAt = QDateTime::fromString(query.value(9).toString(), Qt::ISODateWithMs);
-        r.origin =
-            query.value(10).toString() == u"device"_s ? ReadoutOrigin::Device : ReadoutOrigin::File;
-        r.source = query.value(11).toString();
-        readouts.push_back(std::move(r));
-    }
+    while (query.next())
+        readouts.push_back(readoutAt(query, 0));
     return readouts;
 }
 
 std::vector<ArchivedReadout> ArchiveReadouts::readouts(std::uint16_t limiterId,
                                                        std::uint16_t installDate) const
 {
-    QSqlQuery query = m_db.prepared(u"SELECT "_s + kReadoutColumns +
+    QSqlQuery query = m_db.prepared(u"SELECT "_s + ReadoutColumns() +
                                     u" FROM readout WHERE crane_id = (SELECT id FROM crane WHERE "
                                     "limiter_id = ? AND install_date = ?) "
                                     "ORDER BY motor_minutes, archived_at, id"_s);
@@ -197,21 +243,10 @@ std::vector<ArchivedReadout> ArchiveReadouts::findReadouts(const QString &hashPr
         if (!c.isDigit() && (c < u'a' || c > u'f'))
             return {};
     }
-    QSqlQuery query = m_db.prepared(u"SELECT "_s + kReadoutColumns +
+    QSqlQuery query = m_db.prepared(u"SELECT "_s + ReadoutColumns() +
                                     u" FROM readout WHERE sha256 LIKE ? ORDER BY sha256"_s);
     query.addBindValue(QString(prefix + u'%'));
     return listed(query);
-}
-
-std::optional<QByteArray> ArchiveReadouts::storedImage(const QString &hash) const
-{
-    QSqlQuery query = m_db.prepared(u"SELECT i.image FROM readout r LEFT JOIN readout_image i ON "
-                                    "i.readout_id = r.id WHERE r.sha256 = ?"_s);
-    query.addBindValue(hash.toLower());
-    m_db.execute(query);
-    if (!query.next())
-        return std::nullopt;
-    return query.isNull(0) ? QByteArray() : query.value(0).toByteArray();
 }
 
 void ArchiveReadouts::failDamaged(const QString &hash, const QString &why) const
@@ -225,30 +260,56 @@ void ArchiveReadouts::failDamaged(const QString &hash, const QString &why) const
 
 std::optional<ostrevik::KeyImage> ArchiveReadouts::image(const QString &hash) const
 {
-    const std::optional<QByteArray> bytes = storedImage(hash);
-    if (!bytes)
+    QSqlQuery query = m_db.prepared(u"SELECT "_s + CheckedColumns() + u" WHERE r.sha256 = ?"_s);
+    query.addBindValue(hash.toLower());
+    m_db.execute(query);
+    if (!query.next())
         return std::nullopt;
-    if (const std::optional<QString> why = damage(hash.toLower(), *bytes))
+    if (const std::optional<QString> why = rowDamage(hash.toLower(), query, 0))
         failDamaged(hash, *why);
+    const QByteArray bytes = query.value(ReadoutRow::kColumnCount + 2).toByteArray();
     return ostrevik::ImageFromBytes(
-        {reinterpret_cast<const std::uint8_t *>(bytes->constData()), ostrevik::kImageSize});
+        {reinterpret_cast<const std::uint8_t *>(bytes.constData()), ostrevik::kImageSize});
 }
 
 std::vector<DamagedReadout> ArchiveReadouts::verify(const Progress &progress) const
 {
-    const std::vector<ArchivedReadout> all = findReadouts(QString());
-    const int total = static_cast<int>(all.size());
+    QSqlQuery count = m_db.prepared(u"SELECT count(*) FROM readout"_s);
+    m_db.execute(count);
+    const int total = count.next() ? count.value(0).toInt() : 0;
+    count.finish();
+    // In batches by id: every image is read once, and only a batch of them is held at once.
+    QSqlQuery batch =
+        m_db.prepared(u"SELECT r.id, "_s + ReadoutColumns(u"r."_s) + u", "_s + CheckedColumns() +
+                      u" WHERE r.id > ? ORDER BY r.id LIMIT %1"_s.arg(kCheckBatch));
+    batch.setForwardOnly(true);
     std::vector<DamagedReadout> damaged;
+    qint64 last = -1;
     int done = 0;
-    for (const ArchivedReadout &r : all) {
-        // Removed by another program since the list was read: nothing to check.
-        if (const std::optional<QByteArray> bytes = storedImage(r.hash)) {
-            if (const std::optional<QString> why = damage(r.hash, *bytes))
-                damaged.push_back({r, *why});
+    for (bool more = true; more;) {
+        batch.addBindValue(last);
+        m_db.execute(batch);
+        std::vector<ArchivedReadout> rows;
+        std::vector<std::optional<QString>> whys;
+        while (batch.next()) {
+            last = batch.value(0).toLongLong();
+            rows.push_back(readoutAt(batch, 1));
+            whys.push_back(rowDamage(rows.back().hash, batch, 1 + kReadoutColumnCount));
         }
-        if (progress && !progress(++done, total))
-            break;
+        batch.finish();
+        more = static_cast<int>(rows.size()) == kCheckBatch;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (whys[i])
+                damaged.push_back({std::move(rows[i]), *whys[i]});
+            if (progress && !progress(++done, std::max(total, done))) {
+                more = false;
+                break;
+            }
+        }
     }
+    std::sort(damaged.begin(), damaged.end(), [](const DamagedReadout &a, const DamagedReadout &b) {
+        return a.readout.hash < b.readout.hash;
+    });
     return damaged;
 }
 

@@ -34,8 +34,6 @@ public:
     ArchiveReadouts(ArchiveConnection &db, ArchiveCranes &cranes, ArchiveAuditLog &auditLog);
 
     static QString hashOf(const ostrevik::KeyImage &image);
-    // The inputs of the service-life assessment kept beside each readout.
-    static QString lifeInputs(const ostrevik::KeyImage &image);
     // Why stored bytes are not the readout they are kept as, if they are not.
     static std::optional<QString> damage(const QString &hash, const QByteArray &bytes);
 
@@ -47,10 +45,11 @@ public:
     bool remove(const QString &hash);
 
 private:
+    static ArchivedReadout readoutAt(const QSqlQuery &query, int first);
+    // Why a readout's row (its derived columns, its crane's number and date and its image,
+    // from `first` on) is not what its image says, if it is not.
+    static std::optional<QString> rowDamage(const QString &hash, const QSqlQuery &query, int first);
     std::vector<ArchivedReadout> listed(QSqlQuery &query) const;
-    // The stored bytes of a readout (null when its image row has gone), or nothing when
-    // there is no such readout.
-    std::optional<QByteArray> storedImage(const QString &hash) const;
     [[noreturn]] void failDamaged(const QString &hash, const QString &why) const;
 
     ArchiveConnection &m_db;

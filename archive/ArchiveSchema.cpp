@@ -1,8 +1,11 @@
 #include "ArchiveSchema.h"
 
+#include "ArchiveAuditLog.h"
 #include "ArchiveConnection.h"
 #include "ArchiveError.h"
 #include "ArchiveReadouts.h"
+#include "AuditChain.h"
+#include "ReadoutRow.h"
 
 #include <QSqlQuery>
 
@@ -68,9 +71,10 @@ void ArchiveSchema::prepare()
         // One step per version: an archive of any older version is brought up to date in
         // the same transaction.
         using Step = void (ArchiveSchema::*)();
-        static constexpr Step kSteps[kVersion] = {&ArchiveSchema::createTables,
-                                                  &ArchiveSchema::createAuditLog,
-                                                  &ArchiveSchema::addLifeInputs};
+        static constexpr Step kSteps[kVersion] = {
+            &ArchiveSchema::createTables, &ArchiveSchema::createAuditLog,
+            &ArchiveSchema::addLifeInputs, &ArchiveSchema::chainAuditLog,
+            &ArchiveSchema::addCalibrationToLifeInputs};
         for (int v = version; v < kVersion; ++v)
             (this->*kSteps[v])();
         if (version != kVersion) {
@@ -113,23 +117,63 @@ void ArchiveSchema::createAuditLog()
                  "TEXT NOT NULL, host TEXT NOT NULL, limiter_id INTEGER NOT NULL, install_date "
                  "INTEGER NOT NULL, sha256 TEXT NOT NULL, details TEXT NOT NULL)"_s.arg(
                      m_db.isPostgres() ? u"BIGSERIAL PRIMARY KEY"_s : u"INTEGER PRIMARY KEY"_s));
+    // Readouts kept before there was a log get an "add" each, said to be from before it, so
+    // that the log accounts for every readout.
+    m_db.execute(u"INSERT INTO audit_log (at, action, os_user, host, limiter_id, install_date, "
+                 "sha256, details) SELECT archived_at, 'add', '', '', limiter_id, install_date, "
+                 "sha256, 'в архиве до журнала' FROM readout ORDER BY id"_s);
 }
 
 void ArchiveSchema::addLifeInputs()
 {
     m_db.execute(u"ALTER TABLE readout ADD COLUMN life_inputs TEXT NOT NULL DEFAULT ''"_s);
-    QSqlQuery stored = m_db.prepared(u"SELECT r.id, r.sha256, i.image FROM readout r JOIN "
-                                     "readout_image i ON i.readout_id = r.id"_s);
+    deriveLifeInputs([](const QString &, const QString &) { return true; });
+}
+
+void ArchiveSchema::deriveLifeInputs(bool (*replaces)(const QString &kept, const QString &derived))
+{
+    QSqlQuery stored = m_db.prepared(u"SELECT r.id, r.sha256, r.life_inputs, i.image FROM readout "
+                                     "r JOIN readout_image i ON i.readout_id = r.id"_s);
     stored.setForwardOnly(true);
     m_db.execute(stored);
     QSqlQuery update = m_db.prepared(u"UPDATE readout SET life_inputs = ? WHERE id = ?"_s);
     while (stored.next()) {
-        const QByteArray bytes = stored.value(2).toByteArray();
+        const QByteArray bytes = stored.value(3).toByteArray();
         if (ArchiveReadouts::damage(stored.value(1).toString(), bytes))
             continue;
-        update.addBindValue(ArchiveReadouts::lifeInputs(ostrevik::ImageFromBytes(
-            {reinterpret_cast<const std::uint8_t *>(bytes.constData()), ostrevik::kImageSize})));
+        const QString derived =
+            ReadoutRow::of(
+                ostrevik::ImageFromBytes({reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                          ostrevik::kImageSize}))
+                .values.back()
+                .toString();
+        if (!replaces(stored.value(2).toString(), derived))
+            continue;
+        update.addBindValue(derived);
         update.addBindValue(stored.value(0).toLongLong());
         m_db.execute(update);
+    }
+}
+
+// The lines kept before the winches' calibration joined them hold the same figures without
+// it; their whole images give the calibration, so that the limiter's history reaches back to
+// them and every row is still proven by its image. A line that differs otherwise stays as it
+// is, for the check to find.
+void ArchiveSchema::addCalibrationToLifeInputs()
+{
+    deriveLifeInputs([](const QString &kept, const QString &derived) {
+        return !kept.isEmpty() && derived.startsWith(kept + u' ');
+    });
+}
+
+void ArchiveSchema::chainAuditLog()
+{
+    for (const QString &column : {u"db_role"_s, u"state"_s, u"prev_hash"_s, u"entry_hash"_s})
+        m_db.execute(u"ALTER TABLE audit_log ADD COLUMN %1 TEXT NOT NULL DEFAULT ''"_s.arg(column));
+    // The log as it stands, chained from its first entry.
+    ArchiveAuditLog(m_db).chainAsItStands();
+    if (m_db.isPostgres()) {
+        for (const QString &statement : AuditChain::postgresTriggers(ArchiveAuditLog::kLockKey))
+            m_db.execute(statement);
     }
 }

@@ -9,8 +9,9 @@ class ArchiveConnection;
 class ArchiveSchema
 {
 public:
-    // 2: the audit log. 3: each readout's inputs of the service-life assessment.
-    static constexpr int kVersion = 3;
+    // 2: the audit log. 3: each readout's inputs of the service-life assessment. 4: the
+    // audit log chained.
+    static constexpr int kVersion = 5;
 
     explicit ArchiveSchema(ArchiveConnection &db);
 
@@ -27,6 +28,11 @@ private:
     void createAuditLog();
     // Fills the new column from the stored images once; a damaged image leaves it empty.
     void addLifeInputs();
+    void chainAuditLog();
+    void addCalibrationToLifeInputs();
+    // Writes the life inputs of every readout whose image is whole as that image gives them,
+    // where `replaces` says the line kept stands for them.
+    void deriveLifeInputs(bool (*replaces)(const QString &kept, const QString &derived));
 
     ArchiveConnection &m_db;
 };

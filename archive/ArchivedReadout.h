@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -60,4 +61,19 @@ struct AuditEntry {
     std::uint16_t installDate = 0;
     QString hash; // the readout's, when the action concerns one
     QString details;
+};
+
+// The head of the audit log's chain: how many entries and the hash of the last, which a
+// user may note to prove later that the log was not rewritten since.
+struct AuditHead {
+    qint64 count = 0;
+    QString hash; // empty for an empty log
+};
+
+// What a walk of the audit log found: its head, and each place where the log and the
+// archive do not tell one story (the first broken entry of the chain, readouts present
+// without their "add", "add"s of readouts gone without a "remove", cranes changed unlogged).
+struct AuditCheck {
+    AuditHead head;
+    QStringList problems;
 };

@@ -46,6 +46,16 @@ std::vector<DamagedReadout> KeyArchive::verify(const Progress &progress) const
     return m_readouts.verify(progress);
 }
 
+AuditHead KeyArchive::auditHead() const
+{
+    return m_auditLog.head();
+}
+
+AuditCheck KeyArchive::checkAuditLog() const
+{
+    return m_auditLog.check();
+}
+
 bool KeyArchive::remove(const QString &hash)
 {
     return m_readouts.remove(hash);

@@ -51,10 +51,12 @@ public:
     std::vector<ArchivedReadout> readouts(std::uint16_t limiterId, std::uint16_t installDate) const;
     // The readouts whose hash begins with the prefix (any case).
     std::vector<ArchivedReadout> findReadouts(const QString &hashPrefix) const;
-    // The stored image, checked against its hash: a damaged one throws ArchiveError naming
-    // the readout (adding its good bytes again repairs it).
+    // The stored image, checked against its hash and the row kept beside it against the
+    // image: a damaged one throws ArchiveError naming the readout and the column (adding its
+    // good bytes again repairs both).
     std::optional<ostrevik::KeyImage> image(const QString &hash) const;
-    // Reads every stored image and checks it against its hash; the damaged ones in hash order.
+    // Reads every stored image, checks it against its hash and every column derived from it
+    // against what it says; the damaged ones in hash order.
     std::vector<DamagedReadout> verify(const Progress &progress = {}) const;
     // False when no such readout was there. The audit log keeps its hash and origin.
     bool remove(const QString &hash);
@@ -65,6 +67,10 @@ public:
     void logImport(int added, int known, int refused);
     // What was added, removed and edited, oldest first.
     std::vector<AuditEntry> auditLog() const;
+    // The count and last hash of the audit log's chain.
+    AuditHead auditHead() const;
+    // Walks the audit log's chain and tells it against the readouts and cranes kept.
+    AuditCheck checkAuditLog() const;
 
     // A crane that has no readout yet is created by these.
     void setCraneDetails(std::uint16_t limiterId, std::uint16_t installDate,

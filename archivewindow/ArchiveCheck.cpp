@@ -5,6 +5,8 @@
 #include "ArchiveGrid.h"
 #include "KeyArchive.h"
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 ArchiveCheck::ArchiveCheck(ArchiveCalls &calls) : m_calls(calls) {}
@@ -20,11 +22,13 @@ void ArchiveCheck::checkArchive()
                     tell([calls, n, total] { calls->showProgress(n, total); });
                 return !*cancelled;
             });
-            return std::pair(std::move(damaged), cancelled->load());
+            const bool stopped = cancelled->load();
+            return std::tuple(std::move(damaged), stopped,
+                              stopped ? AuditCheck{} : archive.checkAuditLog());
         },
-        [this](const std::pair<std::vector<DamagedReadout>, bool> &checked) {
+        [this](const std::tuple<std::vector<DamagedReadout>, bool, AuditCheck> &checked) {
             m_calls.endProgress();
-            const auto &[damaged, stopped] = checked;
+            const auto &[damaged, stopped, log] = checked;
             QString text = stopped ? u"Проверка прервана."_s : u"Архив проверен."_s;
             text += damaged.empty() ? u"\nПовреждённых считываний нет."_s
                                     : u"\nПовреждённых считываний: %1"_s.arg(damaged.size());
@@ -32,6 +36,13 @@ void ArchiveCheck::checkArchive()
                 text += u"\n  %1 (%2), %3, %4: %5"_s.arg(d.readout.limiterId)
                             .arg(ArchiveGrid::installDateText(d.readout.installDate),
                                  d.readout.readingTime, d.readout.hash.left(12), d.why);
+            if (!stopped) {
+                for (const QString &problem : log.problems)
+                    text += u"\n  "_s + problem;
+                // The head, for the user to note where a rewrite of the whole log would show.
+                text += u"\nЖурнал: записей %1, последняя %2"_s.arg(log.head.count)
+                            .arg(log.head.hash.isEmpty() ? u"—"_s : log.head.hash);
+            }
             ShowMessage(m_calls.messages(), text);
         },
         [this] { m_calls.endProgress(); });

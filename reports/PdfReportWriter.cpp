@@ -34,7 +34,10 @@ QByteArray PdfReportWriter::toPdf(const ostrevik::ReportDocument &document)
     QPdfWriter writer(&buffer);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(ReportPainter::pageMargins(), QPageLayout::Millimeter);
-    writer.setCreator(u"Ostrevik"_s);
+    // The key beside the program's name in the information dictionary, never in the text.
+    writer.setCreator(document.key().sha256.empty()
+                          ? u"Ostrevik"_s
+                          : u"Ostrevik; "_s + QString::fromStdString(document.key().text()));
     writer.setTitle(TitleOf(document));
     if (!ReportPainter::paint(document, writer))
         throw std::runtime_error("The report cannot be drawn as PDF");

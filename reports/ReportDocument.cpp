@@ -5,12 +5,21 @@
 namespace ostrevik
 {
 
+std::string ReportKey::text() const
+{
+    std::string out = "ostrevik-key sha256=" + sha256;
+    if (addEntry > 0)
+        out += " add=" + std::to_string(addEntry);
+    return out;
+}
+
 void ReportDocument::clear()
 {
     m_lines.clear();
     m_bold = false;
     m_keepWithNext = false;
     m_page = ReportPage::Unstated;
+    m_key = {};
 }
 
 void ReportDocument::appendLine(std::string text)

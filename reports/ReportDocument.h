@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ostrevik
@@ -21,6 +22,17 @@ struct ReportLine {
 // A4 with 20 mm margins all round, 80 characters of the report font to the line.
 enum class ReportPage { Unstated, A4Margins20 };
 
+// The key a report was made of, kept in the file's metadata and never in its lines: the
+// SHA-256 of its bytes and, when it is archived, the position of its "add" in the archive's
+// audit log (0 when not known).
+struct ReportKey {
+    std::string sha256;
+    long long addEntry = 0;
+
+    // "ostrevik-key sha256=HEX add=N": what a report check looks for.
+    std::string text() const;
+};
+
 // The lines of a report in the order they were appended. Like the rich-text control the
 // reports were first written into, it carries a current style that the next lines take.
 class ReportDocument
@@ -33,6 +45,8 @@ public:
     void appendEmptyLines(int count);
     void setPage(ReportPage page) { m_page = page; }
     ReportPage page() const { return m_page; }
+    void setKey(ReportKey key) { m_key = std::move(key); }
+    const ReportKey &key() const { return m_key; }
 
     const std::vector<ReportLine> &lines() const { return m_lines; }
 
@@ -41,6 +55,7 @@ private:
     bool m_bold = false;
     bool m_keepWithNext = false;
     ReportPage m_page = ReportPage::Unstated;
+    ReportKey m_key;
 };
 
 } // namespace ostrevik

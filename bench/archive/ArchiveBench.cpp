@@ -1,4 +1,6 @@
-// Targets: importing a key ≤ 5 ms on SQLite, listing a crane's 1,000 readouts ≤ 50 ms,
+// Targets: importing a key ≤ 5 ms on SQLite (about 1.3 ms), verifying 10,000 readouts (every
+// image, every column derived from it, the audit log's chain) ≤ 5 s on SQLite and ≤ 10 s on
+// PostgreSQL, listing a crane's 1,000 readouts ≤ 50 ms,
 // opening an archived readout no slower than opening its file plus 5 ms, and the GUI thread
 // never held longer than 50 ms by the archive: files opened while the archive's server is
 // silent, 1,000 keys imported through the archive window.
@@ -117,6 +119,39 @@ BENCHMARK(BM_ListCraneReadouts)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("postgres")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_VerifyTenThousandReadouts(benchmark::State &state)
+{
+    const bool postgres = state.range(0) == 1;
+    if (Skipped(state, postgres))
+        return;
+    constexpr int kReadouts = 10000;
+    Engine engine(postgres);
+    KeyArchive archive(engine.fresh());
+    // Ten cranes of a thousand readouts, each readout its own history.
+    for (int i = 0; i < kReadouts; ++i) {
+        ostrevik::KeyImage key =
+            ostrevik::samplegen::BuildSampleImage(ostrevik::samplegen::CraneHistory(
+                i % 10 == 0 ? ostrevik::samplegen::SampleKind::FullRing
+                            : ostrevik::samplegen::SampleKind::Partial,
+                static_cast<std::uint32_t>(i)));
+        key.bytes()[7] = static_cast<std::uint8_t>(i % 10);
+        archive.add(key, ReadoutOrigin::File, QStringLiteral("bench"));
+    }
+    for (auto _ : state) {
+        const std::vector<DamagedReadout> damaged = archive.verify();
+        const AuditCheck log = archive.checkAuditLog();
+        if (!damaged.empty() || !log.problems.isEmpty() || log.head.count != kReadouts)
+            state.SkipWithError("the archive did not verify whole");
+    }
+}
+BENCHMARK(BM_VerifyTenThousandReadouts)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("postgres")
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -96,6 +96,22 @@ void WriteForeignDatabase(const QString &path, const QStringList &statements)
     QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
 }
 
+// The audit log as it was before it was chained.
+void UnchainAuditLog(const ArchiveAddress &address)
+{
+    if (ArchiveEngine::isPostgres()) {
+        for (const char *sql :
+             {"DROP TRIGGER audit_log_chain ON audit_log",
+              "DROP TRIGGER audit_log_kept ON audit_log",
+              "DROP TRIGGER audit_log_kept_whole ON audit_log", "DROP FUNCTION audit_log_chain()",
+              "DROP FUNCTION audit_log_kept()"})
+            ArchiveEngine::rawQuery(address, QString::fromLatin1(sql));
+    }
+    for (const char *column : {"db_role", "state", "prev_hash", "entry_hash"})
+        ArchiveEngine::rawQuery(
+            address, u"ALTER TABLE audit_log DROP COLUMN %1"_s.arg(QLatin1String(column)));
+}
+
 QByteArray ImageOf(const KeyImage &key)
 {
     return QByteArray(reinterpret_cast<const char *>(key.bytes().data()), 65536);
@@ -150,6 +166,14 @@ private slots:
     void sharedFolderGivesTheGroupTheArchive();
     void damagedImageIsNamedAndRepairedByImport_data();
     void damagedImageIsNamedAndRepairedByImport();
+    void rowThatIsNotItsImageIsFoundAndMended_data();
+    void tamperingBySqlIsFoundByVerify_data();
+    void tamperingBySqlIsFoundByVerify();
+    void auditLogRefusesChangesOnTheServer();
+    void readoutWithADamagedHashIsRemovedAndImportedAgain();
+    void staleSaveDoesNotBringBackARemovedCrane();
+    void eightImportersMakeOneChain();
+    void rowThatIsNotItsImageIsFoundAndMended();
     void verifyHearsOfEveryReadoutAndMayStop();
     void readerListsWhileAnotherConnectionWrites();
     void auditLogKeepsWhatWasDoneAndByWhom();
@@ -157,6 +181,7 @@ private slots:
     void versionOneArchiveIsUpgradedWithItsReadouts();
     void fleetHasEachCraneLatestReadoutWithItsKeptInputs();
     void versionTwoArchiveGetsTheInputsFromItsImages();
+    void versionFourLinesGetTheCalibrationOfTheirImages();
     void readOnlyRoleReadsAndIsToldItMayNotWrite();
 
     void folderImportCountsNewKnownAndRefused();
@@ -290,6 +315,15 @@ void ArchiveStorageTest::notAnAddressIsAClearError_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("why");
     QTest::addColumn<QString>("shown"); // the address as the message gives it back
+    QTest::newRow("sqlite uri") << "sqlite:file:/tmp/k.sqlite?vfs=unix-none"
+                                << "file:"
+                                << "sqlite:file:/tmp/k.sqlite?vfs=unix-none";
+    QTest::newRow("bare uri") << "FILE:k.sqlite"
+                              << "file:"
+                              << "FILE:k.sqlite";
+    QTest::newRow("options of a file") << "sqlite:/tmp/k.sqlite?mode=ro"
+                                       << "«?»"
+                                       << "sqlite:/tmp/k.sqlite?mode=ro";
     QTest::newRow("other scheme") << "mysql://u@h/k"
                                   << "ожидается"
                                   << "mysql://u@h/k";
@@ -853,6 +887,233 @@ void ArchiveStorageTest::damagedImageIsNamedAndRepairedByImport()
              QDir::toNativeSeparators(QStringLiteral("/keys/k31.512")));
 }
 
+void ArchiveStorageTest::rowThatIsNotItsImageIsFoundAndMended_data()
+{
+    // %1 is the tampered readout's hash, %2 another readout's of another crane.
+    QTest::addColumn<QString>("tampering");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("motor hours") << "UPDATE readout SET motor_minutes = motor_minutes + 600 "
+                                    "WHERE sha256 = '%1'"
+                                 << "motor_minutes";
+    QTest::newRow("reading time") << "UPDATE readout SET reading_time = '01.01.2020 00:00' "
+                                     "WHERE sha256 = '%1'"
+                                  << "reading_time";
+    QTest::newRow("block count") << "UPDATE readout SET block_count = 99 WHERE sha256 = '%1'"
+                                 << "block_count";
+    QTest::newRow("cycles") << "UPDATE readout SET cycles2 = 0 WHERE sha256 = '%1'"
+                            << "cycles2";
+    QTest::newRow("another readout's life inputs")
+        << "UPDATE readout SET life_inputs = (SELECT life_inputs FROM readout WHERE sha256 = "
+           "'%2') WHERE sha256 = '%1'"
+        << "life_inputs";
+    QTest::newRow("filed under another crane")
+        << "UPDATE readout SET crane_id = (SELECT crane_id FROM readout WHERE sha256 = '%2') "
+           "WHERE sha256 = '%1'"
+        << "crane_id";
+}
+
+void ArchiveStorageTest::rowThatIsNotItsImageIsFoundAndMended()
+{
+    QFETCH(QString, tampering);
+    QFETCH(QString, column);
+    const ArchiveAddress address = m_engine.freshAddress();
+    KeyArchive archive(address);
+    const KeyImage key = Key(31, 2105, 77, 3);
+    const QString hash = archive.add(key, ReadoutOrigin::File, QStringLiteral("k31")).hash;
+    const QString other = archive.add(Key(32, 2106, 900, 9), ReadoutOrigin::File, u"o"_s).hash;
+    ArchiveEngine::rawQuery(address,
+                            QString(tampering).replace(u"%1"_s, hash).replace(u"%2"_s, other));
+
+    const std::vector<DamagedReadout> damaged = archive.verify();
+    QCOMPARE(damaged.size(), 1u);
+    QCOMPARE(damaged.front().readout.hash, hash);
+    QVERIFY2(damaged.front().why.contains(column), qPrintable(damaged.front().why));
+    try {
+        archive.image(hash);
+        QFAIL("a readout whose row is not its image was read");
+    } catch (const ArchiveError &e) {
+        QVERIFY2(e.message().contains(hash) && e.message().contains(column), e.what());
+    }
+    QVERIFY(archive.image(other));
+
+    QVERIFY(archive.add(key, ReadoutOrigin::File, QStringLiteral("k31")).repaired);
+    QVERIFY(archive.verify().empty());
+    QCOMPARE(archive.findReadouts(hash).front().motorMinutes, key.MotorHours().totalMinutes());
+    QCOMPARE(archive.readouts(31, 2105).size(), 1u);
+}
+
+void ArchiveStorageTest::tamperingBySqlIsFoundByVerify_data()
+{
+    // Statements split at ";", %1 the hash of readout A (crane 31 2021-05), %2 of readout B
+    // (crane 32 2021-06). The log: 1 add A, 2 add B, 3 crane 31, 4 design 31. What verify
+    // must name is given as a piece of its text.
+    QTest::addColumn<QString>("tampering");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("derived column") << "UPDATE readout SET motor_minutes = 1 WHERE sha256 = '%1'"
+                                    << "%1 motor_minutes";
+    QTest::newRow("another's life inputs")
+        << "UPDATE readout SET life_inputs = (SELECT life_inputs FROM readout WHERE sha256 = "
+           "'%2') WHERE sha256 = '%1'"
+        << "%1 life_inputs";
+    QTest::newRow("readout deleted")
+        << "DELETE FROM readout_image WHERE readout_id = (SELECT id FROM readout WHERE sha256 = "
+           "'%2');DELETE FROM readout WHERE sha256 = '%2'"
+        << "считывание %2 добавлено";
+    QTest::newRow("image deleted") << "DELETE FROM readout_image WHERE readout_id = (SELECT id "
+                                      "FROM readout WHERE sha256 = '%2')"
+                                   << "%2 образ ключа отсутствует";
+    QTest::newRow("readout without its entry")
+        << u"INSERT INTO readout (sha256, crane_id, limiter_id, install_date, reading_time, "
+           "block_count, motor_minutes, overload_minutes, cycles1, cycles2, archived_at, origin, "
+           "source, life_inputs) SELECT '"_s +
+               QString(64, u'e') +
+               u"', crane_id, limiter_id, install_date, reading_time, block_count, motor_minutes, "
+               "overload_minutes, cycles1, cycles2, archived_at, origin, source, life_inputs FROM "
+               "readout WHERE sha256 = '%1'"_s
+        << u"считывание "_s + QString(64, u'e') + u" (кран 31 2021-05) есть в архиве без записи"_s;
+    QTest::newRow("entry's user") << "UPDATE audit_log SET os_user = 'someone' WHERE id = 2"
+                                  << "записи 2";
+    QTest::newRow("entry deleted") << "DELETE FROM audit_log WHERE id = 3"
+                                   << "записи 4";
+    QTest::newRow("back-dated entry")
+        << "INSERT INTO audit_log (id, at, action, os_user, db_role, host, limiter_id, "
+           "install_date, sha256, details, state, prev_hash, entry_hash) VALUES (5, "
+           "'2001-01-01T00:00:00.000Z', 'import', 'u', '', 'h', 0, 0, '', '', '', '', '')"
+        << "записи 5";
+    QTest::newRow("ids swapped") << "UPDATE audit_log SET id = 100 WHERE id = 1;UPDATE audit_log "
+                                    "SET id = 1 WHERE id = 2;UPDATE audit_log SET id = 2 WHERE id "
+                                    "= 100"
+                                 << "записи 1";
+    QTest::newRow("design unlogged") << "UPDATE crane SET design = 'другая' WHERE limiter_id = 31"
+                                     << "кран 31 2021-05 изменён";
+    QTest::newRow("name unlogged") << "UPDATE crane SET name = 'другой' WHERE limiter_id = 32"
+                                   << "кран 32 2021-06 изменён";
+    QTest::newRow("log truncated") << "DELETE FROM audit_log"
+                                   << "считывание %1 (кран 31 2021-05)";
+}
+
+void ArchiveStorageTest::tamperingBySqlIsFoundByVerify()
+{
+    QFETCH(QString, tampering);
+    QFETCH(QString, named);
+    const ArchiveAddress address = m_engine.freshAddress();
+    KeyArchive archive(address);
+    const QString a = archive.add(Key(31, 2105, 77, 3), ReadoutOrigin::File, u"a"_s).hash;
+    const QString b = archive.add(Key(32, 2106, 900, 9), ReadoutOrigin::File, u"b"_s).hash;
+    archive.setCraneDetails(31, 2105, {u"Р-31"_s, u"порт"_s, {}});
+    archive.setCraneDesign(31, 2105, u"балочная"_s);
+    QVERIFY(archive.verify().empty());
+    QVERIFY2(archive.checkAuditLog().problems.isEmpty(),
+             qPrintable(archive.checkAuditLog().problems.join(u'\n')));
+
+    // On the server an owner would first switch the log's triggers off.
+    QStringList statements = QString(tampering).replace(u"%1"_s, a).replace(u"%2"_s, b).split(u';');
+    if (ArchiveEngine::isPostgres()) {
+        statements.prepend(u"ALTER TABLE audit_log DISABLE TRIGGER USER"_s);
+        statements.append(u"ALTER TABLE audit_log ENABLE TRIGGER USER"_s);
+    }
+    for (const QString &statement : statements)
+        ArchiveEngine::rawQuery(address, statement);
+
+    QStringList found;
+    for (const DamagedReadout &d : archive.verify())
+        found.append(d.readout.hash + u' ' + d.why);
+    found.append(archive.checkAuditLog().problems);
+    const QString text = found.join(u'\n');
+    const QString expected = QString(named).replace(u"%1"_s, a).replace(u"%2"_s, b);
+    const QStringList pieces = expected.split(u' ');
+    // The readout or entry first, then what of it.
+    QVERIFY2(text.contains(expected) ||
+                 (pieces.size() == 2 && text.contains(pieces[0]) && text.contains(pieces[1])),
+             qPrintable(u"expected «%1» in:\n%2"_s.arg(expected, text)));
+}
+
+void ArchiveStorageTest::auditLogRefusesChangesOnTheServer()
+{
+    if (!ArchiveEngine::isPostgres())
+        QSKIP("SQLite has no roles: a file's owner may write anything in it");
+    const ArchiveAddress address = m_engine.freshAddress();
+    KeyArchive archive(address);
+    archive.add(Key(31, 2105, 77, 3), ReadoutOrigin::File, u"a"_s);
+    {
+        QSqlDatabase db = ArchiveEngine::rawConnection(address, u"owner"_s);
+        for (const QString &sql : {u"UPDATE audit_log SET os_user = 'x'"_s,
+                                   u"DELETE FROM audit_log"_s, u"TRUNCATE audit_log"_s}) {
+            QSqlQuery query(db);
+            QVERIFY2(!query.exec(sql), qPrintable(sql));
+        }
+        // What a client writes of time and role is the server's.
+        QSqlQuery insert(db);
+        QVERIFY(insert.exec(u"INSERT INTO audit_log (at, action, os_user, db_role, host, "
+                            "limiter_id, install_date, sha256, details) VALUES "
+                            "('2001-01-01T00:00:00.000Z', 'import', 'u', 'nobody', 'h', 0, 0, '', "
+                            "'')"_s));
+    }
+    QSqlDatabase::removeDatabase(u"owner"_s);
+    const std::vector<AuditEntry> log = archive.auditLog();
+    QCOMPARE(log.size(), 2u);
+    QVERIFY(log.back().at.date().year() > 2001);
+    QVERIFY(archive.checkAuditLog().problems.isEmpty());
+    QCOMPARE(ArchiveEngine::rawQuery(address,
+                                     u"SELECT db_role = session_user FROM audit_log WHERE id = 2"_s)
+                 .toBool(),
+             true);
+}
+
+void ArchiveStorageTest::staleSaveDoesNotBringBackARemovedCrane()
+{
+    KeyArchive archive(m_engine.freshAddress());
+    archive.setCraneDetails(40, 2004, {u"Р-40"_s, {}, {}});
+    const CraneDetails shown = *archive.craneDetails(40, 2004);
+    QVERIFY(archive.removeCrane(40, 2004));
+    try {
+        archive.saveCraneChanges(40, 2004, shown, {u"Р-41"_s, {}, {}}, false);
+        QFAIL("a removed crane was saved");
+    } catch (const ArchiveError &e) {
+        QVERIFY2(e.message().contains(u"удалён"_s) && e.message().contains(u"2020-04"_s), e.what());
+    }
+    QVERIFY(!archive.craneDetails(40, 2004));
+}
+
+void ArchiveStorageTest::readoutWithADamagedHashIsRemovedAndImportedAgain()
+{
+    const ArchiveAddress address = m_engine.freshAddress();
+    KeyArchive archive(address);
+    const KeyImage key = Key(31, 2105, 77, 3);
+    const QString hash = archive.add(key, ReadoutOrigin::File, u"a"_s).hash;
+    const QString broken = (hash.front() == u'0' ? u"1"_s : u"0"_s) + hash.mid(1);
+    ArchiveEngine::rawQuery(address, u"UPDATE readout SET sha256 = ?"_s, {broken});
+    QCOMPARE(archive.verify().size(), 1u);
+
+    QVERIFY(archive.remove(broken));
+    QVERIFY(archive.add(key, ReadoutOrigin::File, u"a"_s).isNew);
+    QVERIFY(archive.verify().empty());
+    QCOMPARE(archive.findReadouts(QString()).size(), 1u);
+    const AuditCheck log = archive.checkAuditLog();
+    QVERIFY2(log.problems.isEmpty(), qPrintable(log.problems.join(u'\n')));
+}
+
+void ArchiveStorageTest::eightImportersMakeOneChain()
+{
+    QTemporaryDir folder;
+    WriteKeys(QDir(folder.path()), 160);
+    const ArchiveAddress address = m_engine.freshAddress();
+    KeyArchive(address).add(Key(1, 1, 1), ReadoutOrigin::File, u"before"_s);
+    std::vector<QProcess *> importers;
+    for (int i = 0; i < 8; ++i)
+        importers.push_back(StartImport(folder.path(), address, this));
+    for (QProcess *importer : importers) {
+        QVERIFY(importer->waitForFinished(120000));
+        QCOMPARE(importer->exitCode(), 0);
+    }
+    KeyArchive archive(address);
+    const AuditCheck log = archive.checkAuditLog();
+    QVERIFY2(log.problems.isEmpty(), qPrintable(log.problems.join(u'\n')));
+    // One add for each readout, one import line for each importer.
+    QCOMPARE(log.head.count, 1 + 160 + 8);
+    QCOMPARE(archive.auditHead().hash, log.head.hash);
+}
+
 void ArchiveStorageTest::verifyHearsOfEveryReadoutAndMayStop()
 {
     KeyArchive archive(m_engine.freshAddress());
@@ -978,9 +1239,12 @@ void ArchiveStorageTest::versionOneArchiveIsUpgradedWithItsReadouts()
     {
         KeyArchive archive(address);
         QCOMPARE(archive.image(hash), std::optional<KeyImage>(key));
-        QVERIFY(archive.auditLog().empty());
-        QVERIFY(archive.remove(hash));
+        // The readout kept before the log has an "add" said to be from before it.
         QCOMPARE(archive.auditLog().size(), 1u);
+        QCOMPARE(archive.auditLog().front().details, u"в архиве до журнала"_s);
+        QVERIFY(archive.checkAuditLog().problems.isEmpty());
+        QVERIFY(archive.remove(hash));
+        QCOMPARE(archive.auditLog().size(), 2u);
     }
     QCOMPARE(ArchiveEngine::rawQuery(address, QStringLiteral("SELECT version FROM archive_schema"))
                  .toInt(),
@@ -1028,6 +1292,48 @@ void ArchiveStorageTest::fleetHasEachCraneLatestReadoutWithItsKeptInputs()
     QCOMPARE(fleet[1].archivedAt.date(), QDateTime::currentDateTimeUtc().date());
 }
 
+// Lines kept before the winches' calibration joined them: the upgrade adds it from a whole
+// image, and leaves a line that says other figures for the check to find.
+void ArchiveStorageTest::versionFourLinesGetTheCalibrationOfTheirImages()
+{
+    const ArchiveAddress address = m_engine.freshAddress();
+    const KeyImage kept = Key(84, 2010, 300);
+    const KeyImage altered = Key(85, 2010, 400);
+    {
+        KeyArchive archive(address);
+        archive.add(kept, ReadoutOrigin::File, QStringLiteral("k"));
+        archive.add(altered, ReadoutOrigin::File, QStringLiteral("a"));
+    }
+    // The first figures of a line, as the program before the calibration wrote them.
+    const auto withoutCalibration = [](const KeyImage &key) {
+        QStringList numbers = KeptInputs(key).split(u' ');
+        numbers.resize(numbers.size() - 18);
+        return numbers.join(u' ');
+    };
+    QString other = withoutCalibration(altered);
+    other.replace(0, other.indexOf(u' '), QStringLiteral("1"));
+    const auto keep = [&](int limiter, const QString &line) {
+        ArchiveEngine::rawQuery(
+            address,
+            QStringLiteral("UPDATE readout SET life_inputs = ? WHERE limiter_id = %1").arg(limiter),
+            {line});
+    };
+    keep(84, withoutCalibration(kept));
+    keep(85, other);
+    ArchiveEngine::rawQuery(address, QStringLiteral("UPDATE archive_schema SET version = 4"));
+
+    KeyArchive archive(address);
+    const std::vector<ArchivedFleetCrane> fleet = archive.fleet();
+    QCOMPARE(fleet.size(), 2u);
+    QCOMPARE(fleet[0].lifeInputs, KeptInputs(kept));
+    QCOMPARE(fleet[1].lifeInputs, other);
+    const std::vector<DamagedReadout> damaged = archive.verify();
+    QCOMPARE(damaged.size(), 1u);
+    QCOMPARE(damaged.front().readout.limiterId, 85);
+    QVERIFY2(damaged.front().why.contains(QStringLiteral("life_inputs")),
+             qPrintable(damaged.front().why));
+}
+
 void ArchiveStorageTest::versionTwoArchiveGetsTheInputsFromItsImages()
 {
     const ArchiveAddress address = m_engine.freshAddress();
@@ -1040,6 +1346,7 @@ void ArchiveStorageTest::versionTwoArchiveGetsTheInputsFromItsImages()
     }
     // As the program before the kept inputs left it, one image damaged meanwhile.
     ArchiveEngine::rawQuery(address, QStringLiteral("ALTER TABLE readout DROP COLUMN life_inputs"));
+    UnchainAuditLog(address);
     ArchiveEngine::rawQuery(address, QStringLiteral("UPDATE archive_schema SET version = 2"));
     QByteArray bytes = ImageOf(damaged);
     bytes[100] = static_cast<char>(bytes[100] ^ 0x01);
@@ -1059,6 +1366,10 @@ void ArchiveStorageTest::versionTwoArchiveGetsTheInputsFromItsImages()
     // Importing its file again repairs the image and gives the figures.
     QVERIFY(archive.add(damaged, ReadoutOrigin::File, QStringLiteral("d")).repaired);
     QCOMPARE(archive.fleet()[1].lifeInputs, KeptInputs(damaged));
+    // The log as it stood is chained from its first entry on.
+    const AuditCheck log = archive.checkAuditLog();
+    QVERIFY2(log.problems.isEmpty(), qPrintable(log.problems.join(u'\n')));
+    QCOMPARE(log.head.count, 3);
 }
 
 void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()
@@ -1099,12 +1410,15 @@ void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()
     ArchiveEngine::rawQuery(address, QStringLiteral("ALTER TABLE readout DROP COLUMN life_inputs"));
     ArchiveEngine::rawQuery(address, QStringLiteral("UPDATE archive_schema SET version = 1"));
     KeyArchive(address).setCraneDetails(71, 2007, {QStringLiteral("без показаний"), {}, {}});
+    ArchiveEngine::rawQuery(
+        address,
+        u"REVOKE UPDATE, DELETE, TRUNCATE ON audit_log FROM %1, %2"_s.arg(importer, inspector));
 
     KeyArchive reader(ArchiveEngine::asRole(address, inspector));
     QCOMPARE(reader.cranes().size(), 2u);
     QCOMPARE(reader.image(hash), std::optional<KeyImage>(key));
     QVERIFY(reader.verify().empty());
-    QCOMPARE(reader.auditLog().size(), 1u);
+    QCOMPARE(reader.auditLog().size(), 2u);
     ExportReadout(reader, hash, m_engine.folder() + QStringLiteral("/inspected.512"));
     const std::vector<std::function<void()>> writes = {
         [&] { reader.add(Key(70, 2007, 8), ReadoutOrigin::File, QStringLiteral("f")); },
@@ -1127,6 +1441,20 @@ void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()
     importing.setCraneDetails(70, 2007, {QStringLiteral("N"), {}, {}});
     QVERIFY_THROWS_EXCEPTION(ArchiveError, importing.remove(hash));
     QCOMPARE(reader.readouts(70, 2007).size(), 2u);
+    // The importer's entries carry its role and stay in the chain; the log it may only add to.
+    QVERIFY2(reader.checkAuditLog().problems.isEmpty(),
+             qPrintable(reader.checkAuditLog().problems.join(u'\n')));
+    QCOMPARE(ArchiveEngine::rawQuery(address,
+                                     u"SELECT db_role FROM audit_log ORDER BY id DESC LIMIT 1"_s)
+                 .toString(),
+             importer);
+    {
+        QSqlDatabase db =
+            ArchiveEngine::rawConnection(ArchiveEngine::asRole(address, importer), u"importer"_s);
+        QSqlQuery update(db);
+        QVERIFY(!update.exec(u"UPDATE audit_log SET host = 'x'"_s));
+    }
+    QSqlDatabase::removeDatabase(u"importer"_s);
 }
 
 void ArchiveStorageTest::folderImportCountsNewKnownAndRefused()

@@ -43,6 +43,9 @@ public:
         return pages;
     }
 
+    // pdfinfo: the information dictionary, one "Name: value" a line.
+    std::string info() const { return run("pdfinfo", ""); }
+
     // pdftotext -bbox: every word with its box in points from the page's top left.
     std::vector<Word> words() const
     {

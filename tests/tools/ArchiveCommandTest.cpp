@@ -244,13 +244,15 @@ INSTANTIATE_TEST_SUITE_P(
             "no_verb",
             {},
             2,
-            "import, list, show, export, verify, log, remove-crane, design or fleet is needed"},
+            "import, list, show, export, verify, log, remove, remove-crane, design or fleet is "
+            "needed"},
         FailureCase{"unknown_verb", {"burn"}, 2, "unknown archive command burn"},
         FailureCase{"unknown_option", {"list", "--all", "x"}, 2, "unknown option --all"},
         FailureCase{"list_with_file", {"list", "x"}, 2, "list takes no file"},
         FailureCase{"crane_not_a_number", {"list", "--crane", "x"}, 2, ""},
         FailureCase{"show_no_hash", {"show"}, 2, "one readout hash is needed"},
-        FailureCase{"show_unknown", {"show", "abc"}, 1, "no readout abc in the archive"},
+        FailureCase{"show_unknown", {"show", "abc"}, 1, "Считывания abc нет в архиве"},
+        FailureCase{"remove_unknown", {"remove", "abc"}, 1, "Считывания abc нет в архиве"},
         FailureCase{"export_without_out", {"export", "abc"}, 2, "export needs --out FILE"},
         FailureCase{"import_nothing", {"import"}, 2, "no folder given"},
         FailureCase{"verify_with_file", {"verify", "x"}, 2, "verify takes no file"},
@@ -267,8 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"remove-crane", "17", "April"},
                     2,
                     "installation date April is not YYYY-MM"},
-        FailureCase{
-            "remove_crane_unknown", {"remove-crane", "17", "2019-04"}, 1, "no crane 17 2019-04"},
+        FailureCase{"remove_crane_unknown",
+                    {"remove-crane", "17", "2019-04"},
+                    1,
+                    "Крана 17 2019-04 нет в архиве"},
         FailureCase{
             "import_missing", {"import", "/no/such/folder"}, 1, "/no/such/folder: no such folder"},
         FailureCase{"fleet_with_file", {"fleet", "x"}, 2, "fleet takes no file"},
@@ -475,15 +479,19 @@ TEST_F(ArchiveCommandTest, VerifyFindsAFlippedBitAndImportMendsIt)
     const ToolResult damaged = archive({"verify"});
     EXPECT_EQ(damaged.exitCode, 1);
     const std::vector<std::string> lines = SplitLines(damaged.out);
-    ASSERT_EQ(lines.size(), 3u) << damaged.out << damaged.err;
+    ASSERT_EQ(lines.size(), 4u) << damaged.out << damaged.err;
     const std::vector<std::string> row = SplitTabs(lines[0]);
     ASSERT_EQ(row.size(), 7u);
     EXPECT_EQ(row[0], "damaged");
     EXPECT_EQ(row[5], key.string());
     EXPECT_EQ(lines[1], "checked\t2");
     EXPECT_EQ(lines[2], "whole\t1");
-    EXPECT_EQ(damaged.err, "1 readouts are damaged\n");
+    EXPECT_TRUE(lines[3].starts_with("log\t")) << lines[3];
+    EXPECT_EQ(damaged.err, "Повреждённых считываний: 1, нарушений журнала: 0\n");
     const std::string hash = row[1];
+    const ToolResult shown = archive({"show", hash});
+    EXPECT_EQ(shown.exitCode, 1);
+    EXPECT_NE(shown.err.find("повреждён"), std::string::npos) << shown.err;
     const ToolResult exported = archive({"export", hash, "--out", (m_folder / "x.512").string()});
     EXPECT_EQ(exported.exitCode, 1);
     EXPECT_NE(exported.err.find("Ключ " + hash), std::string::npos) << exported.err;
@@ -494,7 +502,11 @@ TEST_F(ArchiveCommandTest, VerifyFindsAFlippedBitAndImportMendsIt)
     EXPECT_EQ(mended.out, "new\t0\nknown\t1\nrefused\t0\nrepaired\t1\n") << mended.err;
     const ToolResult whole = archive({"verify"});
     EXPECT_EQ(whole.exitCode, 0) << whole.err;
-    EXPECT_EQ(whole.out, "checked\t2\nwhole\t2\n");
+    // Two adds, an import, a repair and an import: the head that verify walked to.
+    const ToolResult head = archive({"log", "--head"});
+    ASSERT_TRUE(head.out.starts_with("head\t5\t")) << head.out;
+    EXPECT_EQ(head.out.size(), 7u + 64u + 1u);
+    EXPECT_EQ(whole.out, "checked\t2\nwhole\t2\nlog" + head.out.substr(4));
     EXPECT_EQ(archive({"export", hash, "--out", (m_folder / "x.512").string()}).exitCode, 0);
     EXPECT_EQ(FileText(m_folder / "x.512"), image);
 }

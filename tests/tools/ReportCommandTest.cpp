@@ -4,6 +4,7 @@
 #include "BlockRangeReport.h"
 #include "LongTermReport.h"
 #include "RtfWriter.h"
+#include "Sha256.h"
 
 #include "DecodedBlock.h"
 #include "RingOrder.h"
@@ -63,7 +64,8 @@ protected:
         arguments.insert(arguments.begin() + 1, key.string());
         return RunTool(kDump, arguments);
     }
-    // The file holds the report as the window writes it, dated the day of the run.
+    // The file holds the report as the window writes it, dated the day of the run, and names
+    // the key it was made of in its information.
     void
     expectReport(const std::function<void(ReportDocument &, std::chrono::year_month_day)> &make,
                  const std::vector<std::string> &arguments, const KeyImage &image)
@@ -74,10 +76,16 @@ protected:
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.out, "");
         const std::string written = ReadFile(m_out);
+        const ReportKey key{Sha256Hex(image.bytes()), 0};
+        EXPECT_NE(written.find("{\\info{\\doccomm ostrevik-key sha256=" + key.sha256 + "}}"),
+                  std::string::npos);
         ReportDocument expected;
         make(expected, before);
-        if (written != RtfWriter::toRtf(expected))
+        expected.setKey(key);
+        if (written != RtfWriter::toRtf(expected)) {
             make(expected, after);
+            expected.setKey(key);
+        }
         EXPECT_EQ(written, RtfWriter::toRtf(expected));
     }
 

@@ -10,6 +10,7 @@
 #include "DecodedBlock.h"
 #include "KeyImage.h"
 #include "RingOrder.h"
+#include "Sha256.h"
 #include "SummaryTable.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,11 @@ TEST_P(ReportPdfCommandTest, WritesTheReportAsPdfByTheName)
         mismatch = PdfReportMismatch(pages, expected);
     }
     EXPECT_EQ(mismatch, "");
+    // The key it was made of is named in the information, not in the text.
+    const std::string sha256 = Sha256Hex(key->bytes());
+    EXPECT_NE(PopplerPdf(out).info().find("ostrevik-key sha256=" + sha256), std::string::npos);
+    for (const std::string &page : pages)
+        EXPECT_EQ(page.find(sha256), std::string::npos);
     fs::remove(out);
 }
 

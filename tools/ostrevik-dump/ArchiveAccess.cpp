@@ -7,6 +7,8 @@ namespace ostrevik::dump
 
 std::unique_ptr<KeyArchive> OpenArchive(const std::optional<std::string> &address)
 {
+    if (address && QString::fromStdString(*address).trimmed().isEmpty())
+        throw CommandError::usage("--archive needs an address");
     try {
         return std::make_unique<KeyArchive>(
             address ? ArchiveAddress::parse(QString::fromStdString(*address))
@@ -22,11 +24,11 @@ ArchivedReadout FindReadout(const KeyArchive &archive, const std::string &hashPr
         ArchiveStep([&] { return archive.findReadouts(QString::fromStdString(hashPrefix)); });
     if (found.empty())
         throw CommandError(CommandError::kFileFailure,
-                           "no readout " + hashPrefix + " in the archive");
+                           "Считывания " + hashPrefix + " нет в архиве");
     if (found.size() > 1)
-        throw CommandError(CommandError::kFileFailure, hashPrefix + " names " +
-                                                           std::to_string(found.size()) +
-                                                           " readouts; give more of the hash");
+        throw CommandError(CommandError::kFileFailure,
+                           "Началу хеша " + hashPrefix + " отвечают считывания (" +
+                               std::to_string(found.size()) + "): укажите больше знаков");
     return found.front();
 }
 

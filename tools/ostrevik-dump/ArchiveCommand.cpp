@@ -16,6 +16,7 @@
 #include "HeaderText.h"
 #include "LoadedKey.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -120,6 +121,12 @@ void Show(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
     WriteTabRow(out, {"archived", Utf8(r.archivedAt.toString(Qt::ISODate))});
     WriteTabRow(out,
                 {"from", r.origin == ReadoutOrigin::Device ? "device" : "file", Utf8(r.source)});
+    // What was printed is the row; the image it must agree with is read to tell if it does not.
+    try {
+        archive.image(r.hash);
+    } catch (const ArchiveError &error) {
+        throw CommandError(CommandError::kFileFailure, error.what());
+    }
 }
 
 void Export(KeyArchive &archive, const CommandArguments &args, std::ostream &)
@@ -156,9 +163,28 @@ void Verify(KeyArchive &archive, const CommandArguments &args, std::ostream &out
     }
     WriteTabRow(out, {"checked", std::to_string(checked)});
     WriteTabRow(out, {"whole", std::to_string(checked - static_cast<int>(damaged.size()))});
-    if (!damaged.empty())
+    const AuditCheck log = ArchiveStep([&] { return archive.checkAuditLog(); });
+    for (const QString &problem : log.problems)
+        WriteTabRow(out, {"log-damaged", Utf8(problem)});
+    WriteTabRow(out, {"log", std::to_string(log.head.count), Utf8(log.head.hash)});
+    if (!damaged.empty() || !log.problems.empty())
         throw CommandError(CommandError::kFileFailure,
-                           std::to_string(damaged.size()) + " readouts are damaged");
+                           "Повреждённых считываний: " + std::to_string(damaged.size()) +
+                               ", нарушений журнала: " + std::to_string(log.problems.size()));
+}
+
+void Remove(KeyArchive &archive, const CommandArguments &args, std::ostream &)
+{
+    const ArchivedReadout r = FindReadout(archive, SingleHash(args));
+    ArchiveStep([&] { return archive.remove(r.hash); });
+}
+
+void LogHead(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
+{
+    if (!args.files().empty())
+        throw CommandError::usage("log takes no file");
+    const AuditHead head = ArchiveStep([&] { return archive.auditHead(); });
+    WriteTabRow(out, {"head", std::to_string(head.count), Utf8(head.hash)});
 }
 
 void Log(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
@@ -214,8 +240,8 @@ void RemoveCrane(KeyArchive &archive, const CommandArguments &args, std::ostream
         ArchiveStep([&] { return archive.removeCrane(crane.limiterId, crane.installDate); });
     if (!removed)
         throw CommandError(CommandError::kFileFailure,
-                           "no crane " + std::to_string(crane.limiterId) + " " +
-                               InstallDateText(crane.installDate) + " in the archive");
+                           "Крана " + std::to_string(crane.limiterId) + " " +
+                               InstallDateText(crane.installDate) + " нет в архиве");
 }
 
 // Keeps the design the options of "life" give for a crane, as "Ресурс" keeps one: through
@@ -234,17 +260,13 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
 {
     if (arguments.empty() || arguments.front().starts_with("--"))
         throw CommandError::usage(
-            "import, list, show, export, verify, log, remove-crane, design or fleet is needed");
+            "import, list, show, export, verify, log, remove, remove-crane, design or fleet is "
+            "needed");
     using Action = void (*)(KeyArchive &, const CommandArguments &, std::ostream &);
-    static const std::pair<std::string_view, Action> kActions[] = {{"import", &Import},
-                                                                   {"list", &List},
-                                                                   {"show", &Show},
-                                                                   {"export", &Export},
-                                                                   {"verify", &Verify},
-                                                                   {"log", &Log},
-                                                                   {"remove-crane", &RemoveCrane},
-                                                                   {"design", &SetDesign},
-                                                                   {"fleet", &WriteFleet}};
+    static const std::pair<std::string_view, Action> kActions[] = {
+        {"import", &Import},   {"list", &List}, {"show", &Show},     {"export", &Export},
+        {"verify", &Verify},   {"log", &Log},   {"remove", &Remove}, {"remove-crane", &RemoveCrane},
+        {"design", &SetDesign}, {"fleet", &WriteFleet}};
     const std::string &verb = arguments.front();
     Action action = nullptr;
     for (const auto &[name, run] : kActions) {
@@ -253,7 +275,14 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
     }
     if (action == nullptr)
         throw CommandError::usage("unknown archive command " + verb);
-    const CommandArguments args({arguments.begin() + 1, arguments.end()},
+    std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (verb == "log") {
+        if (const auto head = std::find(rest.begin(), rest.end(), "--head"); head != rest.end()) {
+            rest.erase(head);
+            action = &LogHead;
+        }
+    }
+    const CommandArguments args(rest,
                                 {"--archive", "--crane", "--out", "--as-of", "--format",
                                  // the design's, as "life" takes them
                                  "--crane-group", "--crane-classes", "--crane-cycles",
@@ -271,9 +300,9 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
 DumpCommand ArchiveCommand()
 {
     return {"archive",
-            "import DIR...|list [--crane ID]|show HASH|export HASH --out FILE|verify|log|"
-            "remove-crane ID YYYY-MM|design ID YYYY-MM [the design options of life]|fleet [--as-of "
-            "YYYY-MM-DD] [--format text|csv] "
+            "import DIR...|list [--crane ID]|show HASH|export HASH --out FILE|verify|log [--head]|"
+            "remove HASH|remove-crane ID YYYY-MM|design ID YYYY-MM [the design options of life]|"
+            "fleet [--as-of YYYY-MM-DD] [--format text|csv] "
             "[--archive ADDRESS]",
             RunArchive};
 }

@@ -5,6 +5,8 @@
 #include "NumericLocale.h"
 #include "ReportOptions.h"
 
+#include <utility>
+
 namespace ostrevik::dump
 {
 
@@ -18,7 +20,7 @@ void RunReport1(const std::vector<std::string> &arguments, std::ostream &)
     const LoadedKey key = OpenKeyFile(args.file(), LocaleDecimalSeparator());
     ReportDocument document;
     WriteLongTermReport(document, ReportTextsOf(args), LocalDate(), key.summaryTable, key.image);
-    SaveReport(document, out);
+    SaveReport(std::move(document), key.image, out);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "ReportOptions.h"
 #include "SummaryTable.h"
 
+#include <utility>
+
 namespace ostrevik::dump
 {
 
@@ -31,7 +33,7 @@ void RunReport2(const std::vector<std::string> &arguments, std::ostream &)
     WriteBlockRangeReport(
         document, ReportTextsOf(args), LocalDate(), begin, end,
         [&key](int index) { return DecodeBlock(key.records, key.scales, index).texts; });
-    SaveReport(document, out);
+    SaveReport(std::move(document), key.image, out);
 }
 
 } // namespace

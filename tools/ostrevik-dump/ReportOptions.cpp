@@ -3,6 +3,7 @@
 #include "CommandError.h"
 #include "ReportFileFormat.h"
 #include "RtfWriter.h"
+#include "Sha256.h"
 
 #ifdef OSTREVIK_DUMP_QT
 #include "PdfReportWriter.h"
@@ -34,8 +35,10 @@ std::filesystem::path ReportOutputPath(const CommandArguments &args)
     return path;
 }
 
-void SaveReport(const ReportDocument &document, const std::filesystem::path &out)
+void SaveReport(ReportDocument document, const KeyImage &key, const std::filesystem::path &out)
 {
+    // The report names the key it was made of in its metadata.
+    document.setKey({Sha256Hex(key.bytes()), 0});
 #ifdef OSTREVIK_DUMP_QT
     if (ReportFileFormatOf(out) == ReportFileFormat::Pdf) {
         const QtCommandApplication app(QtCommandApplication::Use::Drawing);

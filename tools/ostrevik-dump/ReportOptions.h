@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyImage.h"
+
 #include "CommandArguments.h"
 #include "ReportDocument.h"
 #include "ReportFrame.h"
@@ -27,6 +29,6 @@ ReportTexts ReportTextsOf(const CommandArguments &args);
 std::filesystem::path ReportOutputPath(const CommandArguments &args);
 
 // PDF for a name ending in ".pdf", RTF for any other, as the report window saves.
-void SaveReport(const ReportDocument &document, const std::filesystem::path &out);
+void SaveReport(ReportDocument document, const KeyImage &key, const std::filesystem::path &out);
 
 } // namespace ostrevik::dump
