@@ -61,17 +61,19 @@ DesignChoice FuzzChoice(unsigned pick)
     }
 }
 
-// A share exists exactly where the design does; then the mark follows it, and either a
-// month, the horizon or a reason ends the forecast.
-void CheckFigure(const LifeFigure &f, bool designed)
+// A share needs the design and nothing that refuses a verdict (dates outside the rules, a
+// refused or missing capacity); without one the figure says why. With a share the mark
+// follows it, and either a month, the horizon or a reason ends the forecast.
+void CheckFigure(const LifeFigure &f, bool designed, bool datesSound)
 {
     FUZZ_CHECK(f.usedTenths >= 0);
-    FUZZ_CHECK(f.shareTenths.has_value() == designed);
-    FUZZ_CHECK(f.remainingTenths.has_value() == designed);
-    if (!designed) {
+    FUZZ_CHECK(!f.designTenths || designed);
+    FUZZ_CHECK(f.remainingTenths.has_value() == f.shareTenths.has_value());
+    if (!f.shareTenths) {
         FUZZ_CHECK(!f.noForecast.empty());
         return;
     }
+    FUZZ_CHECK(designed && datesSound);
     FUZZ_CHECK(*f.shareTenths >= 0 && *f.remainingTenths >= 0);
     FUZZ_CHECK((f.mark == LifeMark::Exhausted) == (*f.shareTenths >= 1000));
     FUZZ_CHECK((f.mark == LifeMark::Warning) == (*f.shareTenths >= 900 && *f.shareTenths < 1000));
@@ -113,10 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     inputs.readout = date;
     const CraneAssessment crane = AssessCrane(inputs);
     const ServiceLifeAssessment &life = crane.assessment;
-    CheckFigure(life.crane.figure, DesignValue(design.crane, DesignSubject::Crane).has_value());
-    for (std::size_t w = 0; w < 2; ++w)
-        CheckFigure(life.mechanism[w],
-                    DesignValue(design.mechanism[w], DesignSubject::Mechanism).has_value());
+    const bool datesSound = life.noAssessment.empty();
+    CheckFigure(life.crane.figure, DesignValue(design.crane, DesignSubject::Crane).has_value(),
+                datesSound);
+    for (std::size_t w = 0; w < 2; ++w) {
+        const bool designed =
+            DesignValue(design.mechanism[w], DesignSubject::Mechanism).has_value();
+        CheckFigure(life.mechanism[w], designed, datesSound);
+        // A mechanism's share asks nothing but its design and sound dates.
+        FUZZ_CHECK(life.mechanism[w].shareTenths.has_value() == (designed && datesSound));
+    }
     WriteServiceLifeReport(document, texts, date, {key.image, crane, "x", ","});
     CheckReportFile(document);
 
