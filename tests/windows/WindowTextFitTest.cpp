@@ -262,6 +262,10 @@ void WindowTextFitTest::measureWindows(const std::optional<QFont> &font, QString
     f.dialogs.openAnswers.push_back(file);
     program.Form_Main.Button_LFile->click();
     QVERIFY(f.messages.messages.empty());
+    // What the archive's thread tells of the key (the day it came in, the crane's design) is in
+    // the windows before they are measured, not arriving between a layout and its measure.
+    QTRY_COMPARE(program.recorder.pending(), 0);
+    QCoreApplication::processEvents();
     program.Form_SInfo.showCalibration(program.currentKey.image());
     // The charts are drawn from the key when the window opens.
     program.chartWindow.open();
@@ -276,10 +280,10 @@ void WindowTextFitTest::measureWindows(const std::optional<QFont> &font, QString
             window->setFont(*font);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        // The layouts settle on the new font.
+        // The layouts settle on the new font, those inside a scrolling window's content too.
         QCoreApplication::sendPostedEvents();
-        if (window->layout() != nullptr)
-            window->layout()->activate();
+        for (QLayout *layout : window->findChildren<QLayout *>())
+            layout->activate();
         cut << CutTexts(*window);
         window->hide();
     }
