@@ -92,8 +92,10 @@ LoadedKey reportKey(const CommandArguments &args, const std::string &sha256)
                                           readout.archivedAt.toString(Qt::ISODate).toStdString()),
                        separator);
     }
-#endif
     throw CommandError::usage("--key FILE.512 or --archive ADDRESS names the report's key");
+#else
+    throw CommandError::usage("--key FILE.512 names the report's key");
+#endif
 }
 
 // The report made again from the key, with the file's own name, signature and date.
@@ -140,11 +142,22 @@ std::optional<ReportDocument> madeAgain(const std::vector<ReportLine> &lines, co
 
 void RunReportCheck(const std::vector<std::string> &arguments, std::ostream &out)
 {
+#ifdef OSTREVIK_DUMP_QT
     const CommandArguments args(arguments, {"--key", "--archive"}, CommandArguments::Files::Any);
-    if (args.files().size() != 2 || args.files()[0] != "check")
-        throw CommandError::usage("report check FILE.rtf|FILE.pdf names one report");
     if (args.option("--key") && args.option("--archive"))
         throw CommandError::usage("--key and --archive cannot both name the key");
+#else
+    const CommandArguments args(arguments, {"--key"}, CommandArguments::Files::Any);
+#endif
+    if (args.files().size() != 2 || args.files()[0] != "check")
+        throw CommandError::usage("report check FILE.rtf|FILE.pdf names one report");
+        // A command line without a key is told as such before the report is read.
+#ifdef OSTREVIK_DUMP_QT
+    if (!args.option("--key") && !args.option("--archive"))
+#else
+    if (!args.option("--key"))
+#endif
+        reportKey(args, {});
     const std::filesystem::path path = CommandArguments::PathOf(args.files()[1]);
     const std::string bytes = readAll(path);
 
