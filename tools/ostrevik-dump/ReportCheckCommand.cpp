@@ -67,6 +67,24 @@ std::string withoutIndent(const std::string &line)
     return line.starts_with("\t\t") ? line.substr(2) : line;
 }
 
+bool keyGiven(const CommandArguments &args)
+{
+#ifdef OSTREVIK_DUMP_QT
+    if (args.option("--archive"))
+        return true;
+#endif
+    return args.option("--key").has_value();
+}
+
+[[noreturn]] void keyMissing()
+{
+#ifdef OSTREVIK_DUMP_QT
+    throw CommandError::usage("--key FILE.512 or --archive ADDRESS names the report's key");
+#else
+    throw CommandError::usage("--key FILE.512 names the report's key");
+#endif
+}
+
 LoadedKey reportKey(const CommandArguments &args, const std::string &sha256)
 {
     const std::string separator = LocaleDecimalSeparator();
@@ -92,10 +110,8 @@ LoadedKey reportKey(const CommandArguments &args, const std::string &sha256)
                                           readout.archivedAt.toString(Qt::ISODate).toStdString()),
                        separator);
     }
-    throw CommandError::usage("--key FILE.512 or --archive ADDRESS names the report's key");
-#else
-    throw CommandError::usage("--key FILE.512 names the report's key");
 #endif
+    keyMissing();
 }
 
 // The report made again from the key, with the file's own name, signature and date.
@@ -151,13 +167,9 @@ void RunReportCheck(const std::vector<std::string> &arguments, std::ostream &out
 #endif
     if (args.files().size() != 2 || args.files()[0] != "check")
         throw CommandError::usage("report check FILE.rtf|FILE.pdf names one report");
-        // A command line without a key is told as such before the report is read.
-#ifdef OSTREVIK_DUMP_QT
-    if (!args.option("--key") && !args.option("--archive"))
-#else
-    if (!args.option("--key"))
-#endif
-        reportKey(args, {});
+    // A command line without a key is told as such before the report is read.
+    if (!keyGiven(args))
+        keyMissing();
     const std::filesystem::path path = CommandArguments::PathOf(args.files()[1]);
     const std::string bytes = readAll(path);
 
