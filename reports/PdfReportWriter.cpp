@@ -26,6 +26,14 @@ QString TitleOf(const ostrevik::ReportDocument &document)
 
 } // namespace
 
+QString PdfReportWriter::creatorOf(const ostrevik::ReportDocument &document)
+{
+    // The key beside the program's name in the information dictionary, never in the text.
+    return document.key().sha256.empty()
+               ? u"Ostrevik"_s
+               : u"Ostrevik; "_s + QString::fromStdString(document.key().text());
+}
+
 QByteArray PdfReportWriter::toPdf(const ostrevik::ReportDocument &document)
 {
     QByteArray pdf;
@@ -35,9 +43,7 @@ QByteArray PdfReportWriter::toPdf(const ostrevik::ReportDocument &document)
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(ReportPainter::pageMargins(), QPageLayout::Millimeter);
     // The key beside the program's name in the information dictionary, never in the text.
-    writer.setCreator(document.key().sha256.empty()
-                          ? u"Ostrevik"_s
-                          : u"Ostrevik; "_s + QString::fromStdString(document.key().text()));
+    writer.setCreator(creatorOf(document));
     writer.setTitle(TitleOf(document));
     if (!ReportPainter::paint(document, writer))
         throw std::runtime_error("The report cannot be drawn as PDF");

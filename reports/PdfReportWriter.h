@@ -3,6 +3,7 @@
 #include "ReportDocument.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <filesystem>
 
@@ -11,6 +12,8 @@
 class PdfReportWriter
 {
 public:
+    // What a PDF of the document names as its creator: the program, and the key when known.
+    static QString creatorOf(const ostrevik::ReportDocument &document);
     static QByteArray toPdf(const ostrevik::ReportDocument &document);
     // Replaces the file only once the whole document is written; throws std::runtime_error
     // "Cannot create file <path>" and leaves an existing file as it was on any failure.

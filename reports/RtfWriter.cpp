@@ -1,5 +1,6 @@
 #include "RtfWriter.h"
 
+#include "Cp1251.h"
 #include "FileReplacement.h"
 
 #include <array>
@@ -13,27 +14,6 @@ namespace
 {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
-
-// Code points of Windows-1251 bytes 0x80 to 0xBF; 0x98 is unassigned. 0xC0 to 0xFF are
-// А to я in order.
-constexpr std::array<char16_t, 64> kCp1251High = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
-    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
-    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
-    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
-    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
-
-std::optional<std::uint8_t> cp1251Byte(char32_t c)
-{
-    if (c >= 0x0410 && c <= 0x044F) // А to я
-        return static_cast<std::uint8_t>(c - 0x0410 + 0xC0);
-    for (std::size_t i = 0; i < kCp1251High.size(); ++i) {
-        if (kCp1251High[i] == c)
-            return static_cast<std::uint8_t>(0x80 + i);
-    }
-    return std::nullopt;
-}
 
 // Decodes one code point at `pos` and advances past it; a malformed sequence (stray
 // continuation byte, overlong form, surrogate, beyond U+10FFFF, cut short) takes one byte.
@@ -106,7 +86,7 @@ void appendCharacter(std::string &out, char32_t c)
         out += ' ';
     } else if (c < 0x80) {
         out += static_cast<char>(c);
-    } else if (const std::optional<std::uint8_t> b = cp1251Byte(c)) {
+    } else if (const std::optional<std::uint8_t> b = Cp1251Byte(c)) {
         appendHexByte(out, *b);
     } else if (c < 0x10000) {
         appendUnicodeUnit(out, static_cast<char16_t>(c));

@@ -3,6 +3,7 @@
 #include "CraneAssessment.h"
 #include "LongTermSummary.h"
 #include "ServiceLifeTable.h"
+#include "Sha256.h"
 
 #include <string>
 #include <vector>
@@ -212,6 +213,12 @@ void WriteServiceLifeReport(ReportDocument &document, const ReportTexts &texts,
     document.setPage(ReportPage::A4Margins20);
     AppendServiceLifeBody(document, input);
     AppendReportTail(document, texts.signature);
+    // The program's own report names its key in print too, so that a paper copy can be
+    // matched to the image it was made of.
+    const std::string sha256 = Sha256Hex(input.image.bytes());
+    document.appendEmptyLines(1);
+    document.appendLine("Ключ SHA-256: " + sha256);
+    document.setKey({sha256, 0});
 }
 
 } // namespace ostrevik

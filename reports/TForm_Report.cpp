@@ -6,12 +6,14 @@
 #include "FixedDialog.h"
 #include "GuardedConnect.h"
 #include "LongTermReport.h"
+#include "PdfReportWriter.h"
 #include "Placement.h"
 #include "ReportPainter.h"
 #include "ReportSaving.h"
 #include "WholeNumberSpinBox.h"
 
 #include "DecodedBlock.h"
+#include "Sha256.h"
 #include "SummaryTable.h"
 
 #include <QContextMenuEvent>
@@ -146,6 +148,13 @@ void TForm_Report::writeLongTermReport()
     }
     ostrevik::WriteLongTermReport(RichEdit_Rprt, texts(), ostrevik::LocalDate(), summary,
                                   m_current.image());
+    nameKey();
+}
+
+// The report names the key it was made of in its metadata, as the command-line tool's do.
+void TForm_Report::nameKey()
+{
+    RichEdit_Rprt.setKey({ostrevik::Sha256Hex(m_current.image().bytes()), 0});
 }
 
 bool TForm_Report::writeBlockRangeReport()
@@ -168,6 +177,7 @@ bool TForm_Report::writeBlockRangeReport()
     };
     ostrevik::WriteBlockRangeReport(RichEdit_Rprt, texts(), ostrevik::LocalDate(), begin, end,
                                     shownBlock);
+    nameKey();
     return true;
 }
 
@@ -208,6 +218,7 @@ void TForm_Report::printReport(const QString &documentName)
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(documentName);
+    printer.setCreator(PdfReportWriter::creatorOf(RichEdit_Rprt));
     printer.setPageMargins(ReportPainter::pageMargins(), QPageLayout::Millimeter);
     if (!m_printDialogs.choosePrinter(printer))
         return;

@@ -73,6 +73,7 @@ private:
     void writeLongTermReport();
     // False, after the message, when the range is refused.
     bool writeBlockRangeReport();
+    void nameKey();
     // PDF when the chosen name ends in ".pdf", else RTF whatever the name.
     void saveReport();
     void printReport(const QString &documentName);

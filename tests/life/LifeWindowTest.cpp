@@ -9,6 +9,7 @@
 #include "LifeMarkColors.h"
 #include "ServiceLifeTable.h"
 #include "ServiceLifeWindow.h"
+#include "Sha256.h"
 
 #include "ImageBuilder.h"
 
@@ -424,11 +425,16 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
 
     const auto &lines = f.life.report3().lines();
     QCOMPARE(QString::fromStdString(lines.at(2).text), u"\t\tКран 2"_qs);
-    QCOMPARE(QString::fromStdString(lines.back().text), u"\t\tИванов И. И."_qs);
+    QCOMPARE(QString::fromStdString(lines.at(lines.size() - 3).text), u"\t\tИванов И. И."_qs);
+    // It ends naming its key in print, and names it in the file's metadata too.
+    const std::string sha256 = ostrevik::Sha256Hex(CraneKey(7, 312).image().bytes());
+    QCOMPARE(lines.back().text, "Ключ SHA-256: " + sha256);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray rtf = file.readAll();
     QVERIFY(rtf.startsWith("{\\rtf1"));
+    QVERIFY(rtf.contains(
+        QByteArray::fromStdString("{\\info{\\doccomm ostrevik-key sha256=" + sha256 + "}}")));
     // The design and its origin are in the report.
     bool design = false;
     for (const ostrevik::ReportLine &line : lines)

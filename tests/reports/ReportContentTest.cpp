@@ -7,6 +7,7 @@
 #include "FloatingPointError.h"
 #include "NumberText.h"
 #include "ServiceLife.h"
+#include "Sha256.h"
 #include "SummaryTable.h"
 
 #include <gtest/gtest.h>
@@ -470,9 +471,15 @@ TEST(ServiceLifeReport, InputsDutyFiguresAndConclusionWithValuesAtColumn42Within
         {"Не хватает данных: не задана проектная группа механизма лебёдки 2.", std::nullopt},
     };
     const std::vector<std::string> lines = texts(document);
-    ASSERT_EQ(lines.size(), 7 + body.size() + 4);
+    ASSERT_EQ(lines.size(), 7 + body.size() + 4 + 2);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7), headLines("КБ-403 № 17"));
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()), tailLines("Иванов И. И."));
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end() - 2),
+              tailLines("Иванов И. И."));
+    // After the signature, the key it was made of, in print and in the metadata.
+    const std::string sha256 = ostrevik::Sha256Hex(image.bytes());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+              (std::vector<std::string>{"", "Ключ SHA-256: " + sha256}));
+    EXPECT_EQ(document.key().sha256, sha256);
     for (std::size_t i = 0; i < body.size(); ++i) {
         const auto &[label, value] = body[i];
         const std::string &line = lines[7 + i];

@@ -9,6 +9,7 @@
 #include "WholeNumberSpinBox.h"
 
 #include "KeyImage.h"
+#include "Sha256.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +36,12 @@ QByteArray ReadAll(const QString &path)
 ostrevik::KeyImage FullRing()
 {
     return ostrevik::ReadImageFile(OSTREVIK_FULL_RING_SAMPLE).value_or(ostrevik::KeyImage{});
+}
+
+// What the report's metadata names: the key it was made of.
+std::string KeyNote(const ostrevik::KeyImage &image)
+{
+    return "ostrevik-key sha256=" + ostrevik::Sha256Hex(image.bytes());
 }
 
 // Which report a case makes, and through which control.
@@ -110,9 +117,14 @@ void ReportWindowPdfTest::savedFormatFollowsTheChosenName()
         const std::string mismatch = PdfReportMismatch(PopplerPdf(target.toStdString()).pageTexts(),
                                                        f.report->RichEdit_Rprt);
         QVERIFY2(mismatch.empty(), mismatch.c_str());
+        QVERIFY(
+            PopplerPdf(target.toStdString()).info().find(KeyNote(reportsample::sampleImage())) !=
+            std::string::npos);
     } else {
-        // Exactly what was written before PDF was offered.
         QCOMPARE(written.toStdString(), ostrevik::RtfWriter::toRtf(f.report->RichEdit_Rprt));
+        QVERIFY(written.toStdString().find("{\\info{\\doccomm " +
+                                           KeyNote(reportsample::sampleImage()) + "}}") !=
+                std::string::npos);
     }
     // The next report proposes the file just written, PDF or not.
     f.report->Button_Go1->click();
@@ -214,6 +226,11 @@ void ReportWindowPdfTest::printedReportHoldsItsLines()
     const std::string mismatch = PdfReportMismatch(pages, f.report->RichEdit_Rprt);
     QVERIFY2(mismatch.empty(), mismatch.c_str());
     QCOMPARE(pages.size() > 1, fullRing);
+    // The printout names its key in the PDF's information, as a saved PDF does.
+    const std::string key = KeyNote(fullRing ? FullRing() : reportsample::sampleImage());
+    QVERIFY(PopplerPdf(printed.toStdString()).info().find(key) != std::string::npos);
+    for (const std::string &page : pages)
+        QVERIFY(page.find(key.substr(key.find('=') + 1)) == std::string::npos);
 }
 
 void ReportWindowPdfTest::printerPrintsOnlyThePagesChosen()

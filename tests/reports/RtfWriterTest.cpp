@@ -1,4 +1,5 @@
 #include "RtfWriter.h"
+#include "RtfReader.h"
 
 #include <gtest/gtest.h>
 
@@ -139,3 +140,26 @@ TEST(RtfWriter, SaveWritesTheRtfAndReplacesAnExistingFile)
 }
 
 } // namespace
+
+TEST(RtfReader, ReadsBackWhatTheWriterWrote)
+{
+    ReportDocument document;
+    document.setPage(ReportPage::A4Margins20);
+    document.setKey({std::string(64, 'a'), 7});
+    document.appendLine("");
+    document.setBold(true);
+    document.appendLine("\t\tКран {КБ-403} \\ Ω № 17 \xF0\x9F\x98\x80 ёЁ");
+    document.setBold(false);
+    document.setKeepWithNext(true);
+    document.appendLine("\\par \\b typed as text");
+    document.setKeepWithNext(false);
+    document.appendLine("Циклов:\t\t00064");
+    const std::optional<ReportDocument> read = RtfReader::read(RtfWriter::toRtf(document));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->lines(), document.lines());
+    EXPECT_EQ(read->page(), document.page());
+    EXPECT_EQ(read->key().sha256, document.key().sha256);
+    EXPECT_EQ(read->key().addEntry, 7);
+    // RTF of another writer is none it knows.
+    EXPECT_FALSE(RtfReader::read("{\\rtf1\\ansi Hello\\par}"));
+}

@@ -119,6 +119,28 @@ TEST_F(ArchiveCommandTest, LifeTakesTheReadoutDateFromTheArchive)
     EXPECT_EQ(SplitLines(typed.out).at(3), "Дата считывания:\t2030-01-01\t");
 }
 
+// A report of an archived key is checked against the archive's readout of the hash it names;
+// a report of a key the archive never held finds none.
+TEST_F(ArchiveCommandTest, ReportCheckFindsTheKeyInTheArchiveByItsHash)
+{
+    const fs::path kept = sample("partial", 21);
+    ASSERT_EQ(archive({"import", kept.string()}).exitCode, 0);
+    const fs::path report = m_folder / "report2.rtf";
+    ASSERT_EQ(dump({"report2", kept.string(), "--from", "1", "--to", "4", "--out", report.string()})
+                  .exitCode,
+              0);
+    fs::remove(kept);
+    const ToolResult checked = dump({"report", "check", report.string(), "--archive", address()});
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_EQ(checked.out, "matches\n");
+
+    const fs::path other = sample("partial", 22);
+    ASSERT_EQ(dump({"report1", other.string(), "--out", report.string()}).exitCode, 0);
+    const ToolResult unknown = dump({"report", "check", report.string(), "--archive", address()});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.out, "");
+}
+
 // A design set by script is kept, logged and assessed by the fleet as "life" assesses it.
 TEST_F(ArchiveCommandTest, DesignSetByScriptIsLoggedAndTheFleetAssessesWithIt)
 {

@@ -199,3 +199,91 @@ TEST_F(ReportCommandTest, PdfNameIsAUsageErrorWithoutQt)
 
 } // namespace
 } // namespace ostrevik::testing
+
+namespace ostrevik::testing
+{
+namespace
+{
+
+class ReportCheckTest : public ReportCommandTest
+{
+protected:
+    // The report the tool writes, then checked against the key file it names.
+    fs::path keyFile(const KeyImage &image, const char *name = "check.512")
+    {
+        return WriteTempFile(name, image.bytes().data(), image.bytes().size());
+    }
+    ToolResult check(const fs::path &key)
+    {
+        return RunTool(kDump, {"report", "check", m_out.string(), "--key", key.string()});
+    }
+    void rewrite(const std::string &from, const std::string &to)
+    {
+        std::string rtf = ReadFile(m_out);
+        const std::size_t at = rtf.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        rtf.replace(at, from.size(), to);
+        std::ofstream(m_out, std::ios::binary) << rtf;
+    }
+};
+
+TEST_F(ReportCheckTest, UntouchedReportsMatchWithTheirOwnNameSignatureAndDate)
+{
+    const ImageBuilder image = ReportImage();
+    const fs::path key = keyFile(image);
+    const std::vector<std::vector<std::string>> commands = {
+        {"report1", key.string(), "--out", m_out.string()},
+        {"report2", key.string(), "--from", "3", "--to", "5", "--out", m_out.string(), "--name",
+         "Кран {КБ-403} \\ Ω", "--signature", "Иванов И.И."},
+        {"report2", key.string(), "--out", m_out.string()},
+    };
+    for (const std::vector<std::string> &command : commands) {
+        SCOPED_TRACE(command[0] + " " + std::to_string(command.size()));
+        ASSERT_EQ(RunTool(kDump, command).exitCode, 0);
+        // The date is the user's too: an earlier report still matches.
+        rewrite("\\'e7\\'e0 " + ReportDateText(LocalDate()), "\\'e7\\'e0 1999-01-02");
+        const ToolResult result = check(key);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "matches\n");
+    }
+}
+
+TEST_F(ReportCheckTest, AChangedFigureIsNamedOldAndNew)
+{
+    const ImageBuilder image = ReportImage();
+    const fs::path key = keyFile(image);
+    ASSERT_EQ(RunTool(kDump, {"report1", key.string(), "--out", m_out.string()}).exitCode, 0);
+    // Winch 1's cycles at the lightest loads, 64, made 65 in the text.
+    rewrite("\\tab 00064\\tab", "\\tab 00065\\tab");
+    const ToolResult result = check(key);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("differs"), std::string::npos);
+    ASSERT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 2) << result.out;
+    EXPECT_EQ(result.out.front(), '-');
+    EXPECT_NE(result.out.find("00065\t\t00000\n+"), std::string::npos) << result.out;
+    EXPECT_TRUE(result.out.ends_with("00064\t\t00000\n")) << result.out;
+}
+
+TEST_F(ReportCheckTest, WrongOrMissingKeyIsRefused)
+{
+    const ImageBuilder image = ReportImage();
+    const fs::path key = keyFile(image);
+    ASSERT_EQ(RunTool(kDump, {"report1", key.string(), "--out", m_out.string()}).exitCode, 0);
+    ImageBuilder other = ReportImage();
+    other.u16(9, 2106);
+    const ToolResult wrong = check(keyFile(other, "other.512"));
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_NE(wrong.err.find("is not the report's"), std::string::npos) << wrong.err;
+    EXPECT_NE(wrong.err.find(Sha256Hex(image.image().bytes())), std::string::npos) << wrong.err;
+    EXPECT_EQ(wrong.out, "");
+
+    const ToolResult noKey = RunTool(kDump, {"report", "check", m_out.string()});
+    EXPECT_EQ(noKey.exitCode, 2);
+    const ToolResult notAReport =
+        RunTool(kDump, {"report", "check", key.string(), "--key", key.string()});
+    EXPECT_EQ(notAReport.exitCode, 1);
+    EXPECT_NE(notAReport.err.find("is not a report"), std::string::npos) << notAReport.err;
+}
+
+} // namespace
+} // namespace ostrevik::testing

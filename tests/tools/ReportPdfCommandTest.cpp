@@ -94,6 +94,11 @@ TEST_P(ReportPdfCommandTest, WritesTheReportAsPdfByTheName)
     EXPECT_NE(PopplerPdf(out).info().find("ostrevik-key sha256=" + sha256), std::string::npos);
     for (const std::string &page : pages)
         EXPECT_EQ(page.find(sha256), std::string::npos);
+    // Of a PDF, the check reads the key back from there and tells whether it is the key given.
+    const ToolResult checked =
+        RunTool(kDump, {"report", "check", out.string(), "--key", kKey.string()}, QtEnvironment());
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_EQ(checked.out, "key matches\n");
     fs::remove(out);
 }
 

@@ -5,6 +5,7 @@
 #include "LifeCommand.h"
 #include "Report1Command.h"
 #include "Report2Command.h"
+#include "ReportCheckCommand.h"
 #include "SummaryCommand.h"
 
 #ifdef OSTREVIK_DUMP_QT
@@ -20,10 +21,10 @@ std::span<const DumpCommand> DumpCommands()
 {
     // A new subcommand is one file with its DumpCommand and one entry here.
     static const DumpCommand commands[] = {
-        SummaryCommand(), BlocksCommand(),  CalibrationCommand(),
-        Report1Command(), Report2Command(), LifeCommand(),
+        SummaryCommand(), BlocksCommand(),      CalibrationCommand(), Report1Command(),
+        Report2Command(), ReportCheckCommand(), LifeCommand(),
 #ifdef OSTREVIK_DUMP_QT
-        ChartCommand(),   ArchiveCommand(), CompareCommand(),
+        ChartCommand(),   ArchiveCommand(),     CompareCommand(),
 #endif
     };
     return commands;
