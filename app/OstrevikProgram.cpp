@@ -18,12 +18,17 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
       lifeWindow(
           currentKey, Form_Main, designs, [this] { return Form_Report.texts(); }, windowServices),
       chartWindow(currentKey, windowServices), archiveWindow(Form_Main, recorder, windowServices),
-      // The query and the assessments of a large fleet run on the archive's thread.
+      // The query, the assessments and the texts of a large fleet are made on the archive's
+      // thread.
       fleetWindow(
           Form_Main,
-          [this](std::function<void(const FleetWindow::Rows &)> done) {
+          [this](const QString &decimalSeparator,
+                 std::function<void(const FleetWindow::Rows &)> done) {
               archiveWindow.archiveCall(
-                  [](KeyArchive &archive) { return FleetRows(archive, std::nullopt); },
+                  [decimalSeparator](KeyArchive &archive) {
+                      return std::make_shared<const FleetTable>(FleetRows(archive, std::nullopt),
+                                                                decimalSeparator);
+                  },
                   std::move(done));
           },
           windowServices, &archiveWindow)

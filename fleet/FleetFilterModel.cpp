@@ -19,10 +19,11 @@ void FleetFilterModel::setSourceModel(QAbstractItemModel *model)
 {
     if (QAbstractItemModel *old = sourceModel())
         disconnect(old, nullptr, this, nullptr);
-    forgetRows();
+    forgetRanks();
+    m_fleet = qobject_cast<const FleetModel *>(model);
     // Connected before the proxy's own handlers, so that they meet the new rows.
     if (model) {
-        const auto forget = [this] { forgetRows(); };
+        const auto forget = [this] { forgetRanks(); };
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this, forget);
         connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
         connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
@@ -32,34 +33,10 @@ void FleetFilterModel::setSourceModel(QAbstractItemModel *model)
     QSortFilterProxyModel::setSourceModel(model);
 }
 
-void FleetFilterModel::forgetRows()
+void FleetFilterModel::forgetRanks()
 {
-    m_texts.clear();
-    m_states.clear();
     m_ranks.clear();
     m_rankedColumn = -1;
-}
-
-void FleetFilterModel::learnRows() const
-{
-    const QAbstractItemModel *model = sourceModel();
-    const int rows = model ? model->rowCount() : 0;
-    if (static_cast<int>(m_states.size()) == rows)
-        return;
-    const int columns = model->columnCount();
-    m_texts.assign(static_cast<std::size_t>(rows), QString());
-    m_states.assign(static_cast<std::size_t>(rows), 0);
-    for (int r = 0; r < rows; ++r) {
-        QString &text = m_texts[static_cast<std::size_t>(r)];
-        for (int c = 0; c < columns; ++c) {
-            // No text holds a line end, so a filter text never spans two columns.
-            text += model->index(r, c).data(Qt::DisplayRole).toString();
-            text += u'\n';
-        }
-        text = std::move(text).toLower();
-        m_states[static_cast<std::size_t>(r)] =
-            model->index(r, 0).data(FleetModel::kStateRole).toInt();
-    }
 }
 
 void FleetFilterModel::rankRows(int column) const
@@ -131,13 +108,12 @@ void FleetFilterModel::refilter()
 
 bool FleetFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 {
-    learnRows();
-    const auto row = static_cast<std::size_t>(sourceRow);
-    if (row >= m_states.size())
+    if (!m_fleet || sourceRow >= m_fleet->rowCount())
         return true;
-    if (m_state && m_states[row] != static_cast<int>(*m_state))
+    const FleetTable &table = m_fleet->table();
+    if (m_state && table.row(sourceRow).state != *m_state)
         return false;
-    return m_text.isEmpty() || m_texts[row].contains(m_text);
+    return m_text.isEmpty() || table.searchText(sourceRow).contains(m_text);
 }
 
 bool FleetFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const

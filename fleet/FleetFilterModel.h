@@ -8,8 +8,11 @@
 #include <vector>
 
 // The rows whose texts hold the filter text (any case, in any column) and, when one is
-// chosen, whose state is it; sorted by the figures rather than their texts. What a row is
-// searched and sorted by is taken from the fleet's model once, not at every keystroke.
+// chosen, whose state is it; sorted by the figures rather than their texts. A row is
+// searched in the texts its table made beforehand; what it is sorted by is taken from the
+// fleet's model once, not at every keystroke.
+class FleetModel;
+
 class FleetFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -26,18 +29,15 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
-    void forgetRows();
-    void learnRows() const;
+    void forgetRanks();
     void rankRows(int column) const;
     // The rows shown anew as one change of the layout: taken away and put back range by
     // range, a hundred thousand rows would cost the view seconds.
     void refilter();
 
+    const FleetModel *m_fleet = nullptr;
     QString m_text;
     std::optional<ostrevik::FleetState> m_state;
-    // Every row's texts in lower case, one after another, and its state.
-    mutable std::vector<QString> m_texts;
-    mutable std::vector<int> m_states;
     // Each row's place among all by the sorted column's figures.
     mutable std::vector<int> m_ranks;
     mutable int m_rankedColumn = -1;

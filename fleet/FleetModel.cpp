@@ -4,25 +4,16 @@
 
 #include <QColor>
 
-void FleetModel::setRows(std::vector<ostrevik::FleetRow> rows, const QString &decimalSeparator)
+void FleetModel::setTable(std::shared_ptr<const FleetTable> table)
 {
     beginResetModel();
-    m_rows = std::move(rows);
-    m_texts.clear();
-    m_texts.reserve(m_rows.size());
-    const std::string separator = decimalSeparator.toStdString();
-    for (const ostrevik::FleetRow &row : m_rows) {
-        QStringList texts;
-        for (const std::string &text : ostrevik::FleetRowTexts(row, separator))
-            texts << QString::fromStdString(text);
-        m_texts.push_back(std::move(texts));
-    }
+    m_table = std::move(table);
     endResetModel();
 }
 
 int FleetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_table->size();
 }
 
 int FleetModel::columnCount(const QModelIndex &parent) const
@@ -30,9 +21,9 @@ int FleetModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ostrevik::kFleetColumnCount;
 }
 
-QVariant FleetModel::sortKey(std::size_t r, int column) const
+QVariant FleetModel::sortKey(int r, int column) const
 {
-    const ostrevik::FleetRow &row = m_rows[r];
+    const ostrevik::FleetRow &row = m_table->row(r);
     // An empty figure sorts before every figure.
     const auto share = [](const std::optional<std::int64_t> &tenths) {
         return tenths ? QVariant(qlonglong{*tenths}) : QVariant(qlonglong{-1});
@@ -51,7 +42,7 @@ QVariant FleetModel::sortKey(std::size_t r, int column) const
         return static_cast<int>(row.state);
     default:
         // Names and sites as the user reads them; the dates are ISO, so their text sorts.
-        return m_texts[r][column];
+        return m_table->text(r, column);
     }
 }
 
@@ -59,12 +50,12 @@ QVariant FleetModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    const auto r = static_cast<std::size_t>(index.row());
-    const ostrevik::FleetRow &row = m_rows[r];
+    const int r = index.row();
+    const ostrevik::FleetRow &row = m_table->row(r);
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return m_texts[r][column];
+        return m_table->text(r, column);
     case kSortRole:
         return sortKey(r, column);
     case kStateRole:

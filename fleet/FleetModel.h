@@ -1,13 +1,14 @@
 #pragma once
 
-#include "FleetAssessment.h"
+#include "FleetTable.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 
-#include <vector>
+#include <memory>
 
-// The fleet's rows, one per crane, with the texts the dump tool prints. Sorting takes the
+// The fleet's rows, one per crane, with the texts the dump tool prints, as the table made
+// them. Sorting takes the
 // figures under Qt::UserRole (numbers and ISO dates), the state and shares are coloured
 // as the bars of the window "Ресурс".
 class FleetModel : public QAbstractTableModel
@@ -19,11 +20,9 @@ public:
 
     explicit FleetModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
 
-    void setRows(std::vector<ostrevik::FleetRow> rows, const QString &decimalSeparator);
-    const ostrevik::FleetRow &fleetRow(int row) const
-    {
-        return m_rows[static_cast<std::size_t>(row)];
-    }
+    void setTable(std::shared_ptr<const FleetTable> table);
+    const FleetTable &table() const { return *m_table; }
+    const ostrevik::FleetRow &fleetRow(int row) const { return m_table->row(row); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -31,8 +30,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QVariant sortKey(std::size_t row, int column) const;
+    QVariant sortKey(int row, int column) const;
 
-    std::vector<ostrevik::FleetRow> m_rows;
-    std::vector<QStringList> m_texts;
+    std::shared_ptr<const FleetTable> m_table = std::make_shared<const FleetTable>();
 };

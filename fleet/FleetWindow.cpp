@@ -36,6 +36,9 @@ constexpr std::array kStates = {
     ostrevik::FleetState::LittleData,  ostrevik::FleetState::SpecialAssessment,
     ostrevik::FleetState::NoAssessment};
 
+// Enough cranes to fit the columns to, whatever the size of the fleet.
+constexpr int kFittedRows = 200;
+
 } // namespace
 
 FleetWindow::FleetWindow(const QWidget &mainWindow, RowsRequest rows,
@@ -77,6 +80,7 @@ void FleetWindow::createControls()
     // A row per crane of a large fleet: fixed heights, so that no row is measured.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setResizeContentsPrecision(kFittedRows);
     m_countLabel = new QLabel(this);
 
     m_openButton = DialogButton(u"&Открыть"_s, this);
@@ -129,7 +133,7 @@ void FleetWindow::createControls()
 
 void FleetWindow::showFleet()
 {
-    m_rows([this](const Rows &rows) {
+    m_rows(m_numberLocale.decimalPoint(), [this](const Rows &rows) {
         showRows(rows);
         if (!isVisible()) {
             // Wide enough for every column as its texts need, as far as the screen allows.
@@ -151,12 +155,12 @@ void FleetWindow::showFleet()
 
 void FleetWindow::refresh()
 {
-    m_rows([this](const Rows &rows) { showRows(rows); });
+    m_rows(m_numberLocale.decimalPoint(), [this](const Rows &rows) { showRows(rows); });
 }
 
 void FleetWindow::showRows(const Rows &rows)
 {
-    m_model->setRows(rows, m_numberLocale.decimalPoint());
+    m_model->setTable(rows);
     m_table->resizeColumnsToContents();
     showCount();
 }

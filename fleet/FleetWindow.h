@@ -1,13 +1,13 @@
 #pragma once
 
-#include "FleetAssessment.h"
+#include "FleetTable.h"
 #include "WindowServices.h"
 
 #include <QDialog>
 #include <QLocale>
 
 #include <functional>
-#include <vector>
+#include <memory>
 
 class FleetFilterModel;
 class FleetModel;
@@ -26,11 +26,12 @@ class FleetWindow : public QDialog
 {
     Q_OBJECT
 public:
-    using Rows = std::vector<ostrevik::FleetRow>;
-    // Asks for the rows of the archive in use at each refresh, so that the window follows it;
-    // the answer may come later, from the archive's thread, and none comes when the archive
-    // fails (the one asked tells of that).
-    using RowsRequest = std::function<void(std::function<void(const Rows &)> done)>;
+    using Rows = std::shared_ptr<const FleetTable>;
+    // Asks for the rows of the archive in use at each refresh, so that the window follows it,
+    // as a table with the decimal separator given; the answer may come later, from the
+    // archive's thread, and none comes when the archive fails (the one asked tells of that).
+    using RowsRequest = std::function<void(const QString &decimalSeparator,
+                                           std::function<void(const Rows &)> done)>;
 
     FleetWindow(const QWidget &mainWindow, RowsRequest rows, const WindowServices &services,
                 QWidget *parent = nullptr);

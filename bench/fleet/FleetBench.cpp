@@ -81,7 +81,11 @@ void BM_FleetShown(benchmark::State &state)
     const ErrorDisplay errors(messages);
     QWidget main;
     // The rows asked for here, as the archive's thread makes them for the program.
-    FleetWindow window(main, [&](const auto &done) { done(FleetRows(archive, std::nullopt)); },
+    FleetWindow window(main,
+                       [&](const QString &decimalSeparator, const auto &done) {
+                           done(std::make_shared<const FleetTable>(FleetRows(archive, std::nullopt),
+                                                                   decimalSeparator));
+                       },
                        {messages, dialogs, errors});
     window.show();
     QApplication::processEvents();
