@@ -68,7 +68,8 @@ QString FolderNotWritable(const QString &path, const QString &folder)
 
 } // namespace
 
-ArchiveConnection::ArchiveConnection(const ArchiveAddress &address) : m_address(address)
+ArchiveConnection::ArchiveConnection(const ArchiveAddress &address, Opening opening)
+    : m_address(address), m_opening(opening)
 {
     static std::atomic<int> connections{0};
     m_connection = u"ostrevik-archive-%1"_s.arg(++connections);
@@ -92,6 +93,25 @@ void ArchiveConnection::closeConnection()
     m_db = QSqlDatabase();
     if (QSqlDatabase::contains(m_connection))
         QSqlDatabase::removeDatabase(m_connection);
+    removeOwnSideFiles();
+}
+
+void ArchiveConnection::removeOwnSideFiles() const
+{
+    // SQLite removes its side files only when a writer closes the file; a reader, or a
+    // refused file, would keep them, and a -shm left with a read-only file's rights makes
+    // every later writer fail. Side files that were there before belong to someone else.
+    if (!m_removeSideFiles)
+        return;
+    for (const QString &side : sideFiles())
+        if (!m_foundSideFiles.contains(side))
+            QFile::remove(side);
+}
+
+QStringList ArchiveConnection::sideFiles() const
+{
+    const QString path = m_address.sqlitePath();
+    return {path + u"-wal"_s, path + u"-shm"_s, path + u"-journal"_s};
 }
 
 void ArchiveConnection::open()
@@ -100,8 +120,14 @@ void ArchiveConnection::open()
     if (!QSqlDatabase::isDriverAvailable(driver))
         throw ArchiveError(
             u"Архив %1 недоступен: драйвер %2 не установлен."_s.arg(m_address.text(), driver));
-    if (!isPostgres())
+    if (!isPostgres()) {
+        for (const QString &side : sideFiles())
+            if (QFileInfo(side).exists() || QFileInfo(side).isSymLink())
+                m_foundSideFiles << side;
+        m_removeSideFiles = true;
         checkSqliteFile();
+        m_readOnly = !QFileInfo(m_address.sqlitePath()).isWritable();
+    }
     m_db = QSqlDatabase::addDatabase(driver, m_connection);
     if (isPostgres()) {
         m_db.setHostName(m_address.host());
@@ -114,12 +140,13 @@ void ArchiveConnection::open()
         m_db.setDatabaseName(m_address.sqlitePath());
         // Another program importing into the same file holds it for one readout at a time,
         // a few milliseconds; a file locked for longer is reported rather than waited for.
-        m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
+        m_db.setConnectOptions(m_readOnly ? u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"_s
+                                          : u"QSQLITE_BUSY_TIMEOUT=5000"_s);
     }
     if (!m_db.open())
         throw ArchiveError(
             u"Архив %1 недоступен: %2"_s.arg(m_address.text(), ErrorText(m_db.lastError())));
-    if (!isPostgres()) {
+    if (!isPostgres() && !m_readOnly) {
         // WAL: a program killed in the middle of an import leaves every readout whole or
         // absent, and readers never wait for a writer. The mode is the file's: an archive
         // made by this program has it already, and asking again would need the file alone.
@@ -131,6 +158,7 @@ void ArchiveConnection::open()
             useWriteAheadLog();
         execute(u"PRAGMA synchronous=NORMAL"_s);
         execute(u"PRAGMA foreign_keys=ON"_s);
+        m_removeSideFiles = false;
     }
 }
 
@@ -158,6 +186,8 @@ void ArchiveConnection::checkSqliteFile() const
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (!info.exists() && !info.isSymLink()) {
+        if (m_opening == Opening::ExistingOnly)
+            throw ArchiveError(u"Архива %1 нет: такого файла не существует."_s.arg(path));
         if (!QDir().mkpath(folder))
             throw ArchiveError(
                 u"Архив %1 не может быть создан: нет доступа к папке %2."_s.arg(path, folder));
@@ -182,7 +212,6 @@ void ArchiveConnection::checkSqliteFile() const
     const QByteArray header = file.read(100);
     if (!header.startsWith(QByteArray("SQLite format 3", 16)))
         throw ArchiveError(NotAnArchive(path));
-    file.close();
     // A file cut short tells itself by the page count its header keeps, when the count is
     // known to be of the last change; the missing pages would be met only once read.
     const auto number = [&header](int at, int size) {
@@ -192,6 +221,15 @@ void ArchiveConnection::checkSqliteFile() const
         return n;
     };
     const quint64 pageSize = number(16, 2) == 1 ? 65536 : number(16, 2);
+    // A page one that lists tables, none of them the archive's, tells a foreign file without
+    // SQLite, which would make or rewrite the file's -wal and -shm even to read it.
+    if (header.size() == 100 && pageSize >= 512) {
+        const QByteArray page = header + file.read(static_cast<qint64>(pageSize) - 100);
+        const bool tableLeaf = page.size() > 104 && static_cast<quint8>(page[100]) == 0x0D;
+        if (tableLeaf && (page[103] != 0 || page[104] != 0) && !page.contains("archive_schema"))
+            throw ArchiveError(NotAnArchive(path));
+    }
+    file.close();
     if (header.size() == 100 && number(24, 4) == number(92, 4) &&
         static_cast<quint64>(info.size()) < number(28, 4) * pageSize)
         throw ArchiveError(u"Файл %1 повреждён или не является архивом ключей; он оставлен без "
