@@ -376,6 +376,15 @@ TEST_F(ArchiveCommandTest, ArchiveFileThatMayNotBeWrittenIsReadAndSaysSo)
     EXPECT_EQ(import.exitCode, 1);
     EXPECT_NE(import.err.find("нет права записи в архив"), std::string::npos) << import.err;
     EXPECT_EQ(import.out, "new\t0\nknown\t0\nrefused\t0\n");
+    // The readers left no -shm of the file's rights, which would refuse the writer that
+    // comes once the file may be written.
+    EXPECT_FALSE(fs::exists(m_folder / "archive.sqlite-shm"));
+    EXPECT_FALSE(fs::exists(m_folder / "archive.sqlite-wal"));
+    fs::permissions(m_folder / "archive.sqlite", fs::perms::owner_read | fs::perms::owner_write);
+    const ToolResult writable =
+        dumpUnprivileged({"archive", "import", keys().string(), "--archive", address()});
+    EXPECT_EQ(writable.exitCode, 0) << writable.err;
+    EXPECT_EQ(writable.out, "new\t1\nknown\t1\nrefused\t0\n");
 }
 
 // Reading a missing archive makes neither its folder nor its file.
