@@ -35,7 +35,8 @@ QString ErrorText(const QSqlError &error)
 // would make a space).
 QString ConnectOptions(const ArchiveAddress &address)
 {
-    QStringList options{u"connect_timeout=5"_s};
+    // The server's notices (a table that is there already, say) are no news for the user.
+    QStringList options{u"connect_timeout=5"_s, u"options='-c client_min_messages=warning'"_s};
     const auto add = [&options](const QString &name, QString value) {
         if (value.isEmpty())
             return;

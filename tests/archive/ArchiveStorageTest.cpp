@@ -1497,6 +1497,10 @@ void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()
             QVERIFY2(e.message().contains(QStringLiteral("нет права записи в архив")), e.what());
         }
     }
+    // A readout the archive has is kept, whoever opens its key again.
+    const KeyArchive::Added again = reader.add(key, ReadoutOrigin::File, QStringLiteral("f"));
+    QCOMPARE(again.hash, hash);
+    QVERIFY(!again.isNew);
 
     KeyArchive importing(ArchiveEngine::asRole(address, importer));
     QVERIFY(importing.add(Key(70, 2007, 9), ReadoutOrigin::File, QStringLiteral("g")).isNew);

@@ -375,7 +375,8 @@ TEST_F(ArchiveCommandTest, ArchiveFileThatMayNotBeWrittenIsReadAndSaysSo)
         dumpUnprivileged({"archive", "import", keys().string(), "--archive", address()});
     EXPECT_EQ(import.exitCode, 1);
     EXPECT_NE(import.err.find("нет права записи в архив"), std::string::npos) << import.err;
-    EXPECT_EQ(import.out, "new\t0\nknown\t0\nrefused\t0\n");
+    // The readout the archive has already is known, not refused.
+    EXPECT_EQ(import.out, "new\t0\nknown\t1\nrefused\t0\n");
     // The readers left no -shm of the file's rights, which would refuse the writer that
     // comes once the file may be written.
     EXPECT_FALSE(fs::exists(m_folder / "archive.sqlite-shm"));
