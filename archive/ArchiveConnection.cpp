@@ -320,13 +320,26 @@ void ArchiveConnection::createSqliteFile() const
 void ArchiveConnection::inTransaction(const std::function<void()> &work)
 {
     begin();
+    m_inTransaction = true;
     try {
         work();
         commit();
+        m_inTransaction = false;
     } catch (...) {
-        rollback();
+        abandonTransaction();
         throw;
     }
+}
+
+void ArchiveConnection::abandonTransaction() const
+{
+    // At once, before the failed work's prepared queries go: PostgreSQL frees none of them in
+    // a transaction that failed, and the driver would write so to stderr.
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    QSqlQuery query(m_db);
+    query.exec(u"ROLLBACK"_s);
 }
 
 void ArchiveConnection::begin()
@@ -339,12 +352,6 @@ void ArchiveConnection::begin()
 void ArchiveConnection::commit()
 {
     execute(u"COMMIT"_s);
-}
-
-void ArchiveConnection::rollback()
-{
-    QSqlQuery query(m_db);
-    query.exec(u"ROLLBACK"_s);
 }
 
 QSqlQuery ArchiveConnection::prepared(const QString &sql) const
@@ -375,6 +382,7 @@ void ArchiveConnection::fail(const QString &what, const QSqlError &error) const
     if (error.type() == QSqlError::NoError && !m_db.isOpen())
         fail(what, u"соединение с базой данных закрыто: %1"_s.arg(ErrorText(m_db.lastError())));
     const QSqlError reason = error.type() == QSqlError::NoError ? m_db.lastError() : error;
+    abandonTransaction();
     if (IsWriteRefusal(reason))
         throw ArchiveError(
             u"Архив %1: нет права записи в архив. %2"_s.arg(m_address.text(), ErrorText(reason)));
@@ -383,6 +391,7 @@ void ArchiveConnection::fail(const QString &what, const QSqlError &error) const
 
 void ArchiveConnection::fail(const QString &what, const QString &detail) const
 {
+    abandonTransaction();
     throw ArchiveError(u"Ошибка архива %1 (%2): %3"_s.arg(m_address.text(), what, detail));
 }
 

@@ -52,7 +52,7 @@ private:
     void useWriteAheadLog();
     void begin();
     void commit();
-    void rollback();
+    void abandonTransaction() const;
 
     ArchiveAddress m_address;
     Opening m_opening;
@@ -61,4 +61,5 @@ private:
     QStringList m_foundSideFiles;
     bool m_removeSideFiles = false;
     bool m_readOnly = false;
+    mutable bool m_inTransaction = false;
 };
