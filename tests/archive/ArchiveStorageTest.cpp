@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSysInfo>
 
@@ -1438,6 +1439,8 @@ void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()
 {
     if (!ArchiveEngine::isPostgres())
         QSKIP("roles are the server's");
+    // A refused write leaves no prepared query the server will not free.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement")));
     const ArchiveAddress address = m_engine.freshAddress();
     const KeyImage key = Key(70, 2007, 7);
     QString hash;
