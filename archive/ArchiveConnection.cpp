@@ -213,8 +213,6 @@ void ArchiveConnection::checkSqliteFile() const
     const QByteArray header = file.read(100);
     if (!header.startsWith(QByteArray("SQLite format 3", 16)))
         throw ArchiveError(NotAnArchive(path));
-    // A file cut short tells itself by the page count its header keeps, when the count is
-    // known to be of the last change; the missing pages would be met only once read.
     const auto number = [&header](int at, int size) {
         quint64 n = 0;
         for (int i = 0; i < size && at + i < header.size(); ++i)
@@ -231,6 +229,8 @@ void ArchiveConnection::checkSqliteFile() const
             throw ArchiveError(NotAnArchive(path));
     }
     file.close();
+    // A file cut short tells itself by the page count its header keeps, when the count is
+    // known to be of the last change; the missing pages would be met only once read.
     if (header.size() == 100 && number(24, 4) == number(92, 4) &&
         static_cast<quint64>(info.size()) < number(28, 4) * pageSize)
         throw ArchiveError(u"Файл %1 повреждён или не является архивом ключей; он оставлен без "
