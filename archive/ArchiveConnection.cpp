@@ -35,7 +35,8 @@ QString ErrorText(const QSqlError &error)
 // would make a space).
 QString ConnectOptions(const ArchiveAddress &address)
 {
-    QStringList options{u"connect_timeout=5"_s};
+    // The server's notices (a table that is there already, say) are no news for the user.
+    QStringList options{u"connect_timeout=5"_s, u"options='-c client_min_messages=warning'"_s};
     const auto add = [&options](const QString &name, QString value) {
         if (value.isEmpty())
             return;
@@ -68,7 +69,8 @@ QString FolderNotWritable(const QString &path, const QString &folder)
 
 } // namespace
 
-ArchiveConnection::ArchiveConnection(const ArchiveAddress &address) : m_address(address)
+ArchiveConnection::ArchiveConnection(const ArchiveAddress &address, Opening opening)
+    : m_address(address), m_opening(opening)
 {
     static std::atomic<int> connections{0};
     m_connection = u"ostrevik-archive-%1"_s.arg(++connections);
@@ -92,6 +94,25 @@ void ArchiveConnection::closeConnection()
     m_db = QSqlDatabase();
     if (QSqlDatabase::contains(m_connection))
         QSqlDatabase::removeDatabase(m_connection);
+    removeOwnSideFiles();
+}
+
+void ArchiveConnection::removeOwnSideFiles() const
+{
+    // SQLite removes its side files only when a writer closes the file; a reader, or a
+    // refused file, would keep them, and a -shm left with a read-only file's rights makes
+    // every later writer fail. Side files that were there before belong to someone else.
+    if (!m_removeSideFiles)
+        return;
+    for (const QString &side : sideFiles())
+        if (!m_foundSideFiles.contains(side))
+            QFile::remove(side);
+}
+
+QStringList ArchiveConnection::sideFiles() const
+{
+    const QString path = m_address.sqlitePath();
+    return {path + u"-wal"_s, path + u"-shm"_s, path + u"-journal"_s};
 }
 
 void ArchiveConnection::open()
@@ -100,8 +121,14 @@ void ArchiveConnection::open()
     if (!QSqlDatabase::isDriverAvailable(driver))
         throw ArchiveError(
             u"Архив %1 недоступен: драйвер %2 не установлен."_s.arg(m_address.text(), driver));
-    if (!isPostgres())
+    if (!isPostgres()) {
+        for (const QString &side : sideFiles())
+            if (QFileInfo(side).exists() || QFileInfo(side).isSymLink())
+                m_foundSideFiles << side;
+        m_removeSideFiles = true;
         checkSqliteFile();
+        m_readOnly = !QFileInfo(m_address.sqlitePath()).isWritable();
+    }
     m_db = QSqlDatabase::addDatabase(driver, m_connection);
     if (isPostgres()) {
         m_db.setHostName(m_address.host());
@@ -114,12 +141,13 @@ void ArchiveConnection::open()
         m_db.setDatabaseName(m_address.sqlitePath());
         // Another program importing into the same file holds it for one readout at a time,
         // a few milliseconds; a file locked for longer is reported rather than waited for.
-        m_db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
+        m_db.setConnectOptions(m_readOnly ? u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"_s
+                                          : u"QSQLITE_BUSY_TIMEOUT=5000"_s);
     }
     if (!m_db.open())
         throw ArchiveError(
             u"Архив %1 недоступен: %2"_s.arg(m_address.text(), ErrorText(m_db.lastError())));
-    if (!isPostgres()) {
+    if (!isPostgres() && !m_readOnly) {
         // WAL: a program killed in the middle of an import leaves every readout whole or
         // absent, and readers never wait for a writer. The mode is the file's: an archive
         // made by this program has it already, and asking again would need the file alone.
@@ -131,6 +159,7 @@ void ArchiveConnection::open()
             useWriteAheadLog();
         execute(u"PRAGMA synchronous=NORMAL"_s);
         execute(u"PRAGMA foreign_keys=ON"_s);
+        m_removeSideFiles = false;
     }
 }
 
@@ -158,6 +187,8 @@ void ArchiveConnection::checkSqliteFile() const
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (!info.exists() && !info.isSymLink()) {
+        if (m_opening == Opening::ExistingOnly)
+            throw ArchiveError(u"Архива %1 нет: такого файла не существует."_s.arg(path));
         if (!QDir().mkpath(folder))
             throw ArchiveError(
                 u"Архив %1 не может быть создан: нет доступа к папке %2."_s.arg(path, folder));
@@ -182,9 +213,6 @@ void ArchiveConnection::checkSqliteFile() const
     const QByteArray header = file.read(100);
     if (!header.startsWith(QByteArray("SQLite format 3", 16)))
         throw ArchiveError(NotAnArchive(path));
-    file.close();
-    // A file cut short tells itself by the page count its header keeps, when the count is
-    // known to be of the last change; the missing pages would be met only once read.
     const auto number = [&header](int at, int size) {
         quint64 n = 0;
         for (int i = 0; i < size && at + i < header.size(); ++i)
@@ -192,6 +220,17 @@ void ArchiveConnection::checkSqliteFile() const
         return n;
     };
     const quint64 pageSize = number(16, 2) == 1 ? 65536 : number(16, 2);
+    // A page one that lists tables, none of them the archive's, tells a foreign file without
+    // SQLite, which would make or rewrite the file's -wal and -shm even to read it.
+    if (header.size() == 100 && pageSize >= 512) {
+        const QByteArray page = header + file.read(static_cast<qint64>(pageSize) - 100);
+        const bool tableLeaf = page.size() > 104 && static_cast<quint8>(page[100]) == 0x0D;
+        if (tableLeaf && (page[103] != 0 || page[104] != 0) && !page.contains("archive_schema"))
+            throw ArchiveError(NotAnArchive(path));
+    }
+    file.close();
+    // A file cut short tells itself by the page count its header keeps, when the count is
+    // known to be of the last change; the missing pages would be met only once read.
     if (header.size() == 100 && number(24, 4) == number(92, 4) &&
         static_cast<quint64>(info.size()) < number(28, 4) * pageSize)
         throw ArchiveError(u"Файл %1 повреждён или не является архивом ключей; он оставлен без "
@@ -281,13 +320,26 @@ void ArchiveConnection::createSqliteFile() const
 void ArchiveConnection::inTransaction(const std::function<void()> &work)
 {
     begin();
+    m_inTransaction = true;
     try {
         work();
         commit();
+        m_inTransaction = false;
     } catch (...) {
-        rollback();
+        abandonTransaction();
         throw;
     }
+}
+
+void ArchiveConnection::abandonTransaction() const
+{
+    // At once, before the failed work's prepared queries go: PostgreSQL frees none of them in
+    // a transaction that failed, and the driver would write so to stderr.
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    QSqlQuery query(m_db);
+    query.exec(u"ROLLBACK"_s);
 }
 
 void ArchiveConnection::begin()
@@ -300,12 +352,6 @@ void ArchiveConnection::begin()
 void ArchiveConnection::commit()
 {
     execute(u"COMMIT"_s);
-}
-
-void ArchiveConnection::rollback()
-{
-    QSqlQuery query(m_db);
-    query.exec(u"ROLLBACK"_s);
 }
 
 QSqlQuery ArchiveConnection::prepared(const QString &sql) const
@@ -336,6 +382,7 @@ void ArchiveConnection::fail(const QString &what, const QSqlError &error) const
     if (error.type() == QSqlError::NoError && !m_db.isOpen())
         fail(what, u"соединение с базой данных закрыто: %1"_s.arg(ErrorText(m_db.lastError())));
     const QSqlError reason = error.type() == QSqlError::NoError ? m_db.lastError() : error;
+    abandonTransaction();
     if (IsWriteRefusal(reason))
         throw ArchiveError(
             u"Архив %1: нет права записи в архив. %2"_s.arg(m_address.text(), ErrorText(reason)));
@@ -344,6 +391,7 @@ void ArchiveConnection::fail(const QString &what, const QSqlError &error) const
 
 void ArchiveConnection::fail(const QString &what, const QString &detail) const
 {
+    abandonTransaction();
     throw ArchiveError(u"Ошибка архива %1 (%2): %3"_s.arg(m_address.text(), what, detail));
 }
 

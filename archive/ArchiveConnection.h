@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -18,7 +19,8 @@ class QSqlQuery;
 class ArchiveConnection
 {
 public:
-    explicit ArchiveConnection(const ArchiveAddress &address);
+    enum class Opening { MayCreate, ExistingOnly };
+    explicit ArchiveConnection(const ArchiveAddress &address, Opening opening = Opening::MayCreate);
     ~ArchiveConnection();
     ArchiveConnection(const ArchiveConnection &) = delete;
     ArchiveConnection &operator=(const ArchiveConnection &) = delete;
@@ -45,12 +47,19 @@ private:
     // False while the file is a database without tables.
     bool inspectSqliteFile() const;
     void createSqliteFile() const;
+    void removeOwnSideFiles() const;
+    QStringList sideFiles() const;
     void useWriteAheadLog();
     void begin();
     void commit();
-    void rollback();
+    void abandonTransaction() const;
 
     ArchiveAddress m_address;
+    Opening m_opening;
     QString m_connection;
     QSqlDatabase m_db;
+    QStringList m_foundSideFiles;
+    bool m_removeSideFiles = false;
+    bool m_readOnly = false;
+    mutable bool m_inTransaction = false;
 };

@@ -127,10 +127,33 @@ ArchiveReadouts::Added ArchiveReadouts::add(const ostrevik::KeyImage &image, Rea
                                             const QString &source)
 {
     Added added{hashOf(image), false};
-    const auto &bytes = image.bytes();
     // One form whoever keeps the readout (the window, the import, the command line), the one
     // the system's own programs show.
     const QString from = origin == ReadoutOrigin::File ? QDir::toNativeSeparators(source) : source;
+    try {
+        store(image, origin, from, added);
+    } catch (const ArchiveError &error) {
+        // A reader may not write even a readout the archive has: that one is kept all the same.
+        if (!error.message().contains(u"нет права записи в архив"_s) || !isKept(added.hash))
+            throw;
+    }
+    return added;
+}
+
+bool ArchiveReadouts::isKept(const QString &hash) const
+{
+    QSqlQuery known = m_db.prepared(u"SELECT 1 FROM readout WHERE sha256 = ?"_s);
+    known.addBindValue(hash);
+    m_db.execute(known);
+    const bool kept = known.next();
+    known.finish();
+    return kept;
+}
+
+void ArchiveReadouts::store(const ostrevik::KeyImage &image, ReadoutOrigin origin,
+                            const QString &from, Added &added)
+{
+    const auto &bytes = image.bytes();
     m_db.inTransaction([&] {
         const qint64 crane = m_cranes.craneId(image.LimiterId(), image.InstallDate());
         const ReadoutRow row = ReadoutRow::of(image);
@@ -193,7 +216,6 @@ ArchiveReadouts::Added ArchiveReadouts::add(const ostrevik::KeyImage &image, Rea
         m_auditLog.audit(u"repair"_s, image.LimiterId(), image.InstallDate(), added.hash,
                          OriginText(origin) + u' ' + from);
     });
-    return added;
 }
 
 ArchivedReadout ArchiveReadouts::readoutAt(const QSqlQuery &query, int first)

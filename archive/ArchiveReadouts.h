@@ -45,6 +45,9 @@ public:
     bool remove(const QString &hash);
 
 private:
+    void store(const ostrevik::KeyImage &image, ReadoutOrigin origin, const QString &from,
+               Added &added);
+    bool isKept(const QString &hash) const;
     static ArchivedReadout readoutAt(const QSqlQuery &query, int first);
     // Why a readout's row (its derived columns, its crane's number and date and its image,
     // from `first` on) is not what its image says, if it is not.

@@ -1,7 +1,7 @@
 #include "KeyArchive.h"
 
-KeyArchive::KeyArchive(const ArchiveAddress &address)
-    : m_connection(address), m_auditLog(m_connection), m_cranes(m_connection, m_auditLog),
+KeyArchive::KeyArchive(const ArchiveAddress &address, ArchiveConnection::Opening opening)
+    : m_connection(address, opening), m_auditLog(m_connection), m_cranes(m_connection, m_auditLog),
       m_readouts(m_connection, m_cranes, m_auditLog), m_fleetRows(m_connection)
 {
     ArchiveSchema(m_connection).prepare();

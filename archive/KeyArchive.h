@@ -35,7 +35,9 @@ public:
     // is not there yet, empty, or an archive of a version this program knows; anything else
     // is refused and left byte for byte as it was. Only an archive that is new or older is
     // prepared, in one write transaction; opening a current one takes no write lock.
-    explicit KeyArchive(const ArchiveAddress &address);
+    // An archive file that is not there is made only when the opening may create it.
+    explicit KeyArchive(const ArchiveAddress &address,
+                        ArchiveConnection::Opening opening = ArchiveConnection::Opening::MayCreate);
     ~KeyArchive();
     KeyArchive(const KeyArchive &) = delete;
     KeyArchive &operator=(const KeyArchive &) = delete;

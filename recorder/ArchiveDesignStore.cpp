@@ -54,7 +54,12 @@ void ArchiveDesignStore::save(const ostrevik::CraneIdentity &crane, const std::s
         [crane, text = QString::fromStdString(design)](KeyArchive &archive) {
             archive.setCraneDesign(crane.limiterId, crane.installDate, text);
         },
-        [this] { m_inArchive = true; }, [this](const QString &) { m_inArchive = false; });
+        [this] { m_inArchive = true; },
+        [this](const QString &message) {
+            m_inArchive = false;
+            m_recorder.report(
+                QStringLiteral("Конструкция крана не сохранена в архиве ключей: %1").arg(message));
+        });
 }
 
 std::optional<std::chrono::year_month_day>

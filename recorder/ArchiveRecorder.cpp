@@ -146,6 +146,11 @@ void ArchiveRecorder::keep(const ostrevik::KeyImage &image, ReadoutOrigin origin
         });
 }
 
+void ArchiveRecorder::report(const QString &message) const
+{
+    ShowMessage(m_messages, message);
+}
+
 void ArchiveRecorder::craneName(const ostrevik::KeyImage &image, QObject *context,
                                 std::function<void(const QString &)> done)
 {

@@ -49,6 +49,9 @@ public:
     // `context` has gone. It needs neither the recorder nor `context` to be there still.
     std::function<void(ArchiveWorker::Delivery)> messenger(QObject *context) const;
 
+    // Tells the user of a change the archive could not keep, as a readout not kept is told.
+    void report(const QString &message) const;
+
     // The jobs asked for on this thread whose answer has not been handed over yet.
     int pending() const { return m_pending; }
 

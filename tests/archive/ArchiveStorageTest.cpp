@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSysInfo>
 
@@ -160,6 +161,8 @@ private slots:
 
     void foreignSqliteFileIsRefusedByteForByte_data();
     void foreignSqliteFileIsRefusedByteForByte();
+    void sideFilesAreLeftAsTheyWere_data();
+    void sideFilesAreLeftAsTheyWere();
     void notARegularFileIsRefused_data();
     void notARegularFileIsRefused();
     void sharedFolderGivesTheGroupTheArchive_data();
@@ -757,6 +760,66 @@ void ArchiveStorageTest::foreignSqliteFileIsRefusedByteForByte()
     }
     QCOMPARE(FileBytes(path), before);
     QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+}
+
+void ArchiveStorageTest::sideFilesAreLeftAsTheyWere_data()
+{
+    QTest::addColumn<bool>("archiveFirst");
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QByteArray>("foreignShm"); // a -shm of another program beside the file
+    const QStringList foreign{QStringLiteral("PRAGMA journal_mode=WAL"),
+                              QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY)"),
+                              QStringLiteral("INSERT INTO notes VALUES (1)")};
+    QTest::newRow("foreign WAL database") << false << foreign << QByteArray();
+    QTest::newRow("foreign WAL database with its -shm")
+        << false << foreign << QByteArray(32768, '\x5a');
+    QTest::newRow("newer archive in WAL mode")
+        << true << QStringList{QStringLiteral("UPDATE archive_schema SET version = 99")}
+        << QByteArray();
+}
+
+void ArchiveStorageTest::sideFilesAreLeftAsTheyWere()
+{
+    if (ArchiveEngine::isPostgres())
+        QSKIP("the files of the SQLite engine");
+    QFETCH(bool, archiveFirst);
+    QFETCH(QStringList, statements);
+    QFETCH(QByteArray, foreignShm);
+    const QString path =
+        m_engine.folder() +
+        QStringLiteral("/side-%1.sqlite").arg(QString::fromUtf8(QTest::currentDataTag()));
+    if (archiveFirst)
+        KeyArchive(ArchiveAddress::sqliteFile(path))
+            .add(Key(8, 1908, 8), ReadoutOrigin::File, QStringLiteral("f"));
+    WriteForeignDatabase(path, statements);
+    const QString shm = path + QStringLiteral("-shm");
+    if (!foreignShm.isEmpty()) {
+        QFile file(shm);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(foreignShm);
+    }
+    const QByteArray before = FileBytes(path);
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, KeyArchive(ArchiveAddress::sqliteFile(path)));
+    QCOMPARE(FileBytes(path), before);
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    QCOMPARE(QFile::exists(shm), !foreignShm.isEmpty());
+    if (!foreignShm.isEmpty())
+        QCOMPARE(FileBytes(shm), foreignShm);
+
+    // A reader of an archive it may not write leaves no -shm with the file's rights, which
+    // would refuse every writer once the file may be written again.
+    const QString readOnly =
+        m_engine.folder() +
+        QStringLiteral("/read-only-%1.sqlite").arg(QString::fromUtf8(QTest::currentDataTag()));
+    KeyArchive(ArchiveAddress::sqliteFile(readOnly))
+        .add(Key(9, 1909, 9), ReadoutOrigin::File, QStringLiteral("r"));
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QCOMPARE(KeyArchive(ArchiveAddress::sqliteFile(readOnly)).findReadouts(QString()).size(), 1);
+    QVERIFY(!QFile::exists(readOnly + QStringLiteral("-shm")));
+    QVERIFY(!QFile::exists(readOnly + QStringLiteral("-wal")));
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner);
+    KeyArchive(ArchiveAddress::sqliteFile(readOnly))
+        .add(Key(10, 1910, 10), ReadoutOrigin::File, QStringLiteral("w"));
 }
 
 void ArchiveStorageTest::notARegularFileIsRefused_data()
@@ -1376,6 +1439,8 @@ void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()
 {
     if (!ArchiveEngine::isPostgres())
         QSKIP("roles are the server's");
+    // A refused write leaves no prepared query the server will not free.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement")));
     const ArchiveAddress address = m_engine.freshAddress();
     const KeyImage key = Key(70, 2007, 7);
     QString hash;
@@ -1435,6 +1500,10 @@ void ArchiveStorageTest::readOnlyRoleReadsAndIsToldItMayNotWrite()
             QVERIFY2(e.message().contains(QStringLiteral("нет права записи в архив")), e.what());
         }
     }
+    // A readout the archive has is kept, whoever opens its key again.
+    const KeyArchive::Added again = reader.add(key, ReadoutOrigin::File, QStringLiteral("f"));
+    QCOMPARE(again.hash, hash);
+    QVERIFY(!again.isNew);
 
     KeyArchive importing(ArchiveEngine::asRole(address, importer));
     QVERIFY(importing.add(Key(70, 2007, 9), ReadoutOrigin::File, QStringLiteral("g")).isNew);

@@ -88,6 +88,11 @@ private slots:
         QTRY_COMPARE(recorder.pending(), 0);
         QCOMPARE(QString::fromStdString(store.placeName()),
                  QStringLiteral("в этом сеансе программы"));
+        // The change the archive could not keep is told, not dropped.
+        QCOMPARE(messages.messages.size(), 1u);
+        QVERIFY2(messages.messages.front().text.startsWith(
+                     QStringLiteral("Конструкция крана не сохранена в архиве ключей: ")),
+                 qPrintable(messages.messages.front().text));
     }
 
     void designOfAnEarlierRunReachesTheOpenWindowWhenItArrives()

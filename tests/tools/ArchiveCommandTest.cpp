@@ -79,6 +79,13 @@ protected:
                          {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", kDump});
         return RunTool("/usr/bin/setpriv", arguments, environment());
     }
+    // An archive with nothing in it: only an import makes a missing one.
+    void makeArchive()
+    {
+        fs::create_directories(m_folder / "nothing");
+        const ToolResult made = archive({"import", (m_folder / "nothing").string()});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+    }
     ToolResult archive(std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), "archive");
@@ -253,6 +260,7 @@ class ArchiveCommandFailureTest : public ArchiveCommandTest,
 TEST_P(ArchiveCommandFailureTest, EndsWithItsExitCode)
 {
     const FailureCase &c = GetParam();
+    makeArchive();
     const ToolResult r = archive(c.arguments);
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << r.err;
@@ -389,7 +397,40 @@ TEST_F(ArchiveCommandTest, ArchiveFileThatMayNotBeWrittenIsReadAndSaysSo)
         dumpUnprivileged({"archive", "import", keys().string(), "--archive", address()});
     EXPECT_EQ(import.exitCode, 1);
     EXPECT_NE(import.err.find("нет права записи в архив"), std::string::npos) << import.err;
-    EXPECT_EQ(import.out, "new\t0\nknown\t0\nrefused\t0\n");
+    // The readout the archive has already is known, not refused.
+    EXPECT_EQ(import.out, "new\t0\nknown\t1\nrefused\t0\n");
+    // The readers left no -shm of the file's rights, which would refuse the writer that
+    // comes once the file may be written.
+    EXPECT_FALSE(fs::exists(m_folder / "archive.sqlite-shm"));
+    EXPECT_FALSE(fs::exists(m_folder / "archive.sqlite-wal"));
+    fs::permissions(m_folder / "archive.sqlite", fs::perms::owner_read | fs::perms::owner_write);
+    const ToolResult writable =
+        dumpUnprivileged({"archive", "import", keys().string(), "--archive", address()});
+    EXPECT_EQ(writable.exitCode, 0) << writable.err;
+    EXPECT_EQ(writable.out, "new\t1\nknown\t1\nrefused\t0\n");
+}
+
+// Reading a missing archive makes neither its folder nor its file.
+TEST_F(ArchiveCommandTest, MissingArchiveIsSaidSoAndNotMade)
+{
+    const fs::path folder = m_folder / "absent";
+    const std::string where = "sqlite:" + (folder / "archive.sqlite").string();
+    const std::vector<std::vector<std::string>> commands{
+        {"archive", "list", "--archive", where},
+        {"archive", "verify", "--archive", where},
+        {"archive", "log", "--archive", where},
+        {"archive", "fleet", "--archive", where},
+        {"archive", "show", "0123", "--archive", where}};
+    for (const std::vector<std::string> &command : commands) {
+        const ToolResult r = dump(command);
+        EXPECT_EQ(r.exitCode, 1) << command[1] << r.err;
+        EXPECT_NE(r.err.find("нет: такого файла не существует"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(folder)) << command[1];
+    }
+    fs::create_directories(keys());
+    sample("partial", 31);
+    EXPECT_EQ(dump({"archive", "import", keys().string(), "--archive", where}).exitCode, 0);
+    EXPECT_TRUE(fs::exists(folder / "archive.sqlite"));
 }
 
 TEST_F(ArchiveCommandTest, ImportTellsOfEveryFileItFinds)
@@ -453,7 +494,7 @@ TEST_F(ArchiveCommandTest, ImportThatFailsMidwayStillTellsWhatItDid)
 {
     for (int seed = 50; seed < 56; ++seed)
         sample("partial", seed);
-    ASSERT_EQ(archive({"list"}).exitCode, 0);
+    makeArchive();
     // A disk that fills: no file of the tool may grow past 200 KiB.
     const std::string script = "trap '' XFSZ; ulimit -f 400; exec \"$@\"";
     const ToolResult r = RunTool("/bin/sh",

@@ -5,14 +5,16 @@
 namespace ostrevik::dump
 {
 
-std::unique_ptr<KeyArchive> OpenArchive(const std::optional<std::string> &address)
+std::unique_ptr<KeyArchive> OpenArchive(const std::optional<std::string> &address,
+                                        ArchiveConnection::Opening opening)
 {
     if (address && QString::fromStdString(*address).trimmed().isEmpty())
         throw CommandError::usage("--archive needs an address");
     try {
         return std::make_unique<KeyArchive>(
             address ? ArchiveAddress::parse(QString::fromStdString(*address))
-                    : ArchiveSettings::addressInUse());
+                    : ArchiveSettings::addressInUse(),
+            opening);
     } catch (const ArchiveError &error) {
         throw CommandError(CommandError::kFileFailure, error.what());
     }

@@ -15,8 +15,11 @@ namespace ostrevik::dump
 {
 
 // The archive of a command: given with --archive, else the one the program uses. Archive
-// failures become CommandError (file).
-std::unique_ptr<KeyArchive> OpenArchive(const std::optional<std::string> &address);
+// failures become CommandError (file). Only an opening that may create makes a missing
+// archive file (and its folder).
+std::unique_ptr<KeyArchive>
+OpenArchive(const std::optional<std::string> &address,
+            ArchiveConnection::Opening opening = ArchiveConnection::Opening::ExistingOnly);
 
 // The one readout whose hash begins with the prefix; CommandError (file) for none or
 // several.

@@ -264,8 +264,10 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
             "needed");
     using Action = void (*)(KeyArchive &, const CommandArguments &, std::ostream &);
     static const std::pair<std::string_view, Action> kActions[] = {
-        {"import", &Import},   {"list", &List}, {"show", &Show},     {"export", &Export},
-        {"verify", &Verify},   {"log", &Log},   {"remove", &Remove}, {"remove-crane", &RemoveCrane},
+        {"import", &Import},    {"list", &List},
+        {"show", &Show},        {"export", &Export},
+        {"verify", &Verify},    {"log", &Log},
+        {"remove", &Remove},    {"remove-crane", &RemoveCrane},
         {"design", &SetDesign}, {"fleet", &WriteFleet}};
     const std::string &verb = arguments.front();
     Action action = nullptr;
@@ -291,7 +293,9 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
                                  "--crane-capacity", "--prior", "--f1", "--made", "--kind"},
                                 CommandArguments::Files::Any);
     const QtCommandApplication app(QtCommandApplication::Use::Data);
-    const std::unique_ptr<KeyArchive> archive = OpenArchive(args.option("--archive"));
+    const std::unique_ptr<KeyArchive> archive = OpenArchive(
+        args.option("--archive"), action == &Import ? ArchiveConnection::Opening::MayCreate
+                                                    : ArchiveConnection::Opening::ExistingOnly);
     action(*archive, args, out);
 }
 
