@@ -149,8 +149,11 @@ void ArchiveCranesPane::fitColumns()
         return;
     m_columnsFitted = true;
     m_cranesGrid->resizeColumnsToContents();
-    // A long name or site is cut rather than the figures beside it; the user may widen it.
-    const int text = m_cranesGrid->fontMetrics().horizontalAdvance(u"Стройка Север, участок"_s);
+    // A long name or site is cut rather than the figures beside it, which must fit a laptop's
+    // screen in every interface font; the user may widen it.
+    const int margin =
+        m_cranesGrid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_cranesGrid);
+    const int text = m_cranesGrid->fontMetrics().horizontalAdvance(u"Стройка Север"_s) + 2 * margin;
     for (const int c : {ArchiveCranesModel::Name, ArchiveCranesModel::Site})
         m_cranesGrid->setColumnWidth(c, std::min(m_cranesGrid->columnWidth(c), text));
 }

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -783,9 +784,11 @@ private slots:
                                            u"удалено считывание"_s, u"удалён кран"_s}));
             const int oldest = grid.rowCount() - 1;
             QCOMPARE(Cell(grid, oldest, 6), QStringLiteral("устройство COM1"));
-            QCOMPARE(Cell(grid, oldest - 1, 6), QStringLiteral("файл /tmp/file a.512"));
+            // The source as the system writes a path, as the archive keeps it.
+            const QString file = QDir::toNativeSeparators(QStringLiteral("/tmp/file a.512"));
+            QCOMPARE(Cell(grid, oldest - 1, 6), u"файл "_s + file);
             const QString removed = Cell(grid, 1, 6);
-            QVERIFY2(removed.contains(QStringLiteral(", файл /tmp/file a.512, в архиве с ")),
+            QVERIFY2(removed.contains(u", файл "_s + file + u", в архиве с "_s),
                      qPrintable(removed));
             QVERIFY2(!removed.contains(QStringLiteral("file /")), qPrintable(removed));
             // When, with its year, in the form of the program's own lists.
