@@ -44,7 +44,7 @@ ArchiveWindow::ArchiveWindow(const QWidget &mainWindow, ArchiveRecorder &recorde
     setWindowTitle(u"Архив ключей"_s);
     // Closing the main window ends the program, also while the archive is open.
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(960, 720);
+    resize(1000, 720);
     m_stateLabel = new QLabel(this);
     m_stateLabel->setObjectName(u"stateLabel"_s);
     m_stateLabel->setWordWrap(true);
