@@ -60,9 +60,10 @@ OfficeDelivery::OfficeDelivery(KeyArchive &local, KeyArchive &office)
 DeliveryReport OfficeDelivery::deliver()
 {
     try {
-        DeliveryReport report = run();
+        m_report = {};
+        run();
         noteReachable(m_local);
-        return report;
+        return m_report;
     } catch (const ArchiveError &error) {
         // The failure is the news; a local archive that cannot even note it adds nothing.
         try {
@@ -73,13 +74,12 @@ DeliveryReport OfficeDelivery::deliver()
     }
 }
 
-DeliveryReport OfficeDelivery::run()
+void OfficeDelivery::run()
 {
     if (!m_office.connection().isPostgres())
         throw ArchiveError(
             u"Архив офиса %1 должен быть базой PostgreSQL."_s.arg(m_office.address().text()));
     m_laptop = laptopId(m_local);
-    DeliveryReport report;
 
     std::vector<Waiting> readouts;
     {
@@ -114,7 +114,7 @@ DeliveryReport OfficeDelivery::run()
         step();
         noteSent(readout.hash, upTo);
         step();
-        ++report.delivered;
+        ++m_report.delivered;
     }
 
     std::vector<Edit> edits;
@@ -131,7 +131,7 @@ DeliveryReport OfficeDelivery::run()
     }
     for (const Edit &edit : edits) {
         if (std::optional<OfficeConflict> conflict = deliverEdit(edit))
-            report.conflicts.push_back(std::move(*conflict));
+            m_report.conflicts.push_back(std::move(*conflict));
     }
 
     bringDown();
@@ -141,8 +141,7 @@ DeliveryReport OfficeDelivery::run()
         db.execute(last);
         deliverEntries(last.next() ? last.value(0).toLongLong() : 0);
     }
-    report.waiting = waiting(m_local);
-    return report;
+    m_report.waiting = waiting(m_local);
 }
 
 void OfficeDelivery::step()

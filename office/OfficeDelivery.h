@@ -63,12 +63,14 @@ public:
     // Hears of each point between the steps of a run (counted from 1): inside each office
     // transaction, after it, inside the local one that notes it, and after that.
     void onStep(std::function<void(int step)> hook) { m_step = std::move(hook); }
+    // What the run in hand or the last one did so far; after a failure too.
+    const DeliveryReport &progress() const { return m_report; }
 
 private:
     struct Waiting;
     struct Edit;
 
-    DeliveryReport run();
+    void run();
     void deliverReadout(const Waiting &readout);
     std::optional<OfficeConflict> deliverEdit(const Edit &edit);
     void deliverEntries(qint64 upTo);
@@ -83,4 +85,5 @@ private:
     QString m_laptop;
     std::function<void(int)> m_step;
     int m_steps = 0;
+    DeliveryReport m_report;
 };

@@ -304,10 +304,11 @@ void Sync(KeyArchive &local, const CommandArguments &args, std::ostream &out)
                 std::getline(std::cin, line);
             });
         try {
-            delivered = delivery.deliver().delivered;
+            delivery.deliver();
         } catch (const ArchiveError &error) {
             failure.emplace(CommandError::kFileFailure, error.what());
         }
+        delivered = delivery.progress().delivered;
     } else {
         failure.emplace(CommandError::kFileFailure, OutageText(local));
     }
