@@ -42,7 +42,8 @@ struct WaitingArchive {
 bool Durable(const ArchiveAddress &office)
 {
     KeyArchive archive(office);
-    QSqlQuery fsync = archive.connection().prepared(QStringLiteral("SHOW fsync"));
+    QSqlQuery fsync =
+        archive.connection().prepared(QStringLiteral("SELECT current_setting('fsync')"));
     archive.connection().execute(fsync);
     return fsync.next() && fsync.value(0).toString() == QStringLiteral("on");
 }
