@@ -143,6 +143,19 @@ void ArchiveCranesPane::showCranes(std::vector<ArchivedCrane> cranes, std::pair<
     emit craneChosen();
 }
 
+void ArchiveCranesPane::replaceCrane(std::uint16_t limiterId, std::uint16_t installDate,
+                                     const std::optional<ArchivedCrane> &now)
+{
+    const ArchivedCrane *shown = currentCrane();
+    const bool onShow = shown && shown->limiterId == limiterId && shown->installDate == installDate;
+    // A crane that went takes the selection with it, as a crane filtered away does.
+    m_cranesModel->replaceCrane(limiterId, installDate, now);
+    if (!onShow || !now)
+        return;
+    showCraneDetails();
+    emit craneChosen();
+}
+
 void ArchiveCranesPane::fitColumns()
 {
     if (m_columnsFitted || m_cranesFilter->rowCount() == 0)

@@ -108,6 +108,14 @@ ArchiveDesignStore::earlierReadout(const ostrevik::CraneIdentity &crane, std::ui
     return std::nullopt;
 }
 
+void ArchiveDesignStore::craneChanged(const ostrevik::CraneIdentity &crane)
+{
+    m_answered.erase(crane);
+    m_keptDays.clear();
+    std::erase_if(m_earlier, [&crane](const auto &kept) { return kept.first.first == crane; });
+    arrived(crane);
+}
+
 std::string ArchiveDesignStore::placeName() const
 {
     return m_inArchive ? "в архиве ключей вместе с краном" : m_session.placeName();
