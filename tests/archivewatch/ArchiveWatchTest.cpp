@@ -109,16 +109,21 @@ private slots:
              [](KeyArchive &a) { a.add(Key(8, 2), ReadoutOrigin::File, u"/k/b.512"_s); },
              {0, u"add"_s, 8, 2104, second}},
             {"a crane's details",
-             [](KeyArchive &a) { a.setCraneDetails(8, 2104, {u"КБ-403"_s, u"Порт"_s, {}}); },
+             [](KeyArchive &a) {
+                 a.setCraneDetails(8, 2104, {u"КБ-403"_s, u"Порт"_s, {}});
+             },
              {0, u"crane"_s, 8, 2104, {}}},
-            {"a crane's design", [](KeyArchive &a) { a.setCraneDesign(8, 2104, u"A5"_s); },
+            {"a crane's design",
+             [](KeyArchive &a) { a.setCraneDesign(8, 2104, u"A5"_s); },
              {0, u"design"_s, 8, 2104, {}}},
             {"a readout of another crane",
              [](KeyArchive &a) { a.add(Key(9, 1), ReadoutOrigin::File, u"/k/c.512"_s); },
              {0, u"add"_s, 9, 2104, other}},
-            {"a readout removed", [&](KeyArchive &a) { a.remove(other); },
+            {"a readout removed",
+             [&](KeyArchive &a) { a.remove(other); },
              {0, u"remove"_s, 9, 2104, other}},
-            {"a crane removed", [](KeyArchive &a) { a.removeCrane(9, 2104); },
+            {"a crane removed",
+             [](KeyArchive &a) { a.removeCrane(9, 2104); },
              {0, u"remove-crane"_s, 9, 2104, {}}},
         };
         KeyArchive writer(w->address);
@@ -131,7 +136,7 @@ private slots:
             QCOMPARE(w->heard.changes.size(), before + 1);
             QVERIFY2(w->heard.changes.back() == expected,
                      qPrintable(u"%1: %2"_s.arg(QLatin1StringView(step.name),
-                                               w->heard.changes.back().payload())));
+                                                w->heard.changes.back().payload())));
         }
     }
 
@@ -192,11 +197,10 @@ private slots:
         QCOMPARE(watch.exitCode(), 0);
         const QStringList lines =
             QString::fromUtf8(watch.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines,
-                 (QStringList{u"%1\tcrane\t8\t2021-04\t"_s.arg(last + 1),
-                              u"%1\tadd\t8\t2021-04\t%2"_s.arg(last + 2).arg(
-                                  KeyArchive::hashOf(Key(8, 2))),
-                              u"%1\tdesign\t8\t2021-04\t"_s.arg(last + 3)}));
+        QCOMPARE(lines, (QStringList{u"%1\tcrane\t8\t2021-04\t"_s.arg(last + 1),
+                                     u"%1\tadd\t8\t2021-04\t%2"_s.arg(last + 2).arg(
+                                         KeyArchive::hashOf(Key(8, 2))),
+                                     u"%1\tdesign\t8\t2021-04\t"_s.arg(last + 3)}));
     }
 
     void dumpWatchOfASqliteArchiveSaysItCannot()
@@ -207,9 +211,8 @@ private slots:
         KeyArchive(address).add(Key(8, 1), ReadoutOrigin::Device, u"COM1"_s);
         QVERIFY(!ArchiveWatch::canWatch(address));
         QProcess watch;
-        watch.start(QStringLiteral(OSTREVIK_DUMP_PATH),
-                    {u"archive"_s, u"watch"_s, u"--archive"_s, address.text(), u"--count"_s,
-                     u"1"_s});
+        watch.start(QStringLiteral(OSTREVIK_DUMP_PATH), {u"archive"_s, u"watch"_s, u"--archive"_s,
+                                                         address.text(), u"--count"_s, u"1"_s});
         QVERIFY(watch.waitForFinished(kLimitMs));
         QCOMPARE(watch.exitCode(), 1);
         QVERIFY(watch.readAllStandardOutput().isEmpty());
