@@ -15,6 +15,7 @@
 #include "DesignClassification.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
@@ -125,8 +126,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(fleet.fleetRow(0).crane.hash),
                                   KeyArchive::hashOf(Key(8, 2)), kLimitMs);
 
+        // A readout the user chose stays chosen while the crane is renamed elsewhere.
+        readoutsGrid().selectRow(0);
         other.setCraneDetails(8, 2104, {u"КБ-403"_s, u"Порт"_s, {}});
         QTRY_COMPARE_WITH_TIMEOUT(Cell(cranes, 8, 2), u"КБ-403"_s, kLimitMs);
+        QCOMPARE(program().archiveWindow.findChild<QLineEdit *>(u"craneNameEdit"_s)->text(),
+                 u"КБ-403"_s);
+        QCOMPARE(readoutsGrid().rowCount(), 2);
+        QCOMPARE(readoutsGrid().currentRow(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(Cell(fleet, 8, ostrevik::kFleetName), u"КБ-403"_s, kLimitMs);
         QTRY_COMPARE_WITH_TIMEOUT(Cell(fleet, 8, ostrevik::kFleetSite), u"Порт"_s, kLimitMs);
 

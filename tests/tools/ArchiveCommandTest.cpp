@@ -274,8 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
             "no_verb",
             {},
             2,
-            "import, list, show, export, verify, log, remove, remove-crane, design or fleet is "
-            "needed"},
+            "import, list, show, export, verify, log, watch, remove, remove-crane, design or "
+            "fleet is needed"},
         FailureCase{"unknown_verb", {"burn"}, 2, "unknown archive command burn"},
         FailureCase{"unknown_option", {"list", "--all", "x"}, 2, "unknown option --all"},
         FailureCase{"list_with_file", {"list", "x"}, 2, "list takes no file"},
