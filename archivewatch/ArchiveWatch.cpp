@@ -32,8 +32,12 @@ ArchiveWatch::~ArchiveWatch()
 {
     disconnect(m_worker, nullptr, this, nullptr);
     m_thread->quit();
-    m_thread->wait();
-    delete m_thread;
+    // A server that does not answer holds the thread in its connection's opening: the program
+    // ends without waiting for it, and the thread ends on its own once the opening gives up.
+    if (m_thread->wait(static_cast<int>(kExitLimit.count())))
+        delete m_thread;
+    else
+        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
 }
 
 void ArchiveWatch::watch(const ArchiveAddress &address, std::optional<qint64> after)

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <optional>
 
 class ArchiveWatchWorker;
@@ -19,6 +20,10 @@ class ArchiveWatch : public QObject
 {
     Q_OBJECT
 public:
+    // At its end the watch waits this long for its thread; a thread still connecting then is
+    // left to end on its own.
+    static constexpr std::chrono::milliseconds kExitLimit{1000};
+
     explicit ArchiveWatch(QObject *parent = nullptr);
     ~ArchiveWatch() override;
 
