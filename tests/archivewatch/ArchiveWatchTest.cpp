@@ -3,11 +3,13 @@
 // the audit log, and the dump tool prints the changes as they come.
 #include "ArchiveEngine.h"
 #include "ImageBuilder.h"
+#include "SilentServer.h"
 
 #include "ArchiveError.h"
 #include "ArchiveWatch.h"
 #include "KeyArchive.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -175,6 +177,23 @@ private slots:
         KeyArchive(w->address).setCraneDesign(8, 2104, u"A6"_s);
         QTRY_COMPARE_WITH_TIMEOUT(w->heard.changes.size(), std::size_t{3}, kLimitMs);
         QCOMPARE(w->heard.changes[2].id, w->heard.changes[1].id + 1);
+    }
+
+    void aWatchOfASilentServerEndsWithoutWaitingForIt()
+    {
+        const SilentServer server;
+        QVERIFY(server.port() > 0);
+        auto watch = std::make_unique<ArchiveWatch>();
+        watch->watch(ArchiveAddress::parse(server.archiveAddress()));
+        // Let its thread get stuck in the connection's opening first.
+        QTest::qWait(200);
+        QVERIFY(!watch->isListening());
+        QElapsedTimer ending;
+        ending.start();
+        watch.reset();
+        // Not the opening's own time-out of seconds: the exit limit at most.
+        QVERIFY2(ending.elapsed() < 2 * ArchiveWatch::kExitLimit.count(),
+                 qPrintable(QString::number(ending.elapsed())));
     }
 
     void dumpWatchPrintsEachChangeAndEndsAfterItsCount()
