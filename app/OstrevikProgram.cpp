@@ -105,10 +105,10 @@ void OstrevikProgram::archiveChanged(const ArchiveChange &change)
         return;
     archiveWindow.craneChanged(change.limiterId, change.installDate);
     fleetWindow.craneChanged(change.limiterId, change.installDate);
-    // "Ресурс" follows the design and the readouts of its crane; the crane's texts it does not
-    // show.
-    if (change.action != u"crane")
-        designs.craneChanged({change.limiterId, change.installDate});
+    // "Ресурс" follows the design and the readouts of its crane (the changes of a readout name
+    // it); the crane's texts it does not show.
+    if (change.action == u"design" || !change.hash.isEmpty())
+        designs.craneChanged({change.limiterId, change.installDate}, !change.hash.isEmpty());
 }
 
 void OstrevikProgram::show()

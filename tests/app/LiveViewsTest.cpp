@@ -15,8 +15,10 @@
 #include "DesignClassification.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -161,6 +163,17 @@ private slots:
         KeyArchive(m_address).setCraneDesign(
             8, 2104, QString::fromStdString(ostrevik::FormatDesignClassification(design)));
         QTRY_COMPARE_WITH_TIMEOUT(program().lifeWindow.design().craneCapacity, 1234u, kLimitMs);
+
+        // The user's own edit comes back announced too: it leaves the window as the user has it.
+        int heard = 0;
+        connect(&program().archiveWatch, &ArchiveWatch::changed, this, [&] { ++heard; });
+        auto *readoutDate = program().lifeWindow.findChild<QDateEdit *>(u"readoutDate"_s);
+        readoutDate->setDate(QDate(2026, 3, 15));
+        program().lifeWindow.findChild<QSpinBox *>(u"craneCapacity"_s)->setValue(2345);
+        QTRY_COMPARE_WITH_TIMEOUT(heard, 1, kLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(program().recorder.pending(), 0, kLimitMs);
+        QCOMPARE(program().lifeWindow.design().craneCapacity, 2345u);
+        QCOMPARE(readoutDate->date(), QDate(2026, 3, 15));
     }
 };
 
