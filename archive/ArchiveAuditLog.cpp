@@ -1,7 +1,6 @@
 #include "ArchiveAuditLog.h"
 
 #include "ArchiveChange.h"
-
 #include "ArchiveConnection.h"
 #include "AuditChain.h"
 

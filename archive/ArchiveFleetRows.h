@@ -4,7 +4,6 @@
 #include "ArchivedFleetCrane.h"
 
 #include <optional>
-
 #include <vector>
 
 class ArchiveConnection;
