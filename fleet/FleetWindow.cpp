@@ -160,10 +160,8 @@ void FleetWindow::refresh()
 
 void FleetWindow::craneChanged(std::uint16_t limiterId, std::uint16_t installDate)
 {
-    if (!isVisible())
+    if (!isVisible() || !m_crane)
         return;
-    if (!m_crane)
-        return refresh();
     m_crane(limiterId, installDate, m_numberLocale.decimalPoint(),
             [this, limiterId, installDate](const Rows &row) {
                 m_model->replaceCrane(limiterId, installDate, *row);

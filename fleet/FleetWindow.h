@@ -42,7 +42,7 @@ public:
 
     FleetWindow(const QWidget &mainWindow, RowsRequest rows, const WindowServices &services,
                 QWidget *parent = nullptr);
-    // Without it a changed crane reads the whole fleet anew.
+    // Without it the window follows no single crane's change (it reads the fleet when shown).
     void setCraneRequest(CraneRequest request) { m_crane = std::move(request); }
 
     // Shows the fleet as it stands now, in front, once the archive has answered.
