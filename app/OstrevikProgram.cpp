@@ -26,14 +26,36 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
                  std::function<void(const FleetWindow::Rows &)> done) {
               archiveWindow.archiveCall(
                   [decimalSeparator](KeyArchive &archive) {
-                      return std::make_shared<const FleetTable>(FleetRows(archive, std::nullopt),
-                                                                decimalSeparator);
+                      return std::make_shared<FleetTable>(FleetRows(archive, std::nullopt),
+                                                          decimalSeparator);
                   },
                   std::move(done));
           },
           windowServices, &archiveWindow)
 {
     UseShiftF10AsMenuKey(*QCoreApplication::instance());
+    // One crane's row of "Ресурс парка", made on the archive's thread as the whole fleet is.
+    fleetWindow.setCraneRequest([this](std::uint16_t limiterId, std::uint16_t installDate,
+                                       const QString &decimalSeparator,
+                                       std::function<void(const FleetWindow::Rows &)> done) {
+        recorder.run(
+            &fleetWindow,
+            [limiterId, installDate, decimalSeparator](KeyArchive &archive) {
+                std::vector<ostrevik::FleetRow> rows;
+                if (auto row = FleetCraneRow(archive, limiterId, installDate, std::nullopt))
+                    rows.push_back(std::move(*row));
+                return std::make_shared<FleetTable>(std::move(rows), decimalSeparator);
+            },
+            [this, done = std::move(done)](const FleetWindow::Rows &rows) {
+                errors.run([&] { done(rows); });
+            },
+            [](const QString &) {});
+    });
+    GuardedConnect(&archiveWatch, &ArchiveWatch::changed, &fleetWindow, errors,
+                   [this](const ArchiveChange &change) { archiveChanged(change); });
+    GuardedConnect(&recorder, &ArchiveRecorder::addressUsed, &archiveWindow, errors,
+                   [this] { archiveWatch.watch(recorder.viewsAddress()); });
+    archiveWatch.watch(recorder.viewsAddress());
     Form_Main.attachCalibrationWindow(Form_SInfo);
 
     lifeAction =
@@ -75,6 +97,18 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
                    [this] { Form_Key.Button_KeyClick(); });
     GuardedConnect(&Form_Main, &TForm_Main::reportWindowRequested, &Form_Report, errors,
                    [this] { Form_Report.Button_RpClick(); });
+}
+
+void OstrevikProgram::archiveChanged(const ArchiveChange &change)
+{
+    if (!change.concernsCrane())
+        return;
+    archiveWindow.craneChanged(change.limiterId, change.installDate);
+    fleetWindow.craneChanged(change.limiterId, change.installDate);
+    // "Ресурс" follows the design and the readouts of its crane (the changes of a readout name
+    // it); the crane's texts it does not show.
+    if (change.action == u"design" || !change.hash.isEmpty())
+        designs.craneChanged({change.limiterId, change.installDate}, !change.hash.isEmpty());
 }
 
 void OstrevikProgram::show()

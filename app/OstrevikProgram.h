@@ -2,6 +2,7 @@
 
 #include "ArchiveDesignStore.h"
 #include "ArchiveRecorder.h"
+#include "ArchiveWatch.h"
 #include "ArchiveWindow.h"
 #include "ChartWindow.h"
 #include "CurrentKey.h"
@@ -60,8 +61,14 @@ public:
     ArchiveWindow archiveWindow;
     // "Ресурс парка", beside the archive window that asks for it.
     FleetWindow fleetWindow;
+    // The changes of the archive the views show, whoever makes them, as they commit: each
+    // changed crane's rows are brought up to date at once.
+    ArchiveWatch archiveWatch;
     // The main window's context-menu items of the windows beyond the recorder's own.
     QAction *lifeAction;
     QAction *chartsAction;
     QAction *archiveAction;
+
+private:
+    void archiveChanged(const ArchiveChange &change);
 };

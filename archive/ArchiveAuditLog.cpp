@@ -1,5 +1,6 @@
 #include "ArchiveAuditLog.h"
 
+#include "ArchiveChange.h"
 #include "ArchiveConnection.h"
 #include "AuditChain.h"
 
@@ -61,10 +62,19 @@ void ArchiveAuditLog::audit(const QString &action, std::uint16_t limiterId,
         if (field.isNull())
             field = u""_s;
     }
-    QSqlQuery insert =
-        m_db.prepared(u"INSERT INTO audit_log (id, at, action, os_user, db_role, host, "
-                      "limiter_id, install_date, sha256, details, state, prev_hash, entry_hash) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    const QString entry = u"INSERT INTO audit_log (id, at, action, os_user, db_role, host, "
+                          "limiter_id, install_date, sha256, details, state, prev_hash, "
+                          "entry_hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+    // On PostgreSQL every program that shows the archive hears of the change when it commits,
+    // and of none that is rolled back: the announcement is part of the same transaction.
+    QSqlQuery insert = m_db.prepared(
+        m_db.isPostgres()
+            ? u"WITH entry AS ("_s + entry +
+                  u" RETURNING id, action, limiter_id, install_date, sha256) SELECT "
+                  "pg_notify('%1', concat_ws(' ', id, action, limiter_id, install_date, "
+                  "NULLIF(sha256, ''))) FROM entry"_s.arg(
+                      QLatin1StringView(ArchiveChange::kChannel))
+            : entry);
     // PostgreSQL's trigger sets the id, time, role and links itself.
     insert.addBindValue(m_db.isPostgres() ? QVariant(qint64{0}) : QVariant(fields[0].toLongLong()));
     for (int i = 1; i < 6; ++i)
@@ -75,6 +85,22 @@ void ArchiveAuditLog::audit(const QString &action, std::uint16_t limiterId,
         insert.addBindValue(fields[i]);
     insert.addBindValue(m_db.isPostgres() ? u""_s : AuditChain::entryHash(fields));
     m_db.execute(insert);
+}
+
+std::vector<ArchiveChange> ArchiveAuditLog::changesAfter(qint64 id) const
+{
+    QSqlQuery query = m_db.prepared(u"SELECT id, action, limiter_id, install_date, sha256 FROM "
+                                    "audit_log WHERE id > ? ORDER BY id"_s);
+    query.setForwardOnly(true);
+    query.addBindValue(id);
+    m_db.execute(query);
+    std::vector<ArchiveChange> changes;
+    while (query.next())
+        changes.push_back({query.value(0).toLongLong(), query.value(1).toString(),
+                           static_cast<std::uint16_t>(query.value(2).toUInt()),
+                           static_cast<std::uint16_t>(query.value(3).toUInt()),
+                           query.value(4).toString()});
+    return changes;
 }
 
 qint64 ArchiveAuditLog::lastId() const

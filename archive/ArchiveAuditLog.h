@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveChange.h"
 #include "ArchivedReadout.h"
 
 #include <QString>
@@ -27,13 +28,15 @@ public:
     // Oldest first.
     std::vector<AuditEntry> entries() const;
     AuditHead head() const;
+    // The changes the log names after the entry of this id, oldest first; 0 for all.
+    std::vector<ArchiveChange> changesAfter(qint64 id) const;
+    // The id of the last entry; 0 for an empty log.
+    qint64 lastId() const;
     // Walks the chain and tells it against the readouts and cranes of the archive.
     AuditCheck check() const;
     // Sets the links of every entry from the first one on, as the entries stand.
     void chainAsItStands();
 
 private:
-    qint64 lastId() const;
-
     ArchiveConnection &m_db;
 };

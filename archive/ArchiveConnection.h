@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QSqlDriver;
 class QSqlError;
 class QSqlQuery;
 
@@ -27,6 +28,7 @@ public:
 
     const ArchiveAddress &address() const { return m_address; }
     bool isPostgres() const { return m_address.engine() == ArchiveAddress::Engine::PostgreSQL; }
+    QSqlDriver *driver() const { return m_db.driver(); }
 
     // Runs the work in one transaction, rolled back when it throws.
     void inTransaction(const std::function<void()> &work);

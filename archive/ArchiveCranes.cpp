@@ -31,10 +31,15 @@ ArchivedCrane ArchiveCranes::row(const QSqlQuery &query)
     return c;
 }
 
-std::vector<ArchivedCrane> ArchiveCranes::cranes() const
+std::vector<ArchivedCrane> ArchiveCranes::cranes(const std::optional<CraneKey> &only) const
 {
     QSqlQuery query = m_db.prepared(u"SELECT "_s + kColumns + u" FROM crane c LEFT JOIN "_s +
-                                    kLatestReadout + u" ORDER BY c.limiter_id, c.install_date"_s);
+                                    kLatestReadout + (only ? kOnlyCrane : QString()) +
+                                    u" ORDER BY c.limiter_id, c.install_date"_s);
+    if (only) {
+        query.addBindValue(int{only->first});
+        query.addBindValue(int{only->second});
+    }
     m_db.execute(query);
     std::vector<ArchivedCrane> cranes;
     while (query.next())

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class ArchiveAuditLog;
@@ -49,9 +50,15 @@ public:
         "readout last ON last.id = (SELECT r.id FROM readout r WHERE r.crane_id = c.id "
         "ORDER BY r.motor_minutes DESC, r.archived_at DESC, r.id DESC LIMIT 1)");
     static ArchivedCrane row(const QSqlQuery &query);
+    // A limiter number and an installation date.
+    using CraneKey = std::pair<std::uint16_t, std::uint16_t>;
+    // The condition that keeps one crane, bound as its limiter number and installation date.
+    static inline const QString kOnlyCrane =
+        QStringLiteral(" WHERE c.limiter_id = ? AND c.install_date = ?");
 
-    // In the order of their limiter number and installation date.
-    std::vector<ArchivedCrane> cranes() const;
+    // In the order of their limiter number and installation date; only the one crane when
+    // given (none when it is not there).
+    std::vector<ArchivedCrane> cranes(const std::optional<CraneKey> &only = std::nullopt) const;
     // The crane's row, made when there is none yet, within the transaction in hand.
     qint64 craneId(std::uint16_t limiterId, std::uint16_t installDate);
     // False when there is no such crane; throws ArchiveError while it still has readouts.

@@ -9,7 +9,8 @@ using namespace Qt::StringLiterals;
 
 ArchiveFleetRows::ArchiveFleetRows(const ArchiveConnection &db) : m_db(db) {}
 
-std::vector<ArchivedFleetCrane> ArchiveFleetRows::fleet() const
+std::vector<ArchivedFleetCrane>
+ArchiveFleetRows::fleet(const std::optional<ArchiveCranes::CraneKey> &only) const
 {
     // Only the cranes that have a readout; beside the latest, the latest of fewer motor
     // minutes, from which the service life takes its rate since the earlier readout.
@@ -20,8 +21,14 @@ std::vector<ArchivedFleetCrane> ArchiveFleetRows::fleet() const
         ArchiveCranes::kLatestReadout +
         u" LEFT JOIN readout earlier ON earlier.id = (SELECT r.id FROM readout r WHERE "
         "r.crane_id = c.id AND r.motor_minutes < last.motor_minutes ORDER BY r.motor_minutes "
-        "DESC, r.archived_at DESC, r.id DESC LIMIT 1) ORDER BY c.limiter_id, c.install_date"_s);
+        "DESC, r.archived_at DESC, r.id DESC LIMIT 1)"_s +
+        (only ? ArchiveCranes::kOnlyCrane : QString()) +
+        u" ORDER BY c.limiter_id, c.install_date"_s);
     query.setForwardOnly(true);
+    if (only) {
+        query.addBindValue(int{only->first});
+        query.addBindValue(int{only->second});
+    }
     m_db.execute(query);
     std::vector<ArchivedFleetCrane> fleet;
     while (query.next()) {

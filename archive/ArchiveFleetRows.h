@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ArchiveCranes.h"
 #include "ArchivedFleetCrane.h"
 
+#include <optional>
 #include <vector>
 
 class ArchiveConnection;
@@ -13,8 +15,9 @@ public:
     explicit ArchiveFleetRows(const ArchiveConnection &db);
 
     // With its latest readout (as ArchiveCranes takes it), in the order of the cranes; one
-    // query, no image read.
-    std::vector<ArchivedFleetCrane> fleet() const;
+    // query, no image read. Only the one crane when given.
+    std::vector<ArchivedFleetCrane>
+    fleet(const std::optional<ArchiveCranes::CraneKey> &only = std::nullopt) const;
 
 private:
     const ArchiveConnection &m_db;

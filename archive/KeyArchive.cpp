@@ -26,6 +26,14 @@ std::vector<ArchivedCrane> KeyArchive::cranes() const
     return m_cranes.cranes();
 }
 
+std::optional<ArchivedCrane> KeyArchive::crane(std::uint16_t limiterId,
+                                               std::uint16_t installDate) const
+{
+    std::vector<ArchivedCrane> one =
+        m_cranes.cranes(ArchiveCranes::CraneKey{limiterId, installDate});
+    return one.empty() ? std::nullopt : std::optional(std::move(one.front()));
+}
+
 std::vector<ArchivedReadout> KeyArchive::readouts(std::uint16_t limiterId,
                                                   std::uint16_t installDate) const
 {
@@ -55,6 +63,16 @@ AuditHead KeyArchive::auditHead() const
 AuditCheck KeyArchive::checkAuditLog() const
 {
     return m_auditLog.check();
+}
+
+std::vector<ArchiveChange> KeyArchive::changesAfter(qint64 id) const
+{
+    return m_auditLog.changesAfter(id);
+}
+
+qint64 KeyArchive::lastChangeId() const
+{
+    return m_auditLog.lastId();
 }
 
 bool KeyArchive::remove(const QString &hash)
@@ -112,4 +130,12 @@ void KeyArchive::setCraneDesign(std::uint16_t limiterId, std::uint16_t installDa
 std::vector<ArchivedFleetCrane> KeyArchive::fleet() const
 {
     return m_fleetRows.fleet();
+}
+
+std::optional<ArchivedFleetCrane> KeyArchive::fleetCrane(std::uint16_t limiterId,
+                                                         std::uint16_t installDate) const
+{
+    std::vector<ArchivedFleetCrane> one =
+        m_fleetRows.fleet(ArchiveCranes::CraneKey{limiterId, installDate});
+    return one.empty() ? std::nullopt : std::optional(std::move(one.front()));
 }

@@ -52,6 +52,8 @@ public:
               const std::function<void(const Added &)> &alongside = {});
     // The cranes in the order of their limiter number and installation date.
     std::vector<ArchivedCrane> cranes() const;
+    // The one crane's row as cranes() lists it; nothing when there is no such crane.
+    std::optional<ArchivedCrane> crane(std::uint16_t limiterId, std::uint16_t installDate) const;
     // A crane's readouts in time order (by motor hours, which only grow on one limiter).
     std::vector<ArchivedReadout> readouts(std::uint16_t limiterId, std::uint16_t installDate) const;
     // The readouts whose hash begins with the prefix (any case).
@@ -74,6 +76,12 @@ public:
     std::vector<AuditEntry> auditLog() const;
     // The count and last hash of the audit log's chain.
     AuditHead auditHead() const;
+    // The changes after the audit entry of this id, oldest first, and the last entry's id:
+    // what a program that listens to the archive's announcements reads after it missed some.
+    std::vector<ArchiveChange> changesAfter(qint64 id) const;
+    qint64 lastChangeId() const;
+    // The connection's driver, whose notifications a listener subscribes to; PostgreSQL only.
+    QSqlDriver *driver() const { return m_connection.driver(); }
     // Walks the audit log's chain and tells it against the readouts and cranes kept.
     AuditCheck checkAuditLog() const;
 
@@ -96,6 +104,9 @@ public:
     // Every crane that has a readout, with its latest (as cranes() takes it), in the order
     // of cranes(); one query, no image read.
     std::vector<ArchivedFleetCrane> fleet() const;
+    // The one crane's fleet row; nothing when it is not there or has no readout.
+    std::optional<ArchivedFleetCrane> fleetCrane(std::uint16_t limiterId,
+                                                 std::uint16_t installDate) const;
 
     // The parts themselves, for work that joins them in one transaction of its own (the
     // delivery to the office).

@@ -143,6 +143,26 @@ void ArchiveCranesPane::showCranes(std::vector<ArchivedCrane> cranes, std::pair<
     emit craneChosen();
 }
 
+void ArchiveCranesPane::replaceCrane(std::uint16_t limiterId, std::uint16_t installDate,
+                                     const std::optional<ArchivedCrane> &now)
+{
+    const ArchivedCrane *shown = currentCrane();
+    const bool onShow = shown && shown->limiterId == limiterId && shown->installDate == installDate;
+    // The readouts are read again only when they changed, so that the ones the user chose
+    // (to compare, say) stay chosen while another user renames the crane.
+    const bool readoutsChanged =
+        onShow && now &&
+        (shown->readoutCount != now->readoutCount || shown->lastArchivedAt != now->lastArchivedAt ||
+         shown->lastMotorMinutes != now->lastMotorMinutes);
+    // A crane that went takes the selection with it, as a crane filtered away does.
+    m_cranesModel->replaceCrane(limiterId, installDate, now);
+    if (!onShow || !now)
+        return;
+    showCraneDetails();
+    if (readoutsChanged)
+        emit craneChosen();
+}
+
 void ArchiveCranesPane::fitColumns()
 {
     if (m_columnsFitted || m_cranesFilter->rowCount() == 0)

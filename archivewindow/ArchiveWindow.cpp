@@ -163,6 +163,24 @@ void ArchiveWindow::readoutKept()
         refresh();
 }
 
+void ArchiveWindow::craneChanged(std::uint16_t limiterId, std::uint16_t installDate)
+{
+    // A hidden window reads every crane anew as it comes to the front.
+    if (!isVisible())
+        return;
+    // Without the busy state of a user's step: the user did not ask for it, and changes that
+    // come one after another would keep the state line blinking.
+    m_recorder.run(
+        this,
+        [limiterId, installDate](KeyArchive &archive) {
+            return archive.crane(limiterId, installDate);
+        },
+        [this, limiterId, installDate](const std::optional<ArchivedCrane> &now) {
+            m_calls->errors().run([&] { m_cranes->replaceCrane(limiterId, installDate, now); });
+        },
+        [this](const QString &message) { m_calls->setState(message); });
+}
+
 void ArchiveWindow::refresh(const QString &note)
 {
     // The crane on show stays selected when it is still there.

@@ -43,6 +43,9 @@ public:
     void refresh(const QString &note = {});
     // A readout went into the archive: the lists on show take it in.
     void readoutKept();
+    // A crane was changed, by this program or another: its row and, when it is on show, its
+    // details and readouts are brought up to date, not the whole list.
+    void craneChanged(std::uint16_t limiterId, std::uint16_t installDate);
     // Opens a readout by its hash in the main window, as a crane's latest from the fleet.
     void openReadout(const QString &hash);
     // Runs `job` with the archive on the archive's thread and `done` with its result here,

@@ -40,6 +40,29 @@ private:
     int m_offset = 0;
 };
 
+ostrevik::FleetCrane FleetCraneOf(const ArchivedFleetCrane &f, LocalDays &days)
+{
+    ostrevik::FleetCrane c;
+    c.limiterId = f.crane.limiterId;
+    c.installDate = f.crane.installDate;
+    c.name = f.crane.details.name.toStdString();
+    c.site = f.crane.details.site.toStdString();
+    c.hash = f.hash.toStdString();
+    // The day on this computer's calendar, as the window "Ресурс" takes the day a key
+    // is loaded.
+    c.readoutDate = days.of(f.archivedAt);
+    c.summary = ostrevik::ParseLifeInputs(f.lifeInputs.toStdString());
+    if (f.design)
+        c.design = f.design->toStdString();
+    // The earlier readout's day as "Ресурс" takes it from the archive: on this computer's
+    // calendar.
+    if (f.earlierArchivedAt.isValid()) {
+        if (auto earlier = ostrevik::ParseLifeInputs(f.earlierLifeInputs.toStdString()))
+            c.earlier = ostrevik::EarlierReadout{std::move(*earlier), days.of(f.earlierArchivedAt)};
+    }
+    return c;
+}
+
 } // namespace
 
 std::vector<ostrevik::FleetCrane> FleetCranes(const KeyArchive &archive)
@@ -48,29 +71,20 @@ std::vector<ostrevik::FleetCrane> FleetCranes(const KeyArchive &archive)
     std::vector<ostrevik::FleetCrane> cranes;
     cranes.reserve(fleet.size());
     LocalDays days;
-    for (const ArchivedFleetCrane &f : fleet) {
-        ostrevik::FleetCrane c;
-        c.limiterId = f.crane.limiterId;
-        c.installDate = f.crane.installDate;
-        c.name = f.crane.details.name.toStdString();
-        c.site = f.crane.details.site.toStdString();
-        c.hash = f.hash.toStdString();
-        // The day on this computer's calendar, as the window "Ресурс" takes the day a key
-        // is loaded.
-        c.readoutDate = days.of(f.archivedAt);
-        c.summary = ostrevik::ParseLifeInputs(f.lifeInputs.toStdString());
-        if (f.design)
-            c.design = f.design->toStdString();
-        // The earlier readout's day as "Ресурс" takes it from the archive: on this computer's
-        // calendar.
-        if (f.earlierArchivedAt.isValid()) {
-            if (auto earlier = ostrevik::ParseLifeInputs(f.earlierLifeInputs.toStdString()))
-                c.earlier =
-                    ostrevik::EarlierReadout{std::move(*earlier), days.of(f.earlierArchivedAt)};
-        }
-        cranes.push_back(std::move(c));
-    }
+    for (const ArchivedFleetCrane &f : fleet)
+        cranes.push_back(FleetCraneOf(f, days));
     return cranes;
+}
+
+std::optional<ostrevik::FleetRow>
+FleetCraneRow(const KeyArchive &archive, std::uint16_t limiterId, std::uint16_t installDate,
+              const std::optional<std::chrono::year_month_day> &asOf)
+{
+    const std::optional<ArchivedFleetCrane> crane = archive.fleetCrane(limiterId, installDate);
+    if (!crane)
+        return std::nullopt;
+    LocalDays days;
+    return ostrevik::AssessFleetCrane(FleetCraneOf(*crane, days), asOf);
 }
 
 std::vector<ostrevik::FleetRow> FleetRows(const KeyArchive &archive,

@@ -4,11 +4,31 @@
 
 #include <QColor>
 
-void FleetModel::setTable(std::shared_ptr<const FleetTable> table)
+void FleetModel::setTable(std::shared_ptr<FleetTable> table)
 {
     beginResetModel();
     m_table = std::move(table);
     endResetModel();
+}
+
+void FleetModel::replaceCrane(std::uint16_t limiterId, std::uint16_t installDate, FleetTable now)
+{
+    const int row = m_table->find(limiterId, installDate);
+    if (row < 0 && now.size() == 0)
+        return;
+    if (row < 0) {
+        // At the end: the filter's sorting puts it in its place.
+        beginInsertRows({}, m_table->size(), m_table->size());
+        m_table->appendRow(std::move(now));
+        endInsertRows();
+    } else if (now.size() == 0) {
+        beginRemoveRows({}, row, row);
+        m_table->removeRow(row);
+        endRemoveRows();
+    } else {
+        m_table->setRow(row, std::move(now));
+        emit dataChanged(index(row, 0), index(row, ostrevik::kFleetColumnCount - 1));
+    }
 }
 
 int FleetModel::rowCount(const QModelIndex &parent) const

@@ -20,7 +20,10 @@ public:
 
     explicit FleetModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
 
-    void setTable(std::shared_ptr<const FleetTable> table);
+    void setTable(std::shared_ptr<FleetTable> table);
+    // The one crane's row as it stands now, a table of it alone (empty: the crane has gone),
+    // the other rows as they are.
+    void replaceCrane(std::uint16_t limiterId, std::uint16_t installDate, FleetTable now);
     const FleetTable &table() const { return *m_table; }
     const ostrevik::FleetRow &fleetRow(int row) const { return m_table->row(row); }
 
@@ -32,5 +35,5 @@ public:
 private:
     QVariant sortKey(int row, int column) const;
 
-    std::shared_ptr<const FleetTable> m_table = std::make_shared<const FleetTable>();
+    std::shared_ptr<FleetTable> m_table = std::make_shared<FleetTable>();
 };

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 // The fleet's rows with the texts the window shows of each and what its filter searches,
@@ -24,6 +25,13 @@ public:
     }
     // The row's texts in lower case, one after another.
     const QString &searchText(int r) const { return m_searchTexts[static_cast<std::size_t>(r)]; }
+
+    // The row of the crane; -1 when it has none.
+    int find(std::uint16_t limiterId, std::uint16_t installDate) const;
+    // Row `r` becomes the first row of `other`, or a row more at the end.
+    void setRow(int r, FleetTable &&other);
+    void appendRow(FleetTable &&other);
+    void removeRow(int r);
 
 private:
     std::vector<ostrevik::FleetRow> m_rows;

@@ -158,6 +158,17 @@ void FleetWindow::refresh()
     m_rows(m_numberLocale.decimalPoint(), [this](const Rows &rows) { showRows(rows); });
 }
 
+void FleetWindow::craneChanged(std::uint16_t limiterId, std::uint16_t installDate)
+{
+    if (!isVisible() || !m_crane)
+        return;
+    m_crane(limiterId, installDate, m_numberLocale.decimalPoint(),
+            [this, limiterId, installDate](const Rows &row) {
+                m_model->replaceCrane(limiterId, installDate, *row);
+                showCount();
+            });
+}
+
 void FleetWindow::showRows(const Rows &rows)
 {
     m_model->setTable(rows);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLocale>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -26,19 +27,30 @@ class FleetWindow : public QDialog
 {
     Q_OBJECT
 public:
-    using Rows = std::shared_ptr<const FleetTable>;
+    using Rows = std::shared_ptr<FleetTable>;
     // Asks for the rows of the archive in use at each refresh, so that the window follows it,
     // as a table with the decimal separator given; the answer may come later, from the
     // archive's thread, and none comes when the archive fails (the one asked tells of that).
     using RowsRequest = std::function<void(const QString &decimalSeparator,
                                            std::function<void(const Rows &)> done)>;
 
+    // Asks for one crane's row as a table of it alone (empty when the crane has gone or has
+    // no readout), as RowsRequest asks for all.
+    using CraneRequest = std::function<void(std::uint16_t limiterId, std::uint16_t installDate,
+                                            const QString &decimalSeparator,
+                                            std::function<void(const Rows &)> done)>;
+
     FleetWindow(const QWidget &mainWindow, RowsRequest rows, const WindowServices &services,
                 QWidget *parent = nullptr);
+    // Without it the window follows no single crane's change (it reads the fleet when shown).
+    void setCraneRequest(CraneRequest request) { m_crane = std::move(request); }
 
     // Shows the fleet as it stands now, in front, once the archive has answered.
     void showFleet();
     void refresh();
+    // A crane was changed, by this program or another: its row is brought up to date, not the
+    // whole fleet (a hidden window reads it anew when shown).
+    void craneChanged(std::uint16_t limiterId, std::uint16_t installDate);
     void openSelectedReadout();
     void exportCsv();
     void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
@@ -58,6 +70,7 @@ private:
 
     const QWidget &m_mainWindow;
     RowsRequest m_rows;
+    CraneRequest m_crane;
     FileDialogService &m_dialogs;
     const ErrorDisplay &m_errors;
     QLocale m_numberLocale = QLocale::system();

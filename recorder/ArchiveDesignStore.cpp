@@ -108,6 +108,20 @@ ArchiveDesignStore::earlierReadout(const ostrevik::CraneIdentity &crane, std::ui
     return std::nullopt;
 }
 
+void ArchiveDesignStore::craneChanged(const ostrevik::CraneIdentity &crane, bool readouts)
+{
+    m_answered.erase(crane);
+    if (readouts) {
+        m_keptDays.clear();
+        std::erase_if(m_earlier, [&crane](const auto &kept) { return kept.first.first == crane; });
+        arrived(crane);
+        return;
+    }
+    // Asked again, and told only when the archive's design is not the one this run knows: an
+    // edit made here comes back as it was typed, and the window is left as the user has it.
+    load(crane);
+}
+
 std::string ArchiveDesignStore::placeName() const
 {
     return m_inArchive ? "в архиве ключей вместе с краном" : m_session.placeName();

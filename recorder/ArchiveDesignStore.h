@@ -26,6 +26,10 @@ public:
     std::optional<std::string> load(const ostrevik::CraneIdentity &crane) override;
     void save(const ostrevik::CraneIdentity &crane, const std::string &design) override;
     std::string placeName() const override;
+    // The crane's design (or, with `readouts`, its readouts) changed in the archive, here or
+    // in another program: what this run knows of it is asked again, and a window showing the
+    // crane hears of what is new as of an answer.
+    void craneChanged(const ostrevik::CraneIdentity &crane, bool readouts);
     // The archive keeps a readout once, by its SHA-256, with the day it first came in.
     std::optional<std::chrono::year_month_day> firstKept(const ostrevik::KeyImage &image) override;
     std::optional<ostrevik::KeptReadout> earlierReadout(const ostrevik::CraneIdentity &crane,

@@ -167,6 +167,11 @@ void ArchiveRecorder::craneName(const ostrevik::KeyImage &image, QObject *contex
         [](const QString &) {});
 }
 
+ArchiveAddress ArchiveRecorder::viewsAddress() const
+{
+    return m_usedAddress ? *m_usedAddress : ArchiveSettings::addressInUse();
+}
+
 QString ArchiveRecorder::addressText() const
 {
     return addressFromEnvironment() ? ArchiveSettings::environmentAddress()
@@ -183,11 +188,16 @@ void ArchiveRecorder::useAddress(const QString &text, QObject *context, std::fun
 {
     post(
         context,
-        [text, done = std::move(done)](ArchiveWorker &worker) {
+        [this, text, done = std::move(done)](ArchiveWorker &worker) {
             auto opened = std::make_unique<KeyArchive>(ArchiveAddress::parse(text));
+            const ArchiveAddress address = opened->address();
             ArchiveSettings::saveAddress(text);
             worker.use(std::move(opened));
-            return ArchiveWorker::Delivery(done);
+            return ArchiveWorker::Delivery([this, address, done] {
+                m_usedAddress = address;
+                emit addressUsed();
+                done();
+            });
         },
         std::move(failed));
 }

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 class QThread;
@@ -55,6 +56,10 @@ public:
     // The jobs asked for on this thread whose answer has not been handed over yet.
     int pending() const { return m_pending; }
 
+    // The archive the windows of the archive show, and so the one whose changes they follow
+    // as they come (ArchiveWatch): the one place that names it.
+    ArchiveAddress viewsAddress() const;
+
     // The address text in force and where it comes from, for the archive window.
     QString addressText() const;
     bool addressFromEnvironment() const;
@@ -67,6 +72,8 @@ public:
 signals:
     // A readout went into the archive.
     void kept();
+    // Another archive is in use from now on (useAddress).
+    void addressUsed();
 
 private:
     void post(QObject *context, ArchiveWorker::Job job,
@@ -77,6 +84,8 @@ private:
     std::shared_ptr<std::atomic<bool>> m_abandoned;
     ArchiveWorker *m_worker;
     int m_pending = 0;
+    // The address the user chose in this run, which wins over the saved one.
+    std::optional<ArchiveAddress> m_usedAddress;
 };
 
 template <typename Job, typename Done, typename Failed>

@@ -81,12 +81,12 @@ void BM_FleetShown(benchmark::State &state)
     const ErrorDisplay errors(messages);
     QWidget main;
     // The rows asked for here, as the archive's thread makes them for the program.
-    FleetWindow window(main,
-                       [&](const QString &decimalSeparator, const auto &done) {
-                           done(std::make_shared<const FleetTable>(FleetRows(archive, std::nullopt),
-                                                                   decimalSeparator));
-                       },
-                       {messages, dialogs, errors});
+    FleetWindow window(
+        main,
+        [&](const QString &decimalSeparator, const auto &done) {
+            done(std::make_shared<FleetTable>(FleetRows(archive, std::nullopt), decimalSeparator));
+        },
+        {messages, dialogs, errors});
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {

@@ -9,6 +9,7 @@
 #include "TabRow.h"
 
 #include "ArchiveFiles.h"
+#include "ArchiveWatch.h"
 #include "OfficeDelivery.h"
 
 #include "CraneIdentity.h"
@@ -17,11 +18,15 @@
 #include "HeaderText.h"
 #include "LoadedKey.h"
 
+#include <QEventLoop>
+
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+
+using namespace Qt::StringLiterals;
 
 namespace ostrevik::dump
 {
@@ -202,6 +207,58 @@ void Log(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
     }
 }
 
+// A whole number of an option, from `least` on.
+std::optional<qint64> NumberOption(const CommandArguments &args, std::string_view name,
+                                   qint64 least)
+{
+    const std::optional<std::string> text = args.option(name);
+    if (!text)
+        return std::nullopt;
+    bool read = false;
+    const qint64 number = QString::fromStdString(*text).toLongLong(&read);
+    if (!read || number < least)
+        throw CommandError::usage(std::string(name) + " needs a whole number from " +
+                                  std::to_string(least));
+    return number;
+}
+
+// Each change of the archive as it commits, a line each as `log` writes its fields: the audit
+// entry's id, the action, the crane and the readout's hash; ends after --count changes.
+void Watch(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
+{
+    if (!args.files().empty())
+        throw CommandError::usage("watch takes no file");
+    const std::optional<qint64> count = NumberOption(args, "--count", 1);
+    const std::optional<qint64> after = NumberOption(args, "--after", 0);
+    if (!ArchiveWatch::canWatch(archive.address()))
+        throw CommandError(CommandError::kFileFailure,
+                           "Архив " + Utf8(archive.address().text()) +
+                               " — файл SQLite: он не объявляет своих изменений, следить за "
+                               "ними можно только в архиве PostgreSQL");
+    ArchiveWatch watch;
+    QEventLoop loop;
+    qint64 told = 0;
+    QObject::connect(&watch, &ArchiveWatch::changed, &loop, [&](const ArchiveChange &change) {
+        // Those read from the log come all at once, before the loop has ended.
+        if (count && told >= *count)
+            return;
+        const bool crane = change.concernsCrane();
+        WriteTabRow(out, {std::to_string(change.id), Utf8(change.action),
+                          crane ? std::to_string(change.limiterId) : "",
+                          crane ? InstallDateText(change.installDate) : "", Utf8(change.hash)});
+        out.flush();
+        if (count && ++told >= *count)
+            loop.quit();
+    });
+    QObject::connect(
+        &watch, &ArchiveWatch::listeningChanged, &loop, [](bool on, const QString &reason) {
+            if (!on)
+                std::cerr << EscapeText(Utf8(u"нет связи с архивом: "_s + reason)) << '\n';
+        });
+    watch.watch(archive.address(), after);
+    loop.exec();
+}
+
 // "2019-04" as list shows it, or the limiter's own four digits "1904".
 std::uint16_t InstallDateArgument(const std::string &text)
 {
@@ -342,8 +399,8 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
 {
     if (arguments.empty() || arguments.front().starts_with("--"))
         throw CommandError::usage(
-            "import, list, show, export, verify, log, remove, remove-crane, design, fleet, sync "
-            "or status is needed");
+            "import, list, show, export, verify, log, watch, remove, remove-crane, design, fleet, "
+            "sync or status is needed");
     using Action = void (*)(KeyArchive &, const CommandArguments &, std::ostream &);
     static const std::pair<std::string_view, Action> kActions[] = {
         {"import", &Import},    {"list", &List},
@@ -351,7 +408,8 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
         {"verify", &Verify},    {"log", &Log},
         {"remove", &Remove},    {"remove-crane", &RemoveCrane},
         {"design", &SetDesign}, {"fleet", &WriteFleet},
-        {"sync", &Sync},        {"status", &Status}};
+        {"sync", &Sync},        {"status", &Status},
+        {"watch", &Watch}};
     const std::string &verb = arguments.front();
     Action action = nullptr;
     for (const auto &[name, run] : kActions) {
@@ -367,14 +425,14 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
             action = &LogHead;
         }
     }
-    const CommandArguments args(rest,
-                                {"--archive", "--office", "--crane", "--out", "--as-of", "--format",
-                                 // the design's, as "life" takes them
-                                 "--crane-group", "--crane-classes", "--crane-cycles",
-                                 "--winch1-group", "--winch1-classes", "--winch1-hours",
-                                 "--winch2-group", "--winch2-classes", "--winch2-hours",
-                                 "--crane-capacity", "--prior", "--f1", "--made", "--kind"},
-                                CommandArguments::Files::Any);
+    const CommandArguments args(
+        rest,
+        {"--archive", "--office", "--crane", "--out", "--as-of", "--format", "--count", "--after",
+         // the design's, as "life" takes them
+         "--crane-group", "--crane-classes", "--crane-cycles", "--winch1-group", "--winch1-classes",
+         "--winch1-hours", "--winch2-group", "--winch2-classes", "--winch2-hours",
+         "--crane-capacity", "--prior", "--f1", "--made", "--kind"},
+        CommandArguments::Files::Any);
     const QtCommandApplication app(QtCommandApplication::Use::Data);
     const std::unique_ptr<KeyArchive> archive = OpenArchive(
         args.option("--archive"), action == &Import ? ArchiveConnection::Opening::MayCreate
@@ -388,7 +446,8 @@ DumpCommand ArchiveCommand()
 {
     return {"archive",
             "import DIR...|list [--crane ID]|show HASH|export HASH --out FILE|verify|log [--head]|"
-            "remove HASH|remove-crane ID YYYY-MM|design ID YYYY-MM [the design options of life]|"
+            "watch [--count N] [--after ID]|remove HASH|remove-crane ID YYYY-MM|design ID YYYY-MM "
+            "[the design options of life]|"
             "fleet [--as-of YYYY-MM-DD] [--format text|csv]|sync --office ADDRESS|"
             "status --office ADDRESS "
             "[--archive ADDRESS]",
