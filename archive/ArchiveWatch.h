@@ -7,8 +7,8 @@
 #include <memory>
 
 // The program's own time limit on the archive's answers. A server whose processes have stopped
-// on a host that is still up is caught neither by TCP's keep-alives (the link is not idle) nor by
-// its user time-out (what was sent is acknowledged by the host's kernel), its statement time-out
+// on a host that is still up is caught neither by TCP's keep-alives nor by its user time-out
+// (the host's kernel answers the probes and acknowledges what was sent), its statement time-out
 // is its own to run, and the driver cannot cancel a call that waits. So the archive work of a
 // thread is watched from another one: the connection beats the watch of its thread before each
 // call and at each answer, and a watcher that finds the work silent beyond the limit gives that

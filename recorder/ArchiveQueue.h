@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 
+class QSemaphore;
 class QThread;
 
 // The jobs of one archive thread, run in turn by its worker, and the program's own time limit
@@ -41,7 +42,7 @@ private:
     void startWorker();
     // Lets the worker go: it closes its connection and hands its thread back once it is free;
     // `closed` is released then.
-    void releaseWorker(const std::shared_ptr<class QSemaphore> &closed = {});
+    void releaseWorker(const std::shared_ptr<QSemaphore> &closed = {});
     void send(const Waiting &waiting);
     void answered();
     void watch();

@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <type_traits>
