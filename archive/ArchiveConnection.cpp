@@ -1,6 +1,7 @@
 #include "ArchiveConnection.h"
 
 #include "ArchiveError.h"
+#include "ArchiveHeartbeat.h"
 #include "ArchiveSchema.h"
 
 #include <QDir>
@@ -29,14 +30,24 @@ QString ErrorText(const QSqlError &error)
     return u"база данных не назвала причину"_s;
 }
 
-// libpq's options for the connection: a server that is down must not hold up the read of a
-// key for long, and the address's certificate checks. Each value is quoted as libpq reads it,
-// so that a value stays one, whatever it holds (the address has no «;», which the driver
-// would make a space).
+// libpq's options for the connection, so that a server that is down or a link that is lost
+// ends a wait within seconds: 5 s to connect (on each of the host's addresses), 15 s for one
+// statement on the server (each is one readout, a list or a batch of images: milliseconds on a
+// healthy server, an import of a big folder included), an idle link probed after 5 s and
+// dropped after three probes 2 s apart, sent data unacknowledged for 15 s drops the link. What
+// none of them catches is the program's own limit (ArchiveHeartbeat). Each value is quoted as libpq
+// reads it, so that a value stays one, whatever it holds (the address has no «;», which the
+// driver would make a space).
 QString ConnectOptions(const ArchiveAddress &address)
 {
     // The server's notices (a table that is there already, say) are no news for the user.
-    QStringList options{u"connect_timeout=5"_s, u"options='-c client_min_messages=warning'"_s};
+    QStringList options{u"connect_timeout=5"_s,
+                        u"options='-c client_min_messages=warning -c statement_timeout=15000'"_s,
+                        u"keepalives=1"_s,
+                        u"keepalives_idle=5"_s,
+                        u"keepalives_interval=2"_s,
+                        u"keepalives_count=3"_s,
+                        u"tcp_user_timeout=15000"_s};
     const auto add = [&options](const QString &name, QString value) {
         if (value.isEmpty())
             return;
@@ -144,7 +155,10 @@ void ArchiveConnection::open()
         m_db.setConnectOptions(m_readOnly ? u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"_s
                                           : u"QSQLITE_BUSY_TIMEOUT=5000"_s);
     }
-    if (!m_db.open())
+    ArchiveHeartbeat::beat();
+    const bool opened = m_db.open();
+    ArchiveHeartbeat::beat();
+    if (!opened)
         throw ArchiveError(
             u"Архив %1 недоступен: %2"_s.arg(m_address.text(), ErrorText(m_db.lastError())));
     if (!isPostgres() && !m_readOnly) {
@@ -357,21 +371,30 @@ void ArchiveConnection::commit()
 QSqlQuery ArchiveConnection::prepared(const QString &sql) const
 {
     QSqlQuery query(m_db);
-    if (!query.prepare(sql))
+    ArchiveHeartbeat::beat();
+    const bool ready = query.prepare(sql);
+    ArchiveHeartbeat::beat();
+    if (!ready)
         fail(u"подготовка запроса"_s, query.lastError());
     return query;
 }
 
 void ArchiveConnection::execute(QSqlQuery &query) const
 {
-    if (!query.exec())
+    ArchiveHeartbeat::beat();
+    const bool done = query.exec();
+    ArchiveHeartbeat::beat();
+    if (!done)
         fail(u"запрос"_s, query.lastError());
 }
 
 void ArchiveConnection::execute(const QString &sql) const
 {
     QSqlQuery query(m_db);
-    if (!query.exec(sql))
+    ArchiveHeartbeat::beat();
+    const bool done = query.exec(sql);
+    ArchiveHeartbeat::beat();
+    if (!done)
         fail(u"запрос"_s, query.lastError());
 }
 

@@ -4,128 +4,39 @@
 #include "ArchiveError.h"
 #include "ArchiveSettings.h"
 
-#include <QSemaphore>
-#include <QThread>
-
-#include <mutex>
-#include <vector>
-
 using namespace Qt::StringLiterals;
 
-namespace
-{
-
-// The archive's threads last as long as the process, each taken again by the next recorder
-// once it is idle. A thread that ends runs the destructors of its thread_local objects, and the
-// MinGW-w64 runtime runs them after it has freed their storage: the destructor of Qt's stack
-// for regular expressions, registered on a thread that matched one (as Qt's file engine does
-// on Windows for a path through a reparse point), then frees a pointer read from freed memory,
-// and the fault inside winpthread's thread-exit callback leaves the process hung at its exit.
-// A thread the process ends at its exit runs none of them.
-struct IdleThreads {
-    std::mutex mutex;
-    std::vector<QThread *> threads;
-};
-
-IdleThreads &Idle()
-{
-    // Never destroyed: the threads outlive the program's statics.
-    static auto *idle = new IdleThreads;
-    return *idle;
-}
-
-QThread *TakeThread()
-{
-    IdleThreads &idle = Idle();
-    {
-        const std::lock_guard lock(idle.mutex);
-        if (!idle.threads.empty()) {
-            QThread *thread = idle.threads.back();
-            idle.threads.pop_back();
-            return thread;
-        }
-    }
-    auto *thread = new QThread;
-    thread->setObjectName(u"Key archive"_s);
-    thread->start();
-    return thread;
-}
-
-void GiveBack(QThread *thread)
-{
-    IdleThreads &idle = Idle();
-    const std::lock_guard lock(idle.mutex);
-    idle.threads.push_back(thread);
-}
-
-} // namespace
-
 ArchiveRecorder::ArchiveRecorder(MessageService &messages, QObject *parent)
-    : QObject(parent), m_messages(messages), m_thread(TakeThread()),
-      m_abandoned(std::make_shared<std::atomic<bool>>(false)),
-      m_worker(new ArchiveWorker(m_abandoned))
+    : QObject(parent), m_messages(messages)
 {
-    m_worker->moveToThread(m_thread);
-    connect(
-        m_worker, &ArchiveWorker::answered, this,
-        [](const ArchiveWorker::Delivery &delivery) { delivery(); }, Qt::QueuedConnection);
 }
 
-ArchiveRecorder::~ArchiveRecorder()
-{
-    disconnect(m_worker, nullptr, this, nullptr);
-    // The readouts still on their way are stored when the archive answers in time; the
-    // connection closes on its own thread after them, and the thread waits for the next
-    // recorder.
-    const auto closed = std::make_shared<QSemaphore>();
-    QMetaObject::invokeMethod(
-        m_worker,
-        [worker = m_worker, thread = m_thread, closed] {
-            worker->close();
-            worker->deleteLater();
-            GiveBack(thread);
-            closed->release();
-        },
-        Qt::QueuedConnection);
-    // A server that does not answer: the jobs behind the stuck one are dropped, and the
-    // thread is idle again once its call has come back.
-    if (!closed->tryAcquire(1, static_cast<int>(kExitLimit.count())))
-        *m_abandoned = true;
-}
+ArchiveRecorder::~ArchiveRecorder() = default;
 
 void ArchiveRecorder::post(QObject *context, ArchiveWorker::Job job,
                            std::function<void(const QString &)> failed)
 {
-    ++m_pending;
-    // Answers reach only a recorder that is still there: the connection goes with it.
+    // Answers reach only a context that is still there.
     const QPointer<QObject> receiver(context);
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this, worker = m_worker, receiver, job = std::move(job), failed = std::move(failed)] {
-            worker->perform(
-                [&](ArchiveWorker &w) -> ArchiveWorker::Delivery {
-                    return [this, receiver, delivery = job(w)] {
-                        --m_pending;
-                        if (receiver)
-                            delivery();
-                    };
-                },
-                [&](const QString &message) -> ArchiveWorker::Delivery {
-                    return [this, receiver, failed, message] {
-                        --m_pending;
-                        if (receiver)
-                            failed(message);
-                    };
-                });
+    m_queue.post(
+        [receiver, job = std::move(job)](ArchiveWorker &worker) -> ArchiveWorker::Delivery {
+            return [receiver, delivery = job(worker)] {
+                if (receiver)
+                    delivery();
+            };
         },
-        Qt::QueuedConnection);
+        [receiver, failed = std::move(failed)](const QString &message) -> ArchiveWorker::Delivery {
+            return [receiver, failed, message] {
+                if (receiver)
+                    failed(message);
+            };
+        });
 }
 
 std::function<void(ArchiveWorker::Delivery)> ArchiveRecorder::messenger(QObject *context) const
 {
-    return [worker = m_worker,
-            receiver = QPointer<QObject>(context)](const ArchiveWorker::Delivery &delivery) {
-        emit worker->answered([receiver, delivery] {
+    return [receiver = QPointer<QObject>(context)](const ArchiveWorker::Delivery &delivery) {
+        ArchiveWorker::tell([receiver, delivery] {
             if (receiver)
                 delivery();
         });

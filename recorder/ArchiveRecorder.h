@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveQueue.h"
 #include "ArchiveWorker.h"
 #include "ArchivedReadout.h"
 #include "KeyArchive.h"
@@ -10,25 +11,23 @@
 #include <QObject>
 #include <QPointer>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <type_traits>
 
-class QThread;
-
 // Keeps every key that was read and every file that was opened in the archive in use. An
 // archive that cannot be reached never stops the read or the open: the work goes to the
 // archive's own thread at once, and when that fails one message says the readout was not
-// archived and why; the next readout tries again. Every other use of the archive in the
-// program goes through the same thread.
+// archived and why (an archive silent beyond the program's own limit included); the next
+// readout tries again. Every other use of the archive in the program goes through the same
+// queue.
 class ArchiveRecorder : public QObject
 {
     Q_OBJECT
 public:
     // At exit the jobs still waiting get this long; what is not done by then is dropped.
-    static constexpr std::chrono::milliseconds kExitLimit{2000};
+    static constexpr std::chrono::milliseconds kExitLimit = ArchiveQueue::kExitLimit;
 
     explicit ArchiveRecorder(MessageService &messages, QObject *parent = nullptr);
     ~ArchiveRecorder() override;
@@ -54,7 +53,7 @@ public:
     void report(const QString &message) const;
 
     // The jobs asked for on this thread whose answer has not been handed over yet.
-    int pending() const { return m_pending; }
+    int pending() const { return m_queue.pending(); }
 
     // The archive the windows of the archive show, and so the one whose changes they follow
     // as they come (ArchiveWatch): the one place that names it.
@@ -80,10 +79,7 @@ private:
               std::function<void(const QString &)> failed);
 
     MessageService &m_messages;
-    QThread *m_thread;
-    std::shared_ptr<std::atomic<bool>> m_abandoned;
-    ArchiveWorker *m_worker;
-    int m_pending = 0;
+    ArchiveQueue m_queue;
     // The address the user chose in this run, which wins over the saved one.
     std::optional<ArchiveAddress> m_usedAddress;
 };

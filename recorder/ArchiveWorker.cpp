@@ -4,10 +4,19 @@
 
 #include <exception>
 
+namespace
+{
+
+// The worker whose job runs on this thread (a plain pointer: see ArchiveHeartbeat.cpp).
+thread_local ArchiveWorker *t_performing = nullptr;
+
+} // namespace
+
 KeyArchive &ArchiveWorker::archive()
 {
     if (!m_archive)
-        m_archive = std::make_unique<KeyArchive>(ArchiveSettings::addressInUse());
+        m_archive =
+            m_open ? m_open() : std::make_unique<KeyArchive>(ArchiveSettings::addressInUse());
     return *m_archive;
 }
 
@@ -21,15 +30,26 @@ void ArchiveWorker::perform(const Job &job, const Failure &failed)
     if (*m_abandoned)
         return;
     Delivery delivery;
-    try {
-        delivery = job(*this);
-    } catch (const std::exception &e) {
-        // An ArchiveError's text is its what(); any other failure is told the same way, since
-        // nothing may unwind through the thread's event loop.
-        m_archive.reset();
-        delivery = failed(QString::fromUtf8(e.what()));
+    {
+        const ArchiveHeartbeat::Scope watched(m_watch);
+        t_performing = this;
+        try {
+            delivery = job(*this);
+        } catch (const std::exception &e) {
+            // An ArchiveError's text is its what(); any other failure is told the same way,
+            // since nothing may unwind through the thread's event loop.
+            m_archive.reset();
+            delivery = failed(QString::fromUtf8(e.what()));
+        }
+        t_performing = nullptr;
     }
     emit answered(delivery);
+}
+
+void ArchiveWorker::tell(const Delivery &delivery)
+{
+    if (t_performing != nullptr)
+        emit t_performing->answered(delivery);
 }
 
 void ArchiveWorker::close()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveHeartbeat.h"
 #include "KeyArchive.h"
 
 #include <QObject>
@@ -10,7 +11,8 @@
 
 // The one thread that speaks to the archive. Its connection is made, used and closed on that
 // thread only, as Qt SQL requires; the jobs wait in the thread's event queue and run in turn,
-// so a silent server or a locked file holds up the archive's work, never the windows.
+// so a silent server or a locked file holds up the archive's work, never the windows. Each job
+// runs under the worker's watch, which another thread reads to tell a silent archive.
 class ArchiveWorker : public QObject
 {
     Q_OBJECT
@@ -19,10 +21,12 @@ public:
     using Delivery = std::function<void()>;
     using Job = std::function<Delivery(ArchiveWorker &)>;
     using Failure = std::function<Delivery(const QString &message)>;
+    // Opens the archive at the first need; none: the archive in use (ArchiveSettings).
+    using Opener = std::function<std::unique_ptr<KeyArchive>()>;
 
     // Once `abandoned` is set (from any thread), the jobs still waiting are dropped.
-    explicit ArchiveWorker(std::shared_ptr<const std::atomic<bool>> abandoned)
-        : m_abandoned(std::move(abandoned))
+    explicit ArchiveWorker(std::shared_ptr<const std::atomic<bool>> abandoned, Opener open = {})
+        : m_abandoned(std::move(abandoned)), m_open(std::move(open))
     {
     }
 
@@ -36,10 +40,17 @@ public:
     void perform(const Job &job, const Failure &failed);
     void close();
 
+    // How long the job running now has waited for the archive.
+    const ArchiveHeartbeat &watch() const { return *m_watch; }
+    // From a job: hands the delivery to the worker running it, as its answer is handed.
+    static void tell(const Delivery &delivery);
+
 signals:
     void answered(const ArchiveWorker::Delivery &delivery);
 
 private:
     std::unique_ptr<KeyArchive> m_archive;
     std::shared_ptr<const std::atomic<bool>> m_abandoned;
+    Opener m_open;
+    std::shared_ptr<ArchiveHeartbeat> m_watch = std::make_shared<ArchiveHeartbeat>();
 };

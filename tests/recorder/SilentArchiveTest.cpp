@@ -1,5 +1,8 @@
-// An archive whose server takes connections and never answers: the windows go on while the
-// archive's thread waits, and the failure is told when that thread knows it.
+// An archive whose server takes connections and never answers, or whose processes have stopped:
+// the windows go on while the archive's thread waits, and the failure is told when that thread
+// knows it or when the program's own limit gives it up.
+#include "ArchiveJob.h"
+#include "FrozenServer.h"
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
 #include "ProgramFixture.h"
@@ -9,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -127,6 +131,57 @@ private slots:
         next.program.recorder.keep(Key(9), ReadoutOrigin::File, QStringLiteral("/k.512"));
         QTRY_COMPARE(next.program.recorder.pending(), 0);
         QVERIFY(next.messages.messages.empty());
+    }
+
+    // A server whose processes stop while the program is connected answers nothing, and no
+    // time-out of the connection notices: the program's own limit fails the readout, gives the
+    // thread up, and a fresh one (with a fresh connection) takes the next readouts.
+    void frozenServerIsGivenUpAndTheNextReadoutKept()
+    {
+        FrozenServer server;
+        QVERIFY(server.isRunning());
+        QVERIFY(server.run(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE keys")));
+        qputenv("OSTREVIK_TEST_ARCHIVE_LIMIT_MS", "3000");
+        const auto restoreLimit = qScopeGuard([] { qunsetenv("OSTREVIK_TEST_ARCHIVE_LIMIT_MS"); });
+        ProgramFixture f;
+        qputenv("OSTREVIK_ARCHIVE", server.address(QStringLiteral("keys")).toUtf8());
+        OstrevikProgram &p = f.program;
+        QSignalSpy kept(&p.recorder, &ArchiveRecorder::kept);
+        const auto open = [&](std::uint16_t limiterId) {
+            f.dialogs.openAnswers.push_back(WriteImageFile(
+                QDir(m_folder.path()), QStringLiteral("k%1.512").arg(limiterId), Key(limiterId)));
+            p.Form_Main.Button_LFile->click();
+            QVERIFY(p.currentKey.image() == Key(limiterId));
+        };
+        open(51);
+        QTRY_COMPARE_WITH_TIMEOUT(kept.count(), 1, 60000);
+
+        server.freeze();
+        Heartbeat heartbeat;
+        const QString notKept = QStringLiteral("Открытый файл не сохранён в архиве ключей: ");
+        open(52);
+        QTRY_COMPARE_WITH_TIMEOUT(f.messages.messages.size(), std::size_t{1}, 60000);
+        QCOMPARE(f.messages.messages.back().text,
+                 notKept + QStringLiteral("архив не ответил за 3 с"));
+        QCOMPARE(p.recorder.pending(), 0);
+        // The GUI thread went on all the while: a 20 ms timer beat through the limit of seconds.
+        QVERIFY2(heartbeat.beats > 50, qPrintable(QString::number(heartbeat.beats)));
+        // The fresh thread's connection meets the same frozen server, and is given up as well.
+        open(53);
+        QTRY_COMPARE_WITH_TIMEOUT(f.messages.messages.size(), std::size_t{2}, 60000);
+        QVERIFY(f.messages.messages.back().text.startsWith(notKept));
+
+        server.thaw();
+        open(54);
+        QTRY_COMPARE_WITH_TIMEOUT(kept.count(), 2, 60000);
+        QCOMPARE(f.messages.messages.size(), std::size_t{2});
+        const auto cranes = InArchive(p.recorder, [](KeyArchive &archive) {
+            QList<int> ids;
+            for (const ArchivedCrane &crane : archive.cranes())
+                ids << crane.limiterId;
+            return ids;
+        });
+        QVERIFY2(cranes.contains(54), qPrintable(QString::number(cranes.size())));
     }
 };
 

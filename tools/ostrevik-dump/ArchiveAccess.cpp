@@ -2,6 +2,11 @@
 
 #include "ArchiveSettings.h"
 
+#include "TabRow.h"
+
+#include <cstdlib>
+#include <iostream>
+
 namespace ostrevik::dump
 {
 
@@ -18,6 +23,42 @@ std::unique_ptr<KeyArchive> OpenArchive(const std::optional<std::string> &addres
     } catch (const ArchiveError &error) {
         throw CommandError(CommandError::kFileFailure, error.what());
     }
+}
+
+ArchiveWatchdog::ArchiveWatchdog(const std::optional<std::string> &address)
+{
+    try {
+        m_address = (address ? ArchiveAddress::parse(QString::fromStdString(*address))
+                             : ArchiveSettings::addressInUse())
+                        .text()
+                        .toStdString();
+    } catch (const ArchiveError &) {
+        // Told by the opening, which fails at once.
+        m_address = address.value_or(std::string());
+    }
+    m_watcher = std::thread([this] {
+        std::unique_lock lock(m_mutex);
+        while (!m_ended.wait_for(lock, std::chrono::milliseconds(250), [this] { return m_done; })) {
+            if (m_watch->isOverdue()) {
+                std::cout.flush();
+                std::cerr << EscapeText("Ошибка архива " + m_address + ": " +
+                                        ArchiveHeartbeat::silenceText().toStdString())
+                          << std::endl;
+                // The command's thread is still in the driver's call: nothing may wait for it.
+                std::_Exit(CommandError::kFileFailure);
+            }
+        }
+    });
+}
+
+ArchiveWatchdog::~ArchiveWatchdog()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_done = true;
+    }
+    m_ended.notify_one();
+    m_watcher.join();
 }
 
 ArchivedReadout FindReadout(const KeyArchive &archive, const std::string &hashPrefix)

@@ -3,13 +3,17 @@
 #include "CommandError.h"
 
 #include "ArchiveError.h"
+#include "ArchiveHeartbeat.h"
 #include "KeyArchive.h"
 
 #include "KeyImage.h"
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace ostrevik::dump
 {
@@ -20,6 +24,29 @@ namespace ostrevik::dump
 std::unique_ptr<KeyArchive>
 OpenArchive(const std::optional<std::string> &address,
             ArchiveConnection::Opening opening = ArchiveConnection::Opening::ExistingOnly);
+
+// The program's own limit on a command's archive work, while it lives: when the archive has
+// said nothing for ArchiveHeartbeat::limit() (a server whose processes have stopped, which no
+// time-out of the connection catches, and a call the driver cannot cancel), the command ends
+// with that message and exit 1 from a thread of its own, since the command's one stays stuck.
+class ArchiveWatchdog
+{
+public:
+    // `address`: the archive named in the message.
+    explicit ArchiveWatchdog(const std::optional<std::string> &address);
+    ~ArchiveWatchdog();
+    ArchiveWatchdog(const ArchiveWatchdog &) = delete;
+    ArchiveWatchdog &operator=(const ArchiveWatchdog &) = delete;
+
+private:
+    std::shared_ptr<ArchiveHeartbeat> m_watch = std::make_shared<ArchiveHeartbeat>();
+    ArchiveHeartbeat::Scope m_watched{m_watch};
+    std::string m_address;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_watcher;
+};
 
 // The one readout whose hash begins with the prefix; CommandError (file) for none or
 // several.

@@ -434,6 +434,7 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
          "--crane-capacity", "--prior", "--f1", "--made", "--kind"},
         CommandArguments::Files::Any);
     const QtCommandApplication app(QtCommandApplication::Use::Data);
+    const ArchiveWatchdog watchdog(args.option("--archive"));
     const std::unique_ptr<KeyArchive> archive = OpenArchive(
         args.option("--archive"), action == &Import ? ArchiveConnection::Opening::MayCreate
                                                     : ArchiveConnection::Opening::ExistingOnly);

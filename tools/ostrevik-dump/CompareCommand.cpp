@@ -30,6 +30,7 @@ public:
         if (const std::filesystem::path path = CommandArguments::PathOf(name);
             std::filesystem::exists(path))
             return OpenKeyFile(path, ".");
+        const ArchiveWatchdog watchdog(m_address);
         if (!m_archive)
             m_archive = OpenArchive(m_address);
         const ArchivedReadout readout = FindReadout(*m_archive, name);

@@ -159,6 +159,7 @@ void TakeArchivedReadouts([[maybe_unused]] const CommandArguments &args, const K
 #ifdef OSTREVIK_DUMP_QT
     if (const std::optional<std::string> address = args.option("--archive")) {
         const QtCommandApplication app(QtCommandApplication::Use::Data);
+        const ArchiveWatchdog watchdog(address);
         const std::unique_ptr<KeyArchive> archive = OpenArchive(address);
         ArchiveStep([&] {
             firstKept = FirstKeptDay(*archive, image);

@@ -99,6 +99,7 @@ LoadedKey reportKey(const CommandArguments &args, const std::string &sha256)
 #ifdef OSTREVIK_DUMP_QT
     if (const std::optional<std::string> address = args.option("--archive")) {
         const QtCommandApplication app(QtCommandApplication::Use::Data);
+        const ArchiveWatchdog watchdog(address);
         const std::unique_ptr<KeyArchive> archive = OpenArchive(address);
         const ArchivedReadout readout = FindReadout(*archive, sha256);
         const KeyImage image = *ArchiveStep([&] { return archive->image(readout.hash); });
