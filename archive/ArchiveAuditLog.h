@@ -27,6 +27,9 @@ public:
     // Oldest first.
     std::vector<AuditEntry> entries() const;
     AuditHead head() const;
+    // The position from 1 in the log, oldest first, of the latest "add" of the readout; 0 when
+    // the log has none.
+    qint64 addPosition(const QString &hash) const;
     // Walks the chain and tells it against the readouts and cranes of the archive.
     AuditCheck check() const;
     // Sets the links of every entry from the first one on, as the entries stand.

@@ -71,6 +71,9 @@ public:
     std::vector<AuditEntry> auditLog() const;
     // The count and last hash of the audit log's chain.
     AuditHead auditHead() const;
+    // Where the latest "add" of the readout stands in the audit log, from 1 (as `archive log`
+    // lists it); 0 when the log has none.
+    qint64 addPosition(const QString &hash) const;
     // Walks the audit log's chain and tells it against the readouts and cranes kept.
     AuditCheck checkAuditLog() const;
 

@@ -66,7 +66,7 @@ std::vector<ostrevik::FleetCrane> FleetCranes(const KeyArchive &archive)
         if (f.earlierArchivedAt.isValid()) {
             if (auto earlier = ostrevik::ParseLifeInputs(f.earlierLifeInputs.toStdString()))
                 c.earlier =
-                    ostrevik::EarlierReadout{std::move(*earlier), days.of(f.earlierArchivedAt)};
+                    ostrevik::EarlierReadout{std::move(*earlier), days.of(f.earlierArchivedAt), {}};
         }
         cranes.push_back(std::move(c));
     }

@@ -5,7 +5,10 @@
 #include "RtfWriter.h"
 #include "Sha256.h"
 
+#include <utility>
+
 #ifdef OSTREVIK_DUMP_QT
+#include "ArchiveAccess.h"
 #include "PdfReportWriter.h"
 #include "QtCommandApplication.h"
 #endif
@@ -35,10 +38,19 @@ std::filesystem::path ReportOutputPath(const CommandArguments &args)
     return path;
 }
 
-void SaveReport(ReportDocument document, const KeyImage &key, const std::filesystem::path &out)
+void SaveReport(ReportDocument document, [[maybe_unused]] const CommandArguments &args,
+                const KeyImage &key, ReportKey named, const std::filesystem::path &out)
 {
-    // The report names the key it was made of in its metadata.
-    document.setKey({Sha256Hex(key.bytes()), 0});
+    named.sha256 = Sha256Hex(key.bytes());
+#ifdef OSTREVIK_DUMP_QT
+    if (const std::optional<std::string> address = args.option("--archive")) {
+        const QtCommandApplication app(QtCommandApplication::Use::Data);
+        const std::unique_ptr<KeyArchive> archive = OpenArchive(address);
+        named.addEntry =
+            ArchiveStep([&] { return archive->addPosition(QString::fromStdString(named.sha256)); });
+    }
+#endif
+    document.setKey(std::move(named));
 #ifdef OSTREVIK_DUMP_QT
     if (ReportFileFormatOf(out) == ReportFileFormat::Pdf) {
         const QtCommandApplication app(QtCommandApplication::Use::Drawing);
