@@ -115,6 +115,7 @@ private slots:
     void report3IsSavedThroughTheSaveDialog();
     void report3ThatCannotBeWrittenShowsTheError();
     void report3IsWrittenAsPdfWhenTheNameAsks();
+    void report3OfAnArchivedKeyMatchesTheArchiveInEitherFormat();
     void designEditorShowsEveryChoiceItIsGiven_data();
     void designEditorShowsEveryChoiceItIsGiven();
     void hiddenWindowComputesOnlyWhenShown();
@@ -425,16 +426,24 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
 
     const auto &lines = f.life.report3().lines();
     QCOMPARE(QString::fromStdString(lines.at(2).text), u"\t\tКран 2"_qs);
-    QCOMPARE(QString::fromStdString(lines.at(lines.size() - 3).text), u"\t\tИванов И. И."_qs);
-    // It ends naming its key in print, and names it in the file's metadata too.
+    QCOMPARE(QString::fromStdString(lines.at(lines.size() - 4).text), u"\t\tИванов И. И."_qs);
+    // It ends naming its key in print, and names it in the file's metadata too, with where the
+    // archive's journal holds its "add".
     const std::string sha256 = ostrevik::Sha256Hex(CraneKey(7, 312).image().bytes());
-    QCOMPARE(lines.back().text, "Ключ SHA-256: " + sha256);
+    const qint64 added = InArchive(f.program.recorder, [&](KeyArchive &archive) {
+        return archive.addPosition(QString::fromStdString(sha256));
+    });
+    QVERIFY(added > 0);
+    QCOMPARE(lines.at(lines.size() - 2).text, "Ключ SHA-256: " + sha256);
+    QCOMPARE(lines.back().text,
+             "Запись журнала архива о его добавлении: № " + std::to_string(added));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray rtf = file.readAll();
     QVERIFY(rtf.startsWith("{\\rtf1"));
-    QVERIFY(rtf.contains(
-        QByteArray::fromStdString("{\\info{\\doccomm ostrevik-key sha256=" + sha256 + "}}")));
+    QVERIFY(
+        rtf.contains(QByteArray::fromStdString("{\\info{\\doccomm ostrevik-key sha256=" + sha256 +
+                                               " add=" + std::to_string(added) + " report=3 ")));
     // The design and its origin are in the report.
     bool design = false;
     for (const ostrevik::ReportLine &line : lines)
@@ -460,6 +469,35 @@ void LifeWindowTest::report3IsWrittenAsPdfWhenTheNameAsks()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith("%PDF-"));
+}
+
+// Report 3 of a readout with an earlier one, both archived: the check makes it again from
+// the archive, its design, readout date and earlier readout taken from the report's metadata.
+void LifeWindowTest::report3OfAnArchivedKeyMatchesTheArchiveInEitherFormat()
+{
+    LifeFixture f;
+    const ImageBuilder earlier = CraneKey(7, 312, 1000).u16(51, 50000);
+    const ImageBuilder now = CraneKey(7, 312, 2000);
+    f.load(earlier);
+    f.archivedOn(earlier, QDate(2013, 12, 1));
+    f.load(now);
+    f.archivedOn(now, QDate(2014, 12, 1));
+    f.action->trigger();
+    QTRY_COMPARE(f.program.recorder.pending(), 0);
+    f.choose(*Child<DesignEditor>(f.life, "craneDesign"), 1);
+    QCOMPARE(f.figure(u"Расход с прошлого считывания, % в год:"_qs, 1), u"12,5"_qs);
+    for (const QString &name : {u"оценка.rtf"_qs, u"оценка.pdf"_qs}) {
+        const QString path = QDir(f.folder.path()).filePath(name);
+        f.dialogs.saveAnswers = {path};
+        Child<QPushButton>(f.life, "report3Button")->click();
+        QVERIFY(f.messages.messages.empty());
+        QCOMPARE(DumpLines(QStringLiteral(OSTREVIK_DUMP),
+                           {u"report"_qs, u"check"_qs, path, u"--archive"_qs,
+                            u"sqlite:"_qs + f.archive.path}),
+                 QStringList{u"matches"_qs});
+    }
+    QVERIFY(f.life.report3().key().earlier.starts_with(
+        ostrevik::Sha256Hex(earlier.image().bytes()) + "@2013-12-01"));
 }
 
 void LifeWindowTest::report3ThatCannotBeWrittenShowsTheError()

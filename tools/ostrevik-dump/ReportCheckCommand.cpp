@@ -42,6 +42,11 @@ constexpr std::string_view kKeyNote = "ostrevik-key ";
 constexpr std::string_view kNameMark = "\x01";
 constexpr std::string_view kSignatureMark = "\x02";
 constexpr std::string_view kDatePrefix = "Отчет за ";
+#ifdef OSTREVIK_DUMP_QT
+constexpr std::string_view kArchiveChecks = " (--archive ADDRESS checks them)";
+#else
+constexpr std::string_view kArchiveChecks = "";
+#endif
 
 std::string readAll(const std::filesystem::path &path)
 {
@@ -282,8 +287,8 @@ Remade serviceLifeReport(const ReportKey &named, const LoadedKey &key, const Rep
         if (!earlier)
             return {std::nullopt, "report 3 counts from the earlier readout " + sha256 + " of " +
                                       named.earlier.substr(at + 1) +
-                                      ", which --key does not give: its figures are not checked "
-                                      "(--archive ADDRESS checks them)"};
+                                      ", which --key does not give: its figures are not checked" +
+                                      std::string(kArchiveChecks)};
         inputs.earlier = EarlierReadout{BuildSummary(*earlier, "."), *day, sha256};
     }
     const CraneAssessment crane = AssessCrane(inputs);
