@@ -148,6 +148,50 @@ TEST_F(ArchiveCommandTest, ReportCheckFindsTheKeyInTheArchiveByItsHash)
     EXPECT_EQ(unknown.out, "");
 }
 
+// With the archive a report names where the archive's journal holds its key's "add" (the
+// line of `archive log`), and a check against the archive tells a report that names another.
+TEST_F(ArchiveCommandTest, ReportsNameTheJournalsAddOfTheirKey)
+{
+    const fs::path first = sample("partial", 21);
+    const fs::path kept = sample("partial", 23);
+    ASSERT_EQ(archive({"import", first.string()}).exitCode, 0);
+    ASSERT_EQ(archive({"import", kept.string()}).exitCode, 0);
+    const std::vector<std::string> log = SplitLines(archive({"log"}).out);
+    std::size_t position = 0;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (SplitTabs(log[i]).at(1) == "add")
+            position = i + 1;
+    }
+    ASSERT_GT(position, 1u);
+    for (const char *name : {"report1.rtf", "report1.pdf"}) {
+        SCOPED_TRACE(name);
+        const fs::path report = m_folder / name;
+        ASSERT_EQ(dump({"report1", kept.string(), "--out", report.string(), "--archive", address()})
+                      .exitCode,
+                  0);
+        // A PDF's information is UTF-16BE: a zero byte before each of these characters.
+        const std::string note = " add=" + std::to_string(position) + " ";
+        std::string wide;
+        for (const char c : note)
+            wide += {'\0', c};
+        EXPECT_NE(FileText(report).find(fs::path(name).extension() == ".pdf" ? wide : note),
+                  std::string::npos);
+        const ToolResult checked =
+            dump({"report", "check", report.string(), "--archive", address()});
+        EXPECT_EQ(checked.exitCode, 0) << checked.err;
+        EXPECT_EQ(checked.out, "matches\n");
+    }
+    // Another position in the metadata is not the archive's.
+    const fs::path report = m_folder / "report1.rtf";
+    std::string rtf = FileText(report);
+    const std::string named = " add=" + std::to_string(position) + " ";
+    rtf.replace(rtf.find(named), named.size(), " add=1 ");
+    std::ofstream(report, std::ios::binary) << rtf;
+    const ToolResult forged = dump({"report", "check", report.string(), "--archive", address()});
+    EXPECT_EQ(forged.exitCode, 1);
+    EXPECT_EQ(forged.out, "-add=1\n+add=" + std::to_string(position) + "\n");
+}
+
 // A design set by script is kept, logged and assessed by the fleet as "life" assesses it.
 TEST_F(ArchiveCommandTest, DesignSetByScriptIsLoggedAndTheFleetAssessesWithIt)
 {
