@@ -62,8 +62,8 @@ protected:
 
     ToolResult run(const KeyImage &image, std::vector<std::string> arguments)
     {
-        const fs::path key =
-            WriteTempFile("report.512", image.bytes().data(), image.bytes().size());
+        const fs::path key = WriteTempFile(m_out.stem().string() + ".512", image.bytes().data(),
+                                           image.bytes().size());
         arguments.insert(arguments.begin() + 1, key.string());
         return RunTool(kDump, arguments);
     }
@@ -185,7 +185,7 @@ TEST_F(ReportCommandTest, ReportWithoutOutputIsAUsageError)
     for (const char *command : {"report1", "report2"}) {
         const ToolResult result = run(ReportImage(), {command});
         EXPECT_EQ(result.exitCode, 2) << command;
-        EXPECT_EQ(SplitLines(result.err).at(0), "--out names the report file");
+        EXPECT_EQ(SplitLines(result.err).at(0), "--out задаёт файл отчёта");
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(ReportCommandTest, PdfNameIsAUsageErrorWithoutQt)
         const ToolResult result = run(ReportImage(), {command, "--out", pdf.string()});
         EXPECT_EQ(result.exitCode, 2) << command;
         EXPECT_EQ(SplitLines(result.err).at(0),
-                  "this ostrevik-dump is built without Qt and writes no PDF: --out X.rtf");
+                  "этот ostrevik-dump собран без Qt и не пишет PDF: --out X.rtf");
         EXPECT_FALSE(fs::exists(pdf));
     }
 }
@@ -216,9 +216,13 @@ class ReportCheckTest : public ReportCommandTest
 {
 protected:
     // The report the tool writes, then checked against the key file it names.
-    fs::path keyFile(const KeyImage &image, const char *name = "check.512")
+    // Named after the test: the suites' tests run in parallel, each in a process of its own.
+    fs::path keyFile(const KeyImage &image, const char *name = "check")
     {
-        return WriteTempFile(name, image.bytes().data(), image.bytes().size());
+        return WriteTempFile(std::string(name) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                 ".512",
+                             image.bytes().data(), image.bytes().size());
     }
     ToolResult check(const fs::path &key)
     {
@@ -278,7 +282,7 @@ TEST_F(ReportCheckTest, WrongOrMissingKeyIsRefused)
     ASSERT_EQ(RunTool(kDump, {"report1", key.string(), "--out", m_out.string()}).exitCode, 0);
     ImageBuilder other = ReportImage();
     other.u16(9, 2106);
-    const ToolResult wrong = check(keyFile(other, "other.512"));
+    const ToolResult wrong = check(keyFile(other, "other"));
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_NE(wrong.err.find("is not the report's"), std::string::npos) << wrong.err;
     EXPECT_NE(wrong.err.find(Sha256Hex(image.image().bytes())), std::string::npos) << wrong.err;

@@ -28,11 +28,11 @@ std::filesystem::path ReportOutputPath(const CommandArguments &args)
 {
     const std::optional<std::filesystem::path> out = args.pathOption("--out");
     if (!out || out->empty())
-        throw CommandError::usage("--out names the report file");
+        throw CommandError::usage("--out задаёт файл отчёта");
     const std::filesystem::path &path = *out;
 #ifndef OSTREVIK_DUMP_QT
     if (ReportFileFormatOf(path) == ReportFileFormat::Pdf)
-        throw CommandError::usage("this ostrevik-dump is built without Qt and writes no PDF: "
+        throw CommandError::usage("этот ostrevik-dump собран без Qt и не пишет PDF: "
                                   "--out X.rtf");
 #endif
     return path;
