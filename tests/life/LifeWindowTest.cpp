@@ -115,7 +115,7 @@ private slots:
     void report3IsSavedThroughTheSaveDialog();
     void report3ThatCannotBeWrittenShowsTheError();
     void report3IsWrittenAsPdfWhenTheNameAsks();
-    void report3OfAnArchivedKeyMatchesTheArchiveInEitherFormat();
+    void reportsOfAnArchivedKeyNameItsAddAndMatchTheArchive();
     void designEditorShowsEveryChoiceItIsGiven_data();
     void designEditorShowsEveryChoiceItIsGiven();
     void hiddenWindowComputesOnlyWhenShown();
@@ -472,8 +472,9 @@ void LifeWindowTest::report3IsWrittenAsPdfWhenTheNameAsks()
 }
 
 // Report 3 of a readout with an earlier one, both archived: the check makes it again from
-// the archive, its design, readout date and earlier readout taken from the report's metadata.
-void LifeWindowTest::report3OfAnArchivedKeyMatchesTheArchiveInEitherFormat()
+// the archive, its design, readout date and earlier readout taken from the report's metadata;
+// it and report 1 of the report window name the journal's "add" of their key.
+void LifeWindowTest::reportsOfAnArchivedKeyNameItsAddAndMatchTheArchive()
 {
     LifeFixture f;
     const ImageBuilder earlier = CraneKey(7, 312, 1000).u16(51, 50000);
@@ -498,6 +499,21 @@ void LifeWindowTest::report3OfAnArchivedKeyMatchesTheArchiveInEitherFormat()
     }
     QVERIFY(f.life.report3().key().earlier.starts_with(
         ostrevik::Sha256Hex(earlier.image().bytes()) + "@2013-12-01"));
+    // Report 3 and the report window's reports name where the journal holds the key's "add".
+    const qint64 added = InArchive(f.program.recorder, [&](KeyArchive &archive) {
+        return archive.addPosition(KeyArchive::hashOf(now));
+    });
+    QVERIFY(added > 0);
+    QCOMPARE(f.life.report3().key().addEntry, added);
+    const QString report1 = QDir(f.folder.path()).filePath(u"отчет1.pdf"_qs);
+    f.dialogs.saveAnswers = {report1};
+    f.program.Form_Report.Button_Go1->click();
+    QVERIFY(f.messages.messages.empty());
+    QCOMPARE(f.program.Form_Report.RichEdit_Rprt.key().addEntry, added);
+    QCOMPARE(
+        DumpLines(QStringLiteral(OSTREVIK_DUMP), {u"report"_qs, u"check"_qs, report1,
+                                                  u"--archive"_qs, u"sqlite:"_qs + f.archive.path}),
+        QStringList{u"matches"_qs});
 }
 
 void LifeWindowTest::report3ThatCannotBeWrittenShowsTheError()
