@@ -151,8 +151,8 @@ namespace
 // The readout date and the earlier readout as "Ресурс" takes them for a key file: the day
 // the same bytes first came into the archive given with --archive, and the crane's latest
 // readout there with fewer motor minutes; without an archive, today and none.
-void TakeArchivedReadouts([[maybe_unused]] const CommandArguments &args, const KeyImage &image,
-                          CraneLifeInputs &inputs)
+void TakeArchivedReadouts([[maybe_unused]] const CommandArguments &args,
+                          [[maybe_unused]] const KeyImage &image, CraneLifeInputs &inputs)
 {
     std::optional<std::chrono::year_month_day> firstKept;
 #ifdef OSTREVIK_DUMP_QT

@@ -107,6 +107,7 @@ std::optional<ReportKey> pdfKey(const std::string &pdf)
     return ReportKey::parse(note);
 }
 
+#ifdef OSTREVIK_DUMP_PDF_TEXT
 // A line as a PDF reader shows it: its words, one space between them. The PDF writer sets
 // tabs as places on the line and an empty line as space only.
 std::string shownWords(const std::string &line)
@@ -123,7 +124,6 @@ bool isPageNumber(const std::string &line, std::size_t page, std::size_t pages)
     return line == "Страница " + std::to_string(page) + " из " + std::to_string(pages);
 }
 
-#ifdef OSTREVIK_DUMP_PDF_TEXT
 // The lines of the PDF's pages without the page numbers the PDF writer adds, each as
 // shownWords gives it, empty ones left out.
 std::optional<std::vector<std::string>> pdfLines(const std::string &pdf)
@@ -371,6 +371,7 @@ std::string rtfDifferences(const std::vector<ReportLine> &report, const ReportDo
     return differences(old, again);
 }
 
+#ifdef OSTREVIK_DUMP_PDF_TEXT
 // A PDF shows no empty line, nor a name or signature left empty: the user's lines are taken
 // off both the head of the page and where the remade report signs, as many as the page has.
 std::string pdfDifferences(std::vector<std::string> shown, const ReportDocument &made)
@@ -397,6 +398,7 @@ std::string pdfDifferences(std::vector<std::string> shown, const ReportDocument 
     }
     return differences(shown, again);
 }
+#endif
 
 void RunReportCheck(const std::vector<std::string> &arguments, std::ostream &out)
 {
