@@ -4,6 +4,7 @@
 # configured archives.
 set -euo pipefail
 
+# libpoppler-cpp-dev: ostrevik-dump's report check reads a PDF report's text back with it.
 build_packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev
                 qt6-gtk-platformtheme fonts-liberation2 fonts-dejavu-core
                 qt6-translations-l10n libpoppler-cpp-dev)
@@ -12,7 +13,6 @@ test_packages=(libgtest-dev googletest libgmock-dev libbenchmark-dev socat xvfb 
                desktop-file-utils librsvg2-bin dpkg-dev fakeroot poppler-utils
                postgresql libqt6sql6-sqlite libqt6sql6-psql lintian appstream
                shared-mime-info libglib2.0-bin man-db openssl)
-# libpoppler-cpp-dev: ostrevik-dump's report check reads a PDF report's text back with it.
 # The Windows cross-build, run under wine (tools/windows-check.sh): Qt, SQLite, OpenSSL and
 # libpq built from Debian's sources (dpkg-dev unpacks them, tcl and make generate SQLite's
 # amalgamation, perl configures OpenSSL), wine's own fonts for the windows, Qt's Russian
