@@ -37,7 +37,7 @@ struct ReportKey {
     std::string blocks;
     // Report 3: the readout date (YYYY-MM-DD) and where it came from, the design as
     // FormatDesignClassification writes it and where it came from, the earlier readout
-    // ("SHA-256@YYYY-MM-DD") and the decimal separator of the figures.
+    // ("SHA-256@YYYY-MM-DD"); of every report the decimal separator of its figures.
     std::string readout;
     std::string readoutOrigin;
     std::string design;

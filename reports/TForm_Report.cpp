@@ -160,6 +160,7 @@ void TForm_Report::nameKey(int report, std::string blocks)
     key.addEntry = m_archived.sha256 == sha256 ? m_archived.addEntry : 0;
     key.report = report;
     key.blocks = std::move(blocks);
+    key.decimal = m_source.decimalSeparator();
     RichEdit_Rprt.setKey(std::move(key));
 }
 

@@ -505,11 +505,23 @@ void LifeWindowTest::reportsOfAnArchivedKeyNameItsAddAndMatchTheArchive()
     });
     QVERIFY(added > 0);
     QCOMPARE(f.life.report3().key().addEntry, added);
+    // Report 1 copies the summary's factors with the main window's separator, which its
+    // metadata names: the check, in the C locale, makes them the same.
+    f.program.Form_Main.setNumberLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    const ImageBuilder mixed = CraneKey(9, 312).cycles(1, {64, 0, 0, 8, 0});
+    f.load(mixed);
+    QTRY_COMPARE(f.program.recorder.pending(), 0);
     const QString report1 = QDir(f.folder.path()).filePath(u"отчет1.pdf"_qs);
     f.dialogs.saveAnswers = {report1};
     f.program.Form_Report.Button_Go1->click();
     QVERIFY(f.messages.messages.empty());
-    QCOMPARE(f.program.Form_Report.RichEdit_Rprt.key().addEntry, added);
+    const ostrevik::ReportKey &named = f.program.Form_Report.RichEdit_Rprt.key();
+    QCOMPARE(named.addEntry, InArchive(f.program.recorder, [&](KeyArchive &archive) {
+                 return archive.addPosition(KeyArchive::hashOf(mixed));
+             }));
+    QVERIFY(named.addEntry > added);
+    QCOMPARE(named.decimal, std::string(","));
+    QVERIFY(JoinedText(f.program.Form_Report.RichEdit_Rprt).contains(u"0,"_qs));
     QCOMPARE(
         DumpLines(QStringLiteral(OSTREVIK_DUMP), {u"report"_qs, u"check"_qs, report1,
                                                   u"--archive"_qs, u"sqlite:"_qs + f.archive.path}),

@@ -125,9 +125,10 @@ void ReportWindowPdfTest::savedFormatFollowsTheChosenName()
     } else {
         QCOMPARE(written.toStdString(), ostrevik::RtfWriter::toRtf(f.report->RichEdit_Rprt));
         const std::string blocks = report == Report::BlockRange ? " blocks=3-5" : "";
+        const std::string decimal = " decimal=" + f.main->decimalSeparator();
         QVERIFY(written.toStdString().find("{\\info{\\doccomm " +
                                            KeyNote(reportsample::sampleImage(), report) + blocks +
-                                           "}}") != std::string::npos);
+                                           decimal + "}}") != std::string::npos);
     }
     // The next report proposes the file just written, PDF or not.
     f.report->Button_Go1->click();

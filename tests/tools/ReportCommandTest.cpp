@@ -69,7 +69,8 @@ protected:
     }
     // The file holds the report as the window writes it, dated the day of the run, and names
     // the key it was made of in its information.
-    // `named` is what the metadata names beside the key: the report's number, its blocks.
+    // `named` is what the metadata names beside the key: the report's number, its blocks, the
+    // separator of its figures (the C locale's here).
     void
     expectReport(const std::function<void(ReportDocument &, std::chrono::year_month_day)> &make,
                  const std::vector<std::string> &arguments, const KeyImage &image,
@@ -106,7 +107,7 @@ TEST_F(ReportCommandTest, Report1WritesTheLongTermReportWithTheWindowPresets)
         [&](ReportDocument &d, std::chrono::year_month_day date) {
             WriteLongTermReport(d, {}, date, BuildSummaryTable(image, "."), image);
         },
-        {"report1", "--out", m_out.string()}, image, "report=1");
+        {"report1", "--out", m_out.string()}, image, "report=1 decimal=.");
 }
 
 TEST_F(ReportCommandTest, Report2WritesTheBlockRangeWithTheGivenTexts)
@@ -122,7 +123,7 @@ TEST_F(ReportCommandTest, Report2WritesTheBlockRangeWithTheGivenTexts)
         },
         {"report2", "--from", "3", "--to", "5", "--out", m_out.string(), "--name", texts.name,
          "--signature", texts.signature},
-        image, "report=2 blocks=3-5");
+        image, "report=2 blocks=3-5 decimal=.");
 }
 
 TEST_F(ReportCommandTest, Report2WithoutARangeTakesEveryBlock)
@@ -135,7 +136,7 @@ TEST_F(ReportCommandTest, Report2WithoutARangeTakesEveryBlock)
                 return DecodeBlock(UnrollRing(image), scales, i).texts;
             });
         },
-        {"report2", "--out", m_out.string()}, image, "report=2 blocks=0-11");
+        {"report2", "--out", m_out.string()}, image, "report=2 blocks=0-11 decimal=.");
 }
 
 TEST_F(ReportCommandTest, RefusedRangesWriteNothing)

@@ -26,6 +26,7 @@ void RunReport1(const std::vector<std::string> &arguments, std::ostream &)
     WriteLongTermReport(document, ReportTextsOf(args), LocalDate(), key.summaryTable, key.image);
     ReportKey named;
     named.report = 1;
+    named.decimal = LocaleDecimalSeparator();
     SaveReport(std::move(document), args, key.image, std::move(named), out);
 }
 

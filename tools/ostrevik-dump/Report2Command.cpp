@@ -39,6 +39,7 @@ void RunReport2(const std::vector<std::string> &arguments, std::ostream &)
         [&key](int index) { return DecodeBlock(key.records, key.scales, index).texts; });
     ReportKey named;
     named.report = 2;
+    named.decimal = LocaleDecimalSeparator();
     named.blocks = std::to_string(begin) + "-" + std::to_string(end);
     SaveReport(std::move(document), args, key.image, std::move(named), out);
 }

@@ -180,9 +180,9 @@ public:
 #endif
     }
 
-    LoadedKey key(const std::string &sha256) const
+    // The key decoded with the separator the report's figures were made with.
+    LoadedKey key(const std::string &sha256, const std::string &separator) const
     {
-        const std::string separator = LocaleDecimalSeparator();
         if (const std::optional<std::filesystem::path> file = m_args.pathOption("--key")) {
             LoadedKey key = OpenKeyFile(*file, separator);
             if (const std::string hash = Sha256Hex(key.image.bytes()); hash != sha256)
@@ -433,7 +433,8 @@ void RunReportCheck(const std::vector<std::string> &arguments, std::ostream &out
     if (!named)
         throw CommandError(CommandError::kFileFailure, "the report names no key");
     const ReportKeys source(args);
-    const LoadedKey key = source.key(named->sha256);
+    const LoadedKey key = source.key(
+        named->sha256, named->decimal.empty() ? LocaleDecimalSeparator() : named->decimal);
 
     // The archive tells where its journal holds the key's "add"; a report that names none was
     // made before its key was archived, or without the archive.
