@@ -445,14 +445,9 @@ void RunReportCheck(const std::vector<std::string> &arguments, std::ostream &out
         differs +=
             "-add=" + std::to_string(named->addEntry) + "\n+add=" + std::to_string(addEntry) + "\n";
 
-    Remade again = madeAgain(*named, key, source, addEntry);
-    if (!again.document) {
-        out << "key matches; " << again.unchecked << '\n';
-        if (!differs.empty())
-            throw CommandError(CommandError::kFileFailure, "the report differs from its key");
-        return;
-    }
-    if (pdf) {
+    const Remade again = madeAgain(*named, key, source, addEntry);
+    std::string unchecked = again.unchecked;
+    if (again.document && pdf) {
 #ifdef OSTREVIK_DUMP_PDF_TEXT
         const std::optional<std::vector<std::string>> shown = pdfLines(bytes);
         if (!shown)
@@ -460,18 +455,15 @@ void RunReportCheck(const std::vector<std::string> &arguments, std::ostream &out
                                path.string() + " is not a report ostrevik-dump can read");
         differs += pdfDifferences(*shown, *again.document);
 #else
-        out << "key matches; this ostrevik-dump reads no PDF text: only the key is checked\n";
-        if (!differs.empty())
-            throw CommandError(CommandError::kFileFailure, "the report differs from its key");
-        return;
+        unchecked = "this ostrevik-dump reads no PDF text: only the key is checked";
 #endif
-    } else {
+    } else if (again.document) {
         differs += rtfDifferences(rtf->lines(), *again.document);
     }
     out << differs;
     if (!differs.empty())
         throw CommandError(CommandError::kFileFailure, "the report differs from its key");
-    out << "matches\n";
+    out << (unchecked.empty() ? "matches" : "key matches; " + unchecked) << '\n';
 }
 
 } // namespace
