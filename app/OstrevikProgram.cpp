@@ -3,6 +3,7 @@
 #include "ContextMenuKey.h"
 #include "FleetArchive.h"
 #include "GuardedConnect.h"
+#include "Sha256.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -83,6 +84,21 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
         recorder.craneName(currentKey.image(), &Form_Report,
                            [this](const QString &name) { Form_Report.offerCraneName(name); });
     });
+    // The reports name where the archive's journal holds the key's "add": asked when a key
+    // comes, and again once the recorder has kept it (a new readout has no "add" before).
+    const auto askAddPosition = [this] {
+        const ostrevik::KeyImage &image = currentKey.image();
+        recorder.addPosition(image, &Form_Report,
+                             [this, sha256 = ostrevik::Sha256Hex(image.bytes())](long long n) {
+                                 ostrevik::ReportKey archived;
+                                 archived.sha256 = sha256;
+                                 archived.addEntry = n;
+                                 Form_Report.offerArchivedKey(archived);
+                                 lifeWindow.offerArchivedKey(archived);
+                             });
+    };
+    GuardedConnect(&currentKey, &CurrentKey::loaded, &Form_Report, errors, askAddPosition);
+    GuardedConnect(&recorder, &ArchiveRecorder::kept, &Form_Report, errors, askAddPosition);
     GuardedConnect(&Form_Key, &TForm_Key::keyRead, &recorder, errors,
                    [this](const ostrevik::KeyImage &image, const QString &port) {
                        recorder.keep(image, ReadoutOrigin::Device, port);

@@ -121,6 +121,16 @@ AuditHead ArchiveAuditLog::head() const
     return {query.value(0).toLongLong(), query.value(1).toString()};
 }
 
+qint64 ArchiveAuditLog::addPosition(const QString &hash) const
+{
+    QSqlQuery query = m_db.prepared(
+        u"SELECT count(*) FROM audit_log WHERE id <= (SELECT max(id) FROM audit_log WHERE "
+        "action = 'add' AND sha256 = ?)"_s);
+    query.addBindValue(ArchiveConnection::text(hash));
+    m_db.execute(query);
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
 void ArchiveAuditLog::logImport(int added, int known, int refused)
 {
     m_db.inTransaction([&] {

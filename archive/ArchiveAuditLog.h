@@ -32,6 +32,9 @@ public:
     std::vector<ArchiveChange> changesAfter(qint64 id) const;
     // The id of the last entry; 0 for an empty log.
     qint64 lastId() const;
+    // The position from 1 in the log, oldest first, of the latest "add" of the readout; 0 when
+    // the log has none.
+    qint64 addPosition(const QString &hash) const;
     // Walks the chain and tells it against the readouts and cranes of the archive.
     AuditCheck check() const;
     // Sets the links of every entry from the first one on, as the entries stand.

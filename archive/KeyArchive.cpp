@@ -60,6 +60,11 @@ AuditHead KeyArchive::auditHead() const
     return m_auditLog.head();
 }
 
+qint64 KeyArchive::addPosition(const QString &hash) const
+{
+    return m_auditLog.addPosition(hash);
+}
+
 AuditCheck KeyArchive::checkAuditLog() const
 {
     return m_auditLog.check();

@@ -82,6 +82,9 @@ public:
     qint64 lastChangeId() const;
     // The connection's driver, whose notifications a listener subscribes to; PostgreSQL only.
     QSqlDriver *driver() const { return m_connection.driver(); }
+    // Where the latest "add" of the readout stands in the audit log, from 1 (as `archive log`
+    // lists it); 0 when the log has none.
+    qint64 addPosition(const QString &hash) const;
     // Walks the audit log's chain and tells it against the readouts and cranes kept.
     AuditCheck checkAuditLog() const;
 

@@ -58,7 +58,8 @@ ostrevik::FleetCrane FleetCraneOf(const ArchivedFleetCrane &f, LocalDays &days)
     // calendar.
     if (f.earlierArchivedAt.isValid()) {
         if (auto earlier = ostrevik::ParseLifeInputs(f.earlierLifeInputs.toStdString()))
-            c.earlier = ostrevik::EarlierReadout{std::move(*earlier), days.of(f.earlierArchivedAt)};
+            c.earlier =
+                ostrevik::EarlierReadout{std::move(*earlier), days.of(f.earlierArchivedAt), {}};
     }
     return c;
 }

@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // A mechanism's share asks nothing but its design and sound dates.
         FUZZ_CHECK(life.mechanism[w].shareTenths.has_value() == (designed && datesSound));
     }
-    WriteServiceLifeReport(document, texts, date, {key.image, crane, "x", ","});
+    WriteServiceLifeReport(document, texts, date, {key.image, crane, "x", ",", 0});
     CheckReportFile(document);
 
     if (!BlockRangeAccepted(begin, end, key.summaryTable[2].winch1))

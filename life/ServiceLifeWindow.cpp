@@ -12,6 +12,7 @@
 
 #include "CraneAssessment.h"
 #include "ServiceLifeTable.h"
+#include "Sha256.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -478,8 +479,10 @@ void ServiceLifeWindow::showCurrentKey()
 
 void ServiceLifeWindow::saveReport3()
 {
-    const ostrevik::ServiceLifeReportInput input{m_current.image(), m_assessment, m_designOrigin,
-                                                 m_numberLocale.decimalPoint().toStdString()};
+    const ostrevik::KeyImage &image = m_current.image();
+    const ostrevik::ServiceLifeReportInput input{
+        image, m_assessment, m_designOrigin, m_numberLocale.decimalPoint().toStdString(),
+        m_archived.sha256 == ostrevik::Sha256Hex(image.bytes()) ? m_archived.addEntry : 0};
     ostrevik::WriteServiceLifeReport(m_report3, m_reportTexts(), ostrevik::LocalDate(), input);
     SaveReportAs(m_dialogs, m_report3, m_lastPath, QStringLiteral("Оценка ресурса"));
 }

@@ -46,6 +46,10 @@ public:
     // Report 3 through the save dialog.
     void saveReport3();
 
+    // Where the archive's audit log holds the "add" of a key (its SHA-256 and position):
+    // report 3 of that key names it.
+    void offerArchivedKey(const ostrevik::ReportKey &archived) { m_archived = archived; }
+
     // Report 3 as last made.
     const ostrevik::ReportDocument &report3() const { return m_report3; }
 
@@ -124,4 +128,5 @@ private:
     std::vector<QLabel *> m_labels;
     std::vector<std::array<QLabel *, 2>> m_cells;
     QString m_lastPath;
+    ostrevik::ReportKey m_archived;
 };

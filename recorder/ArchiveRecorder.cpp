@@ -83,6 +83,21 @@ ArchiveAddress ArchiveRecorder::viewsAddress() const
     return m_usedAddress ? *m_usedAddress : ArchiveSettings::addressInUse();
 }
 
+void ArchiveRecorder::addPosition(const ostrevik::KeyImage &image, QObject *context,
+                                  std::function<void(long long)> done)
+{
+    run(
+        context,
+        [hash = KeyArchive::hashOf(image)](KeyArchive &archive) {
+            return static_cast<long long>(archive.addPosition(hash));
+        },
+        [done = std::move(done)](long long position) {
+            if (position > 0)
+                done(position);
+        },
+        [](const QString &) {});
+}
+
 QString ArchiveRecorder::addressText() const
 {
     return addressFromEnvironment() ? ArchiveSettings::environmentAddress()

@@ -40,6 +40,12 @@ public:
     void craneName(const ostrevik::KeyImage &image, QObject *context,
                    std::function<void(const QString &)> done);
 
+    // Hands `done` the position of the readout's "add" in the archive's audit log, for the
+    // reports' metadata, on the same terms: nothing comes when the archive has none for it or
+    // cannot be reached.
+    void addPosition(const ostrevik::KeyImage &image, QObject *context,
+                     std::function<void(long long)> done);
+
     // Runs `job` with the archive on the archive's thread; `done` gets its result, or
     // `failed` the message of the ArchiveError it threw, on this thread, unless `context`
     // has gone by then.

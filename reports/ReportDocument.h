@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,14 +25,33 @@ struct ReportLine {
 enum class ReportPage { Unstated, A4Margins20 };
 
 // The key a report was made of, kept in the file's metadata and never in its lines: the
-// SHA-256 of its bytes and, when it is archived, the position of its "add" in the archive's
-// audit log (0 when not known).
+// SHA-256 of its bytes, when it is archived the position of its "add" in the archive's
+// audit log (0 when not known), and what else the report's figures were made of, so that a
+// check can make the same report again. Empty texts are not written.
 struct ReportKey {
     std::string sha256;
     long long addEntry = 0;
+    // 1, 2 or 3; 0 for a report that names its key only.
+    int report = 0;
+    // Report 2: the first and the last block, "100-400".
+    std::string blocks;
+    // Report 3: the readout date (YYYY-MM-DD) and where it came from, the design as
+    // FormatDesignClassification writes it and where it came from, the earlier readout
+    // ("SHA-256@YYYY-MM-DD"); of every report the decimal separator of its figures.
+    std::string readout;
+    std::string readoutOrigin;
+    std::string design;
+    std::string designOrigin;
+    std::string earlier;
+    std::string decimal;
 
-    // "ostrevik-key sha256=HEX add=N": what a report check looks for.
+    // "ostrevik-key sha256=HEX add=N report=3 readout=2026-05-04 ...": one word a field, a
+    // value with a space, a quote or a backslash in quotes with a backslash before those two.
     std::string text() const;
+    // The key of such a text; none for a text that is not one.
+    static std::optional<ReportKey> parse(std::string_view text);
+
+    friend bool operator==(const ReportKey &, const ReportKey &) = default;
 };
 
 // The lines of a report in the order they were appended. Like the rich-text control the

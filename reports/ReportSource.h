@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class QWidget;
 
@@ -26,4 +27,6 @@ public:
     virtual BlockTexts browseToBlock(int index) = 0;
     // The window the report window opens below.
     virtual const QWidget &mainWindow() const = 0;
+    // The decimal separator of the summary's factors, which report 1 shows as they are.
+    virtual std::string decimalSeparator() const = 0;
 };

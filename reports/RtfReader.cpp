@@ -3,6 +3,7 @@
 #include "Cp1251.h"
 
 #include <charconv>
+#include <optional>
 #include <string>
 
 namespace ostrevik
@@ -14,7 +15,7 @@ namespace
 constexpr std::string_view kHead =
     "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049\\deftab720"
     "{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset204 Courier New;}}\r\n";
-constexpr std::string_view kInfo = "{\\info{\\doccomm ostrevik-key sha256=";
+constexpr std::string_view kInfo = "{\\info{\\doccomm ";
 constexpr std::string_view kPage =
     "\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134\r\n";
 constexpr std::string_view kBody = "\\viewkind4\\uc1\\pard\\f0\\fs20";
@@ -113,11 +114,11 @@ std::optional<ReportDocument> RtfReader::read(std::string_view rtf)
         const std::size_t end = rtf.find("}}\r\n");
         if (end == std::string_view::npos)
             return std::nullopt;
-        const std::string_view note = rtf.substr(0, end);
-        const std::size_t add = note.find(" add=");
-        key.sha256 = std::string(note.substr(0, add));
-        if (add != std::string_view::npos)
-            std::from_chars(note.data() + add + 5, note.data() + note.size(), key.addEntry);
+        const std::optional<std::string> note = readText(rtf.substr(0, end));
+        const std::optional<ReportKey> named = note ? ReportKey::parse(*note) : std::nullopt;
+        if (!named)
+            return std::nullopt;
+        key = *named;
         rtf.remove_prefix(end + 4);
     }
     const bool page = take(rtf, kPage);

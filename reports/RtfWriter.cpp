@@ -115,7 +115,7 @@ std::string RtfWriter::toRtf(const ReportDocument &document)
                       "{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset204 Courier New;}}\r\n";
     // In the document's information, which word processors keep and never show as text.
     if (!document.key().sha256.empty())
-        out += "{\\info{\\doccomm " + document.key().text() + "}}\r\n";
+        out += "{\\info{\\doccomm " + escapeText(document.key().text()) + "}}\r\n";
     // A word processor left to itself lays out on its own paper (Letter, 1-inch margins
     // in LibreOffice: 78 characters), which would break the lines laid out for A4.
     if (document.page() == ReportPage::A4Margins20)

@@ -6,6 +6,7 @@
 #include "Sha256.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ostrevik
@@ -214,11 +215,26 @@ void WriteServiceLifeReport(ReportDocument &document, const ReportTexts &texts,
     AppendServiceLifeBody(document, input);
     AppendReportTail(document, texts.signature);
     // The program's own report names its key in print too, so that a paper copy can be
-    // matched to the image it was made of.
+    // matched to the image it was made of and to the archive's journal.
     const std::string sha256 = Sha256Hex(input.image.bytes());
     document.appendEmptyLines(1);
     document.appendLine("Ключ SHA-256: " + sha256);
-    document.setKey({sha256, 0});
+    if (input.addEntry > 0)
+        document.appendLine("Запись журнала архива о его добавлении: № " +
+                            std::to_string(input.addEntry));
+    const CraneLifeInputs &inputs = input.crane.inputs;
+    ReportKey key;
+    key.sha256 = sha256;
+    key.addEntry = input.addEntry;
+    key.report = 3;
+    key.readout = IsoDateText(inputs.readout);
+    key.readoutOrigin = inputs.readoutOrigin;
+    key.design = FormatDesignClassification(inputs.design);
+    key.designOrigin = input.designOrigin;
+    key.decimal = input.decimalSeparator;
+    if (inputs.earlier)
+        key.earlier = inputs.earlier->sha256 + "@" + IsoDateText(inputs.earlier->readout);
+    document.setKey(std::move(key));
 }
 
 } // namespace ostrevik

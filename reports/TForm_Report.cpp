@@ -148,13 +148,20 @@ void TForm_Report::writeLongTermReport()
     }
     ostrevik::WriteLongTermReport(RichEdit_Rprt, texts(), ostrevik::LocalDate(), summary,
                                   m_current.image());
-    nameKey();
+    nameKey(1);
 }
 
 // The report names the key it was made of in its metadata, as the command-line tool's do.
-void TForm_Report::nameKey()
+void TForm_Report::nameKey(int report, std::string blocks)
 {
-    RichEdit_Rprt.setKey({ostrevik::Sha256Hex(m_current.image().bytes()), 0});
+    const std::string sha256 = ostrevik::Sha256Hex(m_current.image().bytes());
+    ostrevik::ReportKey key;
+    key.sha256 = sha256;
+    key.addEntry = m_archived.sha256 == sha256 ? m_archived.addEntry : 0;
+    key.report = report;
+    key.blocks = std::move(blocks);
+    key.decimal = m_source.decimalSeparator();
+    RichEdit_Rprt.setKey(std::move(key));
 }
 
 bool TForm_Report::writeBlockRangeReport()
@@ -177,7 +184,7 @@ bool TForm_Report::writeBlockRangeReport()
     };
     ostrevik::WriteBlockRangeReport(RichEdit_Rprt, texts(), ostrevik::LocalDate(), begin, end,
                                     shownBlock);
-    nameKey();
+    nameKey(2, std::to_string(begin) + "-" + std::to_string(end));
     return true;
 }
 

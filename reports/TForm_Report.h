@@ -63,6 +63,9 @@ public:
     // user typed stays.
     bool hasCraneName() const;
     void offerCraneName(const QString &name);
+    // Where the archive's audit log holds the "add" of a key (its SHA-256 and position): the
+    // reports of that key name it in their metadata.
+    void offerArchivedKey(const ostrevik::ReportKey &archived) { m_archived = archived; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -73,7 +76,8 @@ private:
     void writeLongTermReport();
     // False, after the message, when the range is refused.
     bool writeBlockRangeReport();
-    void nameKey();
+    // The key, the report's number and, of report 2, its blocks in the metadata.
+    void nameKey(int report, std::string blocks = {});
     // PDF when the chosen name ends in ".pdf", else RTF whatever the name.
     void saveReport();
     void printReport(const QString &documentName);
@@ -85,4 +89,5 @@ private:
     PrintDialogService &m_printDialogs;
     const ErrorDisplay &m_errors;
     QString m_lastPath;
+    ostrevik::ReportKey m_archived;
 };

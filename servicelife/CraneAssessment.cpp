@@ -1,5 +1,7 @@
 #include "CraneAssessment.h"
 
+#include "Sha256.h"
+
 #include "ReadoutChanges.h"
 #include "ServiceLifeTable.h"
 
@@ -53,7 +55,7 @@ CraneLifeInputs KeyLifeInputs(const KeyImage &image)
 
 EarlierReadout EarlierReadoutOf(const KeptReadout &kept)
 {
-    return {BuildSummary(kept.image, "."), kept.day};
+    return {BuildSummary(kept.image, "."), kept.day, Sha256Hex(kept.image.bytes())};
 }
 
 CraneAssessment AssessCrane(const CraneLifeInputs &inputs)

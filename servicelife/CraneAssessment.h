@@ -36,7 +36,8 @@ struct CraneLifeInputs {
 // design, the readout date and the earlier readout are the caller's.
 CraneLifeInputs KeyLifeInputs(const KeyImage &image);
 
-// The earlier readout as the assessment takes it from one the store kept: its summary and day.
+// The earlier readout as the assessment takes it from one the store kept: its summary, day and
+// hash.
 EarlierReadout EarlierReadoutOf(const KeptReadout &kept);
 
 // SpecialAssessment: the calendar rule's due day has come while no share is exhausted.

@@ -107,6 +107,8 @@ struct CalendarDue {
 struct EarlierReadout {
     LongTermSummary summary;
     std::chrono::year_month_day readout;
+    // The SHA-256 of its bytes, which report 3 names; empty where it is not known.
+    std::string sha256;
 };
 
 struct ServiceLifeAssessment {

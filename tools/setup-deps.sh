@@ -4,9 +4,10 @@
 # configured archives.
 set -euo pipefail
 
+# libpoppler-cpp-dev: ostrevik-dump's report check reads a PDF report's text back with it.
 build_packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev
                 qt6-gtk-platformtheme fonts-liberation2 fonts-dejavu-core
-                qt6-translations-l10n)
+                qt6-translations-l10n libpoppler-cpp-dev)
 test_packages=(libgtest-dev googletest libgmock-dev libbenchmark-dev socat xvfb xauth
                libreoffice-writer-nogui unzip python3 clang libclang-rt-14-dev
                desktop-file-utils librsvg2-bin dpkg-dev fakeroot poppler-utils

@@ -78,6 +78,8 @@ public:
     BlockTexts browseToBlock(int index) override;
     const QWidget &mainWindow() const override { return *this; }
     void setNumberLocale(const QLocale &locale) { m_numberLocale = locale; }
+    // The summary's factors take the separator of the number locale.
+    std::string decimalSeparator() const override;
 
 signals:
     // A .512 file opened and loaded: its bytes and path.
@@ -98,8 +100,6 @@ private:
     void createControls();
     // Shows a key that the load flow gave, or refuses bytes that are not a key image.
     bool showKey(ostrevik::LoadedKey key);
-    // The summary's factors take the separator of the number locale.
-    std::string decimalSeparator() const;
     void keyLoaded();
     void fillSummary();
     void showFirstBlock();

@@ -115,6 +115,7 @@ private slots:
     void report3IsSavedThroughTheSaveDialog();
     void report3ThatCannotBeWrittenShowsTheError();
     void report3IsWrittenAsPdfWhenTheNameAsks();
+    void reportsOfAnArchivedKeyNameItsAddAndMatchTheArchive();
     void designEditorShowsEveryChoiceItIsGiven_data();
     void designEditorShowsEveryChoiceItIsGiven();
     void hiddenWindowComputesOnlyWhenShown();
@@ -425,16 +426,24 @@ void LifeWindowTest::report3IsSavedThroughTheSaveDialog()
 
     const auto &lines = f.life.report3().lines();
     QCOMPARE(QString::fromStdString(lines.at(2).text), u"\t\tКран 2"_qs);
-    QCOMPARE(QString::fromStdString(lines.at(lines.size() - 3).text), u"\t\tИванов И. И."_qs);
-    // It ends naming its key in print, and names it in the file's metadata too.
+    QCOMPARE(QString::fromStdString(lines.at(lines.size() - 4).text), u"\t\tИванов И. И."_qs);
+    // It ends naming its key in print, and names it in the file's metadata too, with where the
+    // archive's journal holds its "add".
     const std::string sha256 = ostrevik::Sha256Hex(CraneKey(7, 312).image().bytes());
-    QCOMPARE(lines.back().text, "Ключ SHA-256: " + sha256);
+    const qint64 added = InArchive(f.program.recorder, [&](KeyArchive &archive) {
+        return archive.addPosition(QString::fromStdString(sha256));
+    });
+    QVERIFY(added > 0);
+    QCOMPARE(lines.at(lines.size() - 2).text, "Ключ SHA-256: " + sha256);
+    QCOMPARE(lines.back().text,
+             "Запись журнала архива о его добавлении: № " + std::to_string(added));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray rtf = file.readAll();
     QVERIFY(rtf.startsWith("{\\rtf1"));
-    QVERIFY(rtf.contains(
-        QByteArray::fromStdString("{\\info{\\doccomm ostrevik-key sha256=" + sha256 + "}}")));
+    QVERIFY(
+        rtf.contains(QByteArray::fromStdString("{\\info{\\doccomm ostrevik-key sha256=" + sha256 +
+                                               " add=" + std::to_string(added) + " report=3 ")));
     // The design and its origin are in the report.
     bool design = false;
     for (const ostrevik::ReportLine &line : lines)
@@ -460,6 +469,63 @@ void LifeWindowTest::report3IsWrittenAsPdfWhenTheNameAsks()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith("%PDF-"));
+}
+
+// Report 3 of a readout with an earlier one, both archived: the check makes it again from
+// the archive, its design, readout date and earlier readout taken from the report's metadata;
+// it and report 1 of the report window name the journal's "add" of their key.
+void LifeWindowTest::reportsOfAnArchivedKeyNameItsAddAndMatchTheArchive()
+{
+    LifeFixture f;
+    const ImageBuilder earlier = CraneKey(7, 312, 1000).u16(51, 50000);
+    const ImageBuilder now = CraneKey(7, 312, 2000);
+    f.load(earlier);
+    f.archivedOn(earlier, QDate(2013, 12, 1));
+    f.load(now);
+    f.archivedOn(now, QDate(2014, 12, 1));
+    f.action->trigger();
+    QTRY_COMPARE(f.program.recorder.pending(), 0);
+    f.choose(*Child<DesignEditor>(f.life, "craneDesign"), 1);
+    QCOMPARE(f.figure(u"Расход с прошлого считывания, % в год:"_qs, 1), u"12,5"_qs);
+    for (const QString &name : {u"оценка.rtf"_qs, u"оценка.pdf"_qs}) {
+        const QString path = QDir(f.folder.path()).filePath(name);
+        f.dialogs.saveAnswers = {path};
+        Child<QPushButton>(f.life, "report3Button")->click();
+        QVERIFY(f.messages.messages.empty());
+        QCOMPARE(DumpLines(QStringLiteral(OSTREVIK_DUMP),
+                           {u"report"_qs, u"check"_qs, path, u"--archive"_qs,
+                            u"sqlite:"_qs + f.archive.path}),
+                 QStringList{u"matches"_qs});
+    }
+    QVERIFY(f.life.report3().key().earlier.starts_with(
+        ostrevik::Sha256Hex(earlier.image().bytes()) + "@2013-12-01"));
+    // Report 3 and the report window's reports name where the journal holds the key's "add".
+    const qint64 added = InArchive(f.program.recorder, [&](KeyArchive &archive) {
+        return archive.addPosition(KeyArchive::hashOf(now));
+    });
+    QVERIFY(added > 0);
+    QCOMPARE(f.life.report3().key().addEntry, added);
+    // Report 1 copies the summary's factors with the main window's separator, which its
+    // metadata names: the check, in the C locale, makes them the same.
+    f.program.Form_Main.setNumberLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    const ImageBuilder mixed = CraneKey(9, 312).cycles(1, {64, 0, 0, 8, 0});
+    f.load(mixed);
+    QTRY_COMPARE(f.program.recorder.pending(), 0);
+    const QString report1 = QDir(f.folder.path()).filePath(u"отчет1.pdf"_qs);
+    f.dialogs.saveAnswers = {report1};
+    f.program.Form_Report.Button_Go1->click();
+    QVERIFY(f.messages.messages.empty());
+    const ostrevik::ReportKey &named = f.program.Form_Report.RichEdit_Rprt.key();
+    QCOMPARE(named.addEntry, InArchive(f.program.recorder, [&](KeyArchive &archive) {
+                 return archive.addPosition(KeyArchive::hashOf(mixed));
+             }));
+    QVERIFY(named.addEntry > added);
+    QCOMPARE(named.decimal, std::string(","));
+    QVERIFY(JoinedText(f.program.Form_Report.RichEdit_Rprt).contains(u"0,"_qs));
+    QCOMPARE(
+        DumpLines(QStringLiteral(OSTREVIK_DUMP), {u"report"_qs, u"check"_qs, report1,
+                                                  u"--archive"_qs, u"sqlite:"_qs + f.archive.path}),
+        QStringList{u"matches"_qs});
 }
 
 void LifeWindowTest::report3ThatCannotBeWrittenShowsTheError()

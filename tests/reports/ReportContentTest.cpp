@@ -544,7 +544,7 @@ TEST(ServiceLifeReport, PriorDutyCalendarRatesAndTheReadoutDateOriginFitTheA4Lin
     design.kind = ostrevik::CraneKind::Tower;
     design.manufactured = std::chrono::year{2003} / 12 / 10;
     const ostrevik::LongTermSummary now = ostrevik::BuildSummary(image, ".");
-    ostrevik::EarlierReadout earlier{now, std::chrono::year{2012} / 12 / 1};
+    ostrevik::EarlierReadout earlier{now, std::chrono::year{2012} / 12 / 1, {}};
     earlier.summary.winch[0].CharacteristicNumber = 20000;
     ostrevik::CraneLifeInputs inputs = ostrevik::KeyLifeInputs(image);
     inputs.design = design;

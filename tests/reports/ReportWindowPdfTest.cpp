@@ -38,14 +38,16 @@ ostrevik::KeyImage FullRing()
     return ostrevik::ReadImageFile(OSTREVIK_FULL_RING_SAMPLE).value_or(ostrevik::KeyImage{});
 }
 
-// What the report's metadata names: the key it was made of.
-std::string KeyNote(const ostrevik::KeyImage &image)
-{
-    return "ostrevik-key sha256=" + ostrevik::Sha256Hex(image.bytes());
-}
-
 // Which report a case makes, and through which control.
 enum class Report { LongTerm, BlockRange };
+
+// What the report's metadata names: the key it was made of, the report's number and, of
+// report 2, from its number on (the blocks follow).
+std::string KeyNote(const ostrevik::KeyImage &image, Report report)
+{
+    return "ostrevik-key sha256=" + ostrevik::Sha256Hex(image.bytes()) +
+           (report == Report::LongTerm ? " report=1" : " report=2");
+}
 
 } // namespace
 
@@ -117,14 +119,16 @@ void ReportWindowPdfTest::savedFormatFollowsTheChosenName()
         const std::string mismatch = PdfReportMismatch(PopplerPdf(target.toStdString()).pageTexts(),
                                                        f.report->RichEdit_Rprt);
         QVERIFY2(mismatch.empty(), mismatch.c_str());
-        QVERIFY(
-            PopplerPdf(target.toStdString()).info().find(KeyNote(reportsample::sampleImage())) !=
-            std::string::npos);
+        QVERIFY(PopplerPdf(target.toStdString())
+                    .info()
+                    .find(KeyNote(reportsample::sampleImage(), report)) != std::string::npos);
     } else {
         QCOMPARE(written.toStdString(), ostrevik::RtfWriter::toRtf(f.report->RichEdit_Rprt));
+        const std::string blocks = report == Report::BlockRange ? " blocks=3-5" : "";
+        const std::string decimal = " decimal=" + f.main->decimalSeparator();
         QVERIFY(written.toStdString().find("{\\info{\\doccomm " +
-                                           KeyNote(reportsample::sampleImage()) + "}}") !=
-                std::string::npos);
+                                           KeyNote(reportsample::sampleImage(), report) + blocks +
+                                           decimal + "}}") != std::string::npos);
     }
     // The next report proposes the file just written, PDF or not.
     f.report->Button_Go1->click();
@@ -227,10 +231,11 @@ void ReportWindowPdfTest::printedReportHoldsItsLines()
     QVERIFY2(mismatch.empty(), mismatch.c_str());
     QCOMPARE(pages.size() > 1, fullRing);
     // The printout names its key in the PDF's information, as a saved PDF does.
-    const std::string key = KeyNote(fullRing ? FullRing() : reportsample::sampleImage());
-    QVERIFY(PopplerPdf(printed.toStdString()).info().find(key) != std::string::npos);
+    const ostrevik::KeyImage &image = fullRing ? FullRing() : reportsample::sampleImage();
+    QVERIFY(PopplerPdf(printed.toStdString()).info().find(KeyNote(image, report)) !=
+            std::string::npos);
     for (const std::string &page : pages)
-        QVERIFY(page.find(key.substr(key.find('=') + 1)) == std::string::npos);
+        QVERIFY(page.find(ostrevik::Sha256Hex(image.bytes())) == std::string::npos);
 }
 
 void ReportWindowPdfTest::printerPrintsOnlyThePagesChosen()

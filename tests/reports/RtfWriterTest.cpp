@@ -145,7 +145,18 @@ TEST(RtfReader, ReadsBackWhatTheWriterWrote)
 {
     ReportDocument document;
     document.setPage(ReportPage::A4Margins20);
-    document.setKey({std::string(64, 'a'), 7});
+    // Every field of the key, texts with spaces, quotes, backslashes and braces among them.
+    ReportKey key;
+    key.sha256 = std::string(64, 'a');
+    key.addEntry = 7;
+    key.report = 3;
+    key.readout = "2026-05-04";
+    key.readoutOrigin = "по дате в архиве";
+    key.design = "crane=A5;winch1=M5;winch2=";
+    key.designOrigin = "сохранены \"там\" {в} \\ архиве";
+    key.earlier = std::string(64, 'b') + "@2025-01-02";
+    key.decimal = ",";
+    document.setKey(key);
     document.appendLine("");
     document.setBold(true);
     document.appendLine("\t\tКран {КБ-403} \\ Ω № 17 \xF0\x9F\x98\x80 ёЁ");
@@ -158,8 +169,25 @@ TEST(RtfReader, ReadsBackWhatTheWriterWrote)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->lines(), document.lines());
     EXPECT_EQ(read->page(), document.page());
-    EXPECT_EQ(read->key().sha256, document.key().sha256);
-    EXPECT_EQ(read->key().addEntry, 7);
+    EXPECT_EQ(read->key(), key);
     // RTF of another writer is none it knows.
     EXPECT_FALSE(RtfReader::read("{\\rtf1\\ansi Hello\\par}"));
+}
+
+TEST(ReportKey, TextReadsBackAndRefusesWhatIsNoKey)
+{
+    ReportKey key;
+    key.sha256 = std::string(64, 'c');
+    key.report = 2;
+    key.blocks = "100-400";
+    EXPECT_EQ(key.text(), "ostrevik-key sha256=" + key.sha256 + " report=2 blocks=100-400");
+    EXPECT_EQ(ReportKey::parse(key.text()), key);
+    key.designOrigin = "введены \"вручную\"";
+    EXPECT_EQ(ReportKey::parse(key.text()), key);
+    // A field a later program adds is passed over.
+    EXPECT_EQ(ReportKey::parse(key.text() + " signed=yes"), key);
+    for (const char *text : {"", "ostrevik-key", "ostrevik-key report=1", "other sha256=aa",
+                             "ostrevik-key sha256=aa add=x", "ostrevik-key sha256=aa design=\"open",
+                             "ostrevik-key sha256=aa report"})
+        EXPECT_FALSE(ReportKey::parse(text)) << text;
 }

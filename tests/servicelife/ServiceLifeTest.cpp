@@ -847,7 +847,7 @@ TEST(ServiceLife, TheHigherOfTheTwoRatesForecasts)
         LongTermSummary now;
         now.winch = {Winch(25000, 50000, 0.5f, 60000), Winch(0, 0, std::nullopt, 0, 0)};
         now.MotorMinutes = 100000000;
-        EarlierReadout earlier{now, 2012y / 12 / 1};
+        EarlierReadout earlier{now, 2012y / 12 / 1, {}};
         earlier.summary.winch[0] = Winch(c.earlierE, 40000, 0.5f, 50000);
         const ServiceLifeAssessment a =
             AssessServiceLife(now, 312, kTenYearsOn, Design(DesignChoice::ofGroup(5)), earlier);

@@ -148,6 +148,50 @@ TEST_F(ArchiveCommandTest, ReportCheckFindsTheKeyInTheArchiveByItsHash)
     EXPECT_EQ(unknown.out, "");
 }
 
+// With the archive a report names where the archive's journal holds its key's "add" (the
+// line of `archive log`), and a check against the archive tells a report that names another.
+TEST_F(ArchiveCommandTest, ReportsNameTheJournalsAddOfTheirKey)
+{
+    const fs::path first = sample("partial", 21);
+    const fs::path kept = sample("partial", 23);
+    ASSERT_EQ(archive({"import", first.string()}).exitCode, 0);
+    ASSERT_EQ(archive({"import", kept.string()}).exitCode, 0);
+    const std::vector<std::string> log = SplitLines(archive({"log"}).out);
+    std::size_t position = 0;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (SplitTabs(log[i]).at(1) == "add")
+            position = i + 1;
+    }
+    ASSERT_GT(position, 1u);
+    for (const char *name : {"report1.rtf", "report1.pdf"}) {
+        SCOPED_TRACE(name);
+        const fs::path report = m_folder / name;
+        ASSERT_EQ(dump({"report1", kept.string(), "--out", report.string(), "--archive", address()})
+                      .exitCode,
+                  0);
+        // A PDF's information is UTF-16BE: a zero byte before each of these characters.
+        const std::string note = " add=" + std::to_string(position) + " ";
+        std::string wide;
+        for (const char c : note)
+            wide += {'\0', c};
+        EXPECT_NE(FileText(report).find(fs::path(name).extension() == ".pdf" ? wide : note),
+                  std::string::npos);
+        const ToolResult checked =
+            dump({"report", "check", report.string(), "--archive", address()});
+        EXPECT_EQ(checked.exitCode, 0) << checked.err;
+        EXPECT_EQ(checked.out, "matches\n");
+    }
+    // Another position in the metadata is not the archive's.
+    const fs::path report = m_folder / "report1.rtf";
+    std::string rtf = FileText(report);
+    const std::string named = " add=" + std::to_string(position) + " ";
+    rtf.replace(rtf.find(named), named.size(), " add=1 ");
+    std::ofstream(report, std::ios::binary) << rtf;
+    const ToolResult forged = dump({"report", "check", report.string(), "--archive", address()});
+    EXPECT_EQ(forged.exitCode, 1);
+    EXPECT_EQ(forged.out, "-add=1\n+add=" + std::to_string(position) + "\n");
+}
+
 // A design set by script is kept, logged and assessed by the fleet as "life" assesses it.
 TEST_F(ArchiveCommandTest, DesignSetByScriptIsLoggedAndTheFleetAssessesWithIt)
 {
@@ -270,65 +314,62 @@ TEST_P(ArchiveCommandFailureTest, EndsWithItsExitCode)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiveCommandFailureTest,
     ::testing::Values(
-        FailureCase{
-            "no_verb",
-            {},
-            2,
-            "import, list, show, export, verify, log, watch, remove, remove-crane, design, fleet, "
-            "sync or status is needed"},
-        FailureCase{"unknown_verb", {"burn"}, 2, "unknown archive command burn"},
-        FailureCase{"unknown_option", {"list", "--all", "x"}, 2, "unknown option --all"},
-        FailureCase{"list_with_file", {"list", "x"}, 2, "list takes no file"},
+        FailureCase{"no_verb",
+                    {},
+                    2,
+                    "нужна команда архива: import, list, show, export, verify, log, watch, remove, "
+                    "remove-crane, design, fleet, sync или status"},
+        FailureCase{"unknown_verb", {"burn"}, 2, "неизвестная команда архива burn"},
+        FailureCase{"unknown_option", {"list", "--all", "x"}, 2, "неизвестный параметр --all"},
+        FailureCase{"list_with_file", {"list", "x"}, 2, "list не принимает файлов"},
         FailureCase{"crane_not_a_number", {"list", "--crane", "x"}, 2, ""},
-        FailureCase{"show_no_hash", {"show"}, 2, "one readout hash is needed"},
+        FailureCase{"show_no_hash", {"show"}, 2, "нужен хэш одного считывания"},
         FailureCase{"show_unknown", {"show", "abc"}, 1, "Считывания abc нет в архиве"},
         FailureCase{"remove_unknown", {"remove", "abc"}, 1, "Считывания abc нет в архиве"},
-        FailureCase{"export_without_out", {"export", "abc"}, 2, "export needs --out FILE"},
-        FailureCase{"import_nothing", {"import"}, 2, "no folder given"},
-        FailureCase{"verify_with_file", {"verify", "x"}, 2, "verify takes no file"},
-        FailureCase{"log_with_file", {"log", "x"}, 2, "log takes no file"},
-        FailureCase{"watch_with_file", {"watch", "x"}, 2, "watch takes no file"},
-        FailureCase{"watch_count_zero",
-                    {"watch", "--count", "0"},
-                    2,
-                    "--count needs a whole number from 1"},
+        FailureCase{"export_without_out", {"export", "abc"}, 2, "export нужен --out FILE"},
+        FailureCase{"import_nothing", {"import"}, 2, "не задана папка"},
+        FailureCase{"verify_with_file", {"verify", "x"}, 2, "verify не принимает файлов"},
+        FailureCase{"log_with_file", {"log", "x"}, 2, "log не принимает файлов"},
+        FailureCase{"watch_with_file", {"watch", "x"}, 2, "watch не принимает файлов"},
+        FailureCase{
+            "watch_count_zero", {"watch", "--count", "0"}, 2, "--count нужно целое число от 1"},
         FailureCase{"watch_after_not_a_number",
                     {"watch", "--after", "x"},
                     2,
-                    "--after needs a whole number from 0"},
+                    "--after нужно целое число от 0"},
         FailureCase{"remove_crane_one_argument",
                     {"remove-crane", "17"},
                     2,
-                    "remove-crane needs LIMITER-ID and INSTALLATION-DATE"},
+                    "remove-crane нужны LIMITER-ID и INSTALLATION-DATE"},
         FailureCase{"remove_crane_bad_limiter",
                     {"remove-crane", "x17", "2019-04"},
                     2,
-                    "limiter x17 is not a number"},
+                    "номер ограничителя x17 не число от 0 до 65535"},
         FailureCase{"remove_crane_bad_date",
                     {"remove-crane", "17", "April"},
                     2,
-                    "installation date April is not YYYY-MM"},
+                    "дата установки April не в виде YYYY-MM"},
         FailureCase{"remove_crane_unknown",
                     {"remove-crane", "17", "2019-04"},
                     1,
                     "Крана 17 2019-04 нет в архиве"},
         FailureCase{
             "import_missing", {"import", "/no/such/folder"}, 1, "/no/such/folder: no such folder"},
-        FailureCase{"fleet_with_file", {"fleet", "x"}, 2, "fleet takes no file"},
+        FailureCase{"fleet_with_file", {"fleet", "x"}, 2, "fleet не принимает файлов"},
         FailureCase{"fleet_bad_format",
                     {"fleet", "--format", "xml"},
                     2,
-                    "--format is text or csv, not \"xml\""},
+                    "--format — text или csv, а не \"xml\""},
         FailureCase{"fleet_bad_day",
                     {"fleet", "--as-of", "2026-02-30"},
                     2,
-                    "--as-of takes a date YYYY-MM-DD, not \"2026-02-30\""},
-        FailureCase{"sync_without_office", {"sync"}, 2, "sync needs --office ADDRESS"},
-        FailureCase{"status_with_file", {"status", "x"}, 2, "status takes no file"},
+                    "--as-of принимает дату YYYY-MM-DD, а не \"2026-02-30\""},
+        FailureCase{"sync_without_office", {"sync"}, 2, "sync нужен --office ADDRESS"},
+        FailureCase{"status_with_file", {"status", "x"}, 2, "status не принимает файлов"},
         FailureCase{"sync_to_a_file",
                     {"sync", "--office", "sqlite:/tmp/office.sqlite"},
                     2,
-                    "--office needs a PostgreSQL address"}),
+                    "--office принимает только адрес PostgreSQL"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ArchiveCommandTest, AddressThatIsNotOneIsAClearError)

@@ -122,7 +122,7 @@ TEST_P(DumpChartFailureTest, ExitsWithItsCodeAndMessageAndWritesNothing)
         return line.starts_with(c.firstErrorLine);
     })) << result.err;
     if (c.exitCode == 2) {
-        EXPECT_NE(result.err.find("usage:\n  ostrevik-dump chart "), std::string::npos)
+        EXPECT_NE(result.err.find("использование:\n  ostrevik-dump chart "), std::string::npos)
             << result.err;
     }
     EXPECT_FALSE(fs::exists(out));
@@ -130,29 +130,27 @@ TEST_P(DumpChartFailureTest, ExitsWithItsCodeAndMessageAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DumpChartFailureTest,
-    ::testing::Values(ChartFailure{"NoChart", {"chart"}, 2, "the chart is spectrum or records"},
-                      ChartFailure{"UnknownChart",
-                                   {"chart", "pie", "FILE", "--out", "OUT"},
-                                   2,
-                                   "the chart is spectrum or records"},
-                      ChartFailure{"NoOut",
-                                   {"chart", "spectrum", "FILE"},
-                                   2,
-                                   "--out names the picture file (.png or .pdf)"},
-                      ChartFailure{"OtherSuffix",
-                                   {"chart", "records", "FILE", "--out", "chart.svg"},
-                                   2,
-                                   "--out must end in .png or .pdf, not \"chart.svg\""},
-                      ChartFailure{
-                          "NoFile", {"chart", "records", "--out", "OUT"}, 2, "no key file given"},
-                      ChartFailure{"MissingKey",
-                                   {"chart", "records", "NOKEY", "--out", "OUT"},
-                                   1,
-                                   "Файл не удается открыть !"},
-                      ChartFailure{"FolderMissing",
-                                   {"chart", "spectrum", "FILE", "--out", "NOFOLDER"},
-                                   1,
-                                   "Cannot create file "}),
+    ::testing::Values(
+        ChartFailure{"NoChart", {"chart"}, 2, "график — spectrum или records"},
+        ChartFailure{"UnknownChart",
+                     {"chart", "pie", "FILE", "--out", "OUT"},
+                     2,
+                     "график — spectrum или records"},
+        ChartFailure{
+            "NoOut", {"chart", "spectrum", "FILE"}, 2, "--out задаёт файл рисунка (.png или .pdf)"},
+        ChartFailure{"OtherSuffix",
+                     {"chart", "records", "FILE", "--out", "chart.svg"},
+                     2,
+                     "имя --out должно кончаться на .png или .pdf, а не \"chart.svg\""},
+        ChartFailure{"NoFile", {"chart", "records", "--out", "OUT"}, 2, "не задан файл ключа"},
+        ChartFailure{"MissingKey",
+                     {"chart", "records", "NOKEY", "--out", "OUT"},
+                     1,
+                     "Файл не удается открыть !"},
+        ChartFailure{"FolderMissing",
+                     {"chart", "spectrum", "FILE", "--out", "NOFOLDER"},
+                     1,
+                     "Cannot create file "}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

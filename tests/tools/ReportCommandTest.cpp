@@ -4,9 +4,12 @@
 #include "BlockRangeReport.h"
 #include "LongTermReport.h"
 #include "RtfWriter.h"
+#include "ServiceLifeReport.h"
 #include "Sha256.h"
 
+#include "CraneAssessment.h"
 #include "DecodedBlock.h"
+#include "DesignClassification.h"
 #include "RingOrder.h"
 #include "SummaryTable.h"
 
@@ -59,16 +62,19 @@ protected:
 
     ToolResult run(const KeyImage &image, std::vector<std::string> arguments)
     {
-        const fs::path key =
-            WriteTempFile("report.512", image.bytes().data(), image.bytes().size());
+        const fs::path key = WriteTempFile(m_out.stem().string() + ".512", image.bytes().data(),
+                                           image.bytes().size());
         arguments.insert(arguments.begin() + 1, key.string());
         return RunTool(kDump, arguments);
     }
     // The file holds the report as the window writes it, dated the day of the run, and names
     // the key it was made of in its information.
+    // `named` is what the metadata names beside the key: the report's number, its blocks, the
+    // separator of its figures (the C locale's here).
     void
     expectReport(const std::function<void(ReportDocument &, std::chrono::year_month_day)> &make,
-                 const std::vector<std::string> &arguments, const KeyImage &image)
+                 const std::vector<std::string> &arguments, const KeyImage &image,
+                 const std::string &named)
     {
         const std::chrono::year_month_day before = LocalDate();
         const ToolResult result = run(image, arguments);
@@ -76,15 +82,17 @@ protected:
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.out, "");
         const std::string written = ReadFile(m_out);
-        const ReportKey key{Sha256Hex(image.bytes()), 0};
-        EXPECT_NE(written.find("{\\info{\\doccomm ostrevik-key sha256=" + key.sha256 + "}}"),
-                  std::string::npos);
+        const std::optional<ReportKey> key =
+            ReportKey::parse("ostrevik-key sha256=" + Sha256Hex(image.bytes()) + " " + named);
+        ASSERT_TRUE(key);
+        EXPECT_NE(written.find("{\\info{\\doccomm " + key->text() + "}}"), std::string::npos)
+            << written.substr(0, 300);
         ReportDocument expected;
         make(expected, before);
-        expected.setKey(key);
+        expected.setKey(*key);
         if (written != RtfWriter::toRtf(expected)) {
             make(expected, after);
-            expected.setKey(key);
+            expected.setKey(*key);
         }
         EXPECT_EQ(written, RtfWriter::toRtf(expected));
     }
@@ -99,7 +107,7 @@ TEST_F(ReportCommandTest, Report1WritesTheLongTermReportWithTheWindowPresets)
         [&](ReportDocument &d, std::chrono::year_month_day date) {
             WriteLongTermReport(d, {}, date, BuildSummaryTable(image, "."), image);
         },
-        {"report1", "--out", m_out.string()}, image);
+        {"report1", "--out", m_out.string()}, image, "report=1 decimal=.");
 }
 
 TEST_F(ReportCommandTest, Report2WritesTheBlockRangeWithTheGivenTexts)
@@ -115,7 +123,7 @@ TEST_F(ReportCommandTest, Report2WritesTheBlockRangeWithTheGivenTexts)
         },
         {"report2", "--from", "3", "--to", "5", "--out", m_out.string(), "--name", texts.name,
          "--signature", texts.signature},
-        image);
+        image, "report=2 blocks=3-5 decimal=.");
 }
 
 TEST_F(ReportCommandTest, Report2WithoutARangeTakesEveryBlock)
@@ -128,7 +136,7 @@ TEST_F(ReportCommandTest, Report2WithoutARangeTakesEveryBlock)
                 return DecodeBlock(UnrollRing(image), scales, i).texts;
             });
         },
-        {"report2", "--out", m_out.string()}, image);
+        {"report2", "--out", m_out.string()}, image, "report=2 blocks=0-11 decimal=.");
 }
 
 TEST_F(ReportCommandTest, RefusedRangesWriteNothing)
@@ -178,7 +186,7 @@ TEST_F(ReportCommandTest, ReportWithoutOutputIsAUsageError)
     for (const char *command : {"report1", "report2"}) {
         const ToolResult result = run(ReportImage(), {command});
         EXPECT_EQ(result.exitCode, 2) << command;
-        EXPECT_EQ(SplitLines(result.err).at(0), "--out names the report file");
+        EXPECT_EQ(SplitLines(result.err).at(0), "--out задаёт файл отчёта");
     }
 }
 
@@ -191,7 +199,7 @@ TEST_F(ReportCommandTest, PdfNameIsAUsageErrorWithoutQt)
         const ToolResult result = run(ReportImage(), {command, "--out", pdf.string()});
         EXPECT_EQ(result.exitCode, 2) << command;
         EXPECT_EQ(SplitLines(result.err).at(0),
-                  "this ostrevik-dump is built without Qt and writes no PDF: --out X.rtf");
+                  "этот ostrevik-dump собран без Qt и не пишет PDF: --out X.rtf");
         EXPECT_FALSE(fs::exists(pdf));
     }
 }
@@ -209,9 +217,13 @@ class ReportCheckTest : public ReportCommandTest
 {
 protected:
     // The report the tool writes, then checked against the key file it names.
-    fs::path keyFile(const KeyImage &image, const char *name = "check.512")
+    // Named after the test: the suites' tests run in parallel, each in a process of its own.
+    fs::path keyFile(const KeyImage &image, const char *name = "check")
     {
-        return WriteTempFile(name, image.bytes().data(), image.bytes().size());
+        return WriteTempFile(std::string(name) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                 ".512",
+                             image.bytes().data(), image.bytes().size());
     }
     ToolResult check(const fs::path &key)
     {
@@ -271,7 +283,7 @@ TEST_F(ReportCheckTest, WrongOrMissingKeyIsRefused)
     ASSERT_EQ(RunTool(kDump, {"report1", key.string(), "--out", m_out.string()}).exitCode, 0);
     ImageBuilder other = ReportImage();
     other.u16(9, 2106);
-    const ToolResult wrong = check(keyFile(other, "other.512"));
+    const ToolResult wrong = check(keyFile(other, "other"));
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_NE(wrong.err.find("is not the report's"), std::string::npos) << wrong.err;
     EXPECT_NE(wrong.err.find(Sha256Hex(image.image().bytes())), std::string::npos) << wrong.err;
@@ -283,6 +295,35 @@ TEST_F(ReportCheckTest, WrongOrMissingKeyIsRefused)
         RunTool(kDump, {"report", "check", key.string(), "--key", key.string()});
     EXPECT_EQ(notAReport.exitCode, 1);
     EXPECT_NE(notAReport.err.find("is not a report"), std::string::npos) << notAReport.err;
+}
+
+// Report 3 counts from an earlier readout that a key file does not give: the check says what
+// it cannot check rather than call the report wrong or right.
+TEST_F(ReportCheckTest, Report3FromAnEarlierReadoutNeedsTheArchive)
+{
+    const ImageBuilder image = ReportImage();
+    ImageBuilder before = ReportImage();
+    before.cycles(1, {32, 0, 0, 0, 0});
+    CraneLifeInputs inputs = KeyLifeInputs(image);
+    inputs.design = *ParseDesignClassification("crane=A5;winch1=M5;winch2=");
+    inputs.readout = std::chrono::year{2026} / 5 / 4;
+    inputs.earlier = EarlierReadoutOf({before.image(), std::chrono::year{2025} / 5 / 4});
+    ReportDocument document;
+    WriteServiceLifeReport(document, {}, LocalDate(),
+                           {image, AssessCrane(inputs), "не заданы", "."});
+    RtfWriter::save(document, m_out);
+#ifdef OSTREVIK_DUMP_QT
+    const std::string archiveChecks = " (--archive ADDRESS checks them)";
+#else
+    const std::string archiveChecks;
+#endif
+    const ToolResult result = check(keyFile(image));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "key matches; report 3 counts from the earlier readout " +
+                              Sha256Hex(before.image().bytes()) +
+                              " of 2025-05-04, which --key does not give: its figures are not "
+                              "checked" +
+                              archiveChecks + "\n");
 }
 
 } // namespace

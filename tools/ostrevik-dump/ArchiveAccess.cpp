@@ -14,7 +14,7 @@ std::unique_ptr<KeyArchive> OpenArchive(const std::optional<std::string> &addres
                                         ArchiveConnection::Opening opening)
 {
     if (address && QString::fromStdString(*address).trimmed().isEmpty())
-        throw CommandError::usage("--archive needs an address");
+        throw CommandError::usage("параметру --archive нужен адрес архива");
     try {
         return std::make_unique<KeyArchive>(
             address ? ArchiveAddress::parse(QString::fromStdString(*address))

@@ -51,7 +51,7 @@ void Import(KeyArchive &archive, const CommandArguments &args, std::ostream &out
 {
     namespace fs = std::filesystem;
     if (args.files().empty())
-        throw CommandError::usage("no folder given");
+        throw CommandError::usage("не задана папка");
     std::vector<fs::path> files;
     for (const std::string &argument : args.files()) {
         const fs::path path = CommandArguments::PathOf(argument);
@@ -91,7 +91,7 @@ void Import(KeyArchive &archive, const CommandArguments &args, std::ostream &out
 void List(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
 {
     if (!args.files().empty())
-        throw CommandError::usage("list takes no file");
+        throw CommandError::usage("list не принимает файлов");
     const std::optional<int> crane = args.intOption("--crane");
     for (const ArchivedCrane &c : ArchiveStep([&] { return archive.cranes(); })) {
         if (!crane) {
@@ -110,7 +110,7 @@ void List(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
 std::string SingleHash(const CommandArguments &args)
 {
     if (args.files().size() != 1)
-        throw CommandError::usage("one readout hash is needed");
+        throw CommandError::usage("нужен хэш одного считывания");
     return args.files().front();
 }
 
@@ -140,7 +140,7 @@ void Export(KeyArchive &archive, const CommandArguments &args, std::ostream &)
 {
     const std::optional<std::filesystem::path> target = args.pathOption("--out");
     if (!target)
-        throw CommandError::usage("export needs --out FILE");
+        throw CommandError::usage("export нужен --out FILE");
     const ArchivedReadout r = FindReadout(archive, SingleHash(args));
     try {
         ExportReadout(archive, r.hash, PathText(*target));
@@ -155,7 +155,7 @@ void Export(KeyArchive &archive, const CommandArguments &args, std::ostream &)
 void Verify(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
 {
     if (!args.files().empty())
-        throw CommandError::usage("verify takes no file");
+        throw CommandError::usage("verify не принимает файлов");
     int checked = 0;
     const std::vector<DamagedReadout> damaged = ArchiveStep([&] {
         return archive.verify([&](int done, int) {
@@ -189,7 +189,7 @@ void Remove(KeyArchive &archive, const CommandArguments &args, std::ostream &)
 void LogHead(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
 {
     if (!args.files().empty())
-        throw CommandError::usage("log takes no file");
+        throw CommandError::usage("log не принимает файлов");
     const AuditHead head = ArchiveStep([&] { return archive.auditHead(); });
     WriteTabRow(out, {"head", std::to_string(head.count), Utf8(head.hash)});
 }
@@ -197,7 +197,7 @@ void LogHead(KeyArchive &archive, const CommandArguments &args, std::ostream &ou
 void Log(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
 {
     if (!args.files().empty())
-        throw CommandError::usage("log takes no file");
+        throw CommandError::usage("log не принимает файлов");
     for (const AuditEntry &e : ArchiveStep([&] { return archive.auditLog(); })) {
         const bool crane = e.limiterId != 0 || e.installDate != 0;
         WriteTabRow(out,
@@ -217,7 +217,7 @@ std::optional<qint64> NumberOption(const CommandArguments &args, std::string_vie
     bool read = false;
     const qint64 number = QString::fromStdString(*text).toLongLong(&read);
     if (!read || number < least)
-        throw CommandError::usage(std::string(name) + " needs a whole number from " +
+        throw CommandError::usage(std::string(name) + " нужно целое число от " +
                                   std::to_string(least));
     return number;
 }
@@ -227,7 +227,7 @@ std::optional<qint64> NumberOption(const CommandArguments &args, std::string_vie
 void Watch(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
 {
     if (!args.files().empty())
-        throw CommandError::usage("watch takes no file");
+        throw CommandError::usage("watch не принимает файлов");
     const std::optional<qint64> count = NumberOption(args, "--count", 1);
     const std::optional<qint64> after = NumberOption(args, "--after", 0);
     if (!ArchiveWatch::canWatch(archive.address()))
@@ -266,7 +266,7 @@ std::uint16_t InstallDateArgument(const std::string &text)
         int value = 0;
         for (char c : digits) {
             if (c < '0' || c > '9')
-                throw CommandError::usage("installation date " + text + " is not YYYY-MM");
+                throw CommandError::usage("дата установки " + text + " не в виде YYYY-MM");
             value = value * 10 + (c - '0');
         }
         return value;
@@ -276,19 +276,19 @@ std::uint16_t InstallDateArgument(const std::string &text)
                                           number(text.substr(5, 2)));
     if (text.size() == 4)
         return static_cast<std::uint16_t>(number(text));
-    throw CommandError::usage("installation date " + text + " is not YYYY-MM");
+    throw CommandError::usage("дата установки " + text + " не в виде YYYY-MM");
 }
 
 // The crane a command names by LIMITER-ID and INSTALLATION-DATE.
 CraneIdentity CraneArgument(const CommandArguments &args, const std::string &command)
 {
     if (args.files().size() != 2)
-        throw CommandError::usage(command + " needs LIMITER-ID and INSTALLATION-DATE");
+        throw CommandError::usage(command + " нужны LIMITER-ID и INSTALLATION-DATE");
     const std::string &limiter = args.files()[0];
     const bool digits = !limiter.empty() && limiter.size() <= 5 &&
                         limiter.find_first_not_of("0123456789") == std::string::npos;
     if (!digits || std::stoi(limiter) > 65535)
-        throw CommandError::usage("limiter " + limiter + " is not a number from 0 to 65535");
+        throw CommandError::usage("номер ограничителя " + limiter + " не число от 0 до 65535");
     return {static_cast<std::uint16_t>(std::stoi(limiter)), InstallDateArgument(args.files()[1])};
 }
 
@@ -320,13 +320,13 @@ std::unique_ptr<KeyArchive> OpenOffice(KeyArchive &local, const CommandArguments
                                        const std::string &command)
 {
     if (!args.files().empty())
-        throw CommandError::usage(command + " takes no file");
+        throw CommandError::usage(command + " не принимает файлов");
     const std::optional<std::string> address = args.option("--office");
     if (!address || QString::fromStdString(*address).trimmed().isEmpty())
-        throw CommandError::usage(command + " needs --office ADDRESS");
+        throw CommandError::usage(command + " нужен --office ADDRESS");
     const ArchiveAddress office = ArchiveAddress::parse(QString::fromStdString(*address));
     if (office.engine() != ArchiveAddress::Engine::PostgreSQL)
-        throw CommandError::usage("--office needs a PostgreSQL address");
+        throw CommandError::usage("--office принимает только адрес PostgreSQL");
     try {
         auto archive = std::make_unique<KeyArchive>(office);
         ArchiveStep([&] { OfficeDelivery::noteReachable(local); });
@@ -399,8 +399,8 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
 {
     if (arguments.empty() || arguments.front().starts_with("--"))
         throw CommandError::usage(
-            "import, list, show, export, verify, log, watch, remove, remove-crane, design, fleet, "
-            "sync or status is needed");
+            "нужна команда архива: import, list, show, export, verify, log, watch, remove, "
+            "remove-crane, design, fleet, sync или status");
     using Action = void (*)(KeyArchive &, const CommandArguments &, std::ostream &);
     static const std::pair<std::string_view, Action> kActions[] = {
         {"import", &Import},    {"list", &List},
@@ -417,7 +417,7 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
             action = run;
     }
     if (action == nullptr)
-        throw CommandError::usage("unknown archive command " + verb);
+        throw CommandError::usage("неизвестная команда архива " + verb);
     std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (verb == "log") {
         if (const auto head = std::find(rest.begin(), rest.end(), "--head"); head != rest.end()) {
@@ -445,13 +445,21 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
 
 DumpCommand ArchiveCommand()
 {
+    // One line a verb, each with the archive it works on.
     return {"archive",
-            "import DIR...|list [--crane ID]|show HASH|export HASH --out FILE|verify|log [--head]|"
-            "watch [--count N] [--after ID]|remove HASH|remove-crane ID YYYY-MM|design ID YYYY-MM "
-            "[the design options of life]|"
-            "fleet [--as-of YYYY-MM-DD] [--format text|csv]|sync --office ADDRESS|"
-            "status --office ADDRESS "
-            "[--archive ADDRESS]",
+            "import DIR... [--archive ADDRESS]\n"
+            "list [--crane ID] [--archive ADDRESS]\n"
+            "show HASH [--archive ADDRESS]\n"
+            "export HASH --out FILE [--archive ADDRESS]\n"
+            "verify [--archive ADDRESS]\n"
+            "log [--head] [--archive ADDRESS]\n"
+            "watch [--count N] [--after ID] [--archive ADDRESS]\n"
+            "remove HASH [--archive ADDRESS]\n"
+            "remove-crane ID YYYY-MM [--archive ADDRESS]\n"
+            "design ID YYYY-MM [параметры проекта, как у life] [--archive ADDRESS]\n"
+            "fleet [--as-of YYYY-MM-DD] [--format text|csv] [--archive ADDRESS]\n"
+            "sync --office ADDRESS [--archive ADDRESS]\n"
+            "status --office ADDRESS [--archive ADDRESS]",
             RunArchive};
 }
 

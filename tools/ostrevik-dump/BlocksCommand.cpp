@@ -30,7 +30,7 @@ void RunBlocks(const std::vector<std::string> &arguments, std::ostream &out)
     const CommandArguments args(arguments, {"--from", "--to", "--format"});
     const std::string format = args.option("--format").value_or("text");
     if (format != "text" && format != "csv")
-        throw CommandError::usage("--format is text or csv, not \"" + format + "\"");
+        throw CommandError::usage("--format — text или csv, а не \"" + format + "\"");
     const std::optional<int> from = args.intOption("--from");
     const std::optional<int> to = args.intOption("--to");
     const LoadedKey key = OpenKeyFile(args.file(), LocaleDecimalSeparator());
@@ -40,8 +40,8 @@ void RunBlocks(const std::vector<std::string> &arguments, std::ostream &out)
     // An empty record area lists nothing; an explicit range must name blocks that exist.
     if ((from || to) && (first < 0 || first > last || last > key.lastBlockIndex))
         throw CommandError::usage(
-            "the blocks of this key are 0 to " + std::to_string(key.lastBlockIndex) + "; --from " +
-            std::to_string(first) + " --to " + std::to_string(last) + " is outside them");
+            "блоки этого ключа — от 0 до " + std::to_string(key.lastBlockIndex) + "; --from " +
+            std::to_string(first) + " --to " + std::to_string(last) + " выходит за них");
 
     const bool csv = format == "csv";
     if (csv) {

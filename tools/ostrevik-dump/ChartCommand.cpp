@@ -28,17 +28,17 @@ constexpr double kPngPixelRatio = 2.0;
 void RunChart(const std::vector<std::string> &arguments, std::ostream &)
 {
     if (arguments.empty() || (arguments.front() != "spectrum" && arguments.front() != "records"))
-        throw CommandError::usage("the chart is spectrum or records");
+        throw CommandError::usage("график — spectrum или records");
     const bool spectrum = arguments.front() == "spectrum";
     const CommandArguments args({arguments.begin() + 1, arguments.end()}, {"--out"});
     const std::optional<std::filesystem::path> out = args.pathOption("--out");
     if (!out || out->empty())
-        throw CommandError::usage("--out names the picture file (.png or .pdf)");
+        throw CommandError::usage("--out задаёт файл рисунка (.png или .pdf)");
     const QString path = PathText(*out);
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != u"png" && suffix != u"pdf")
-        throw CommandError::usage("--out must end in .png or .pdf, not \"" + *args.option("--out") +
-                                  "\"");
+        throw CommandError::usage("имя --out должно кончаться на .png или .pdf, а не \"" +
+                                  *args.option("--out") + "\"");
     const LoadedKey key = OpenKeyFile(args.file(), ".");
 
     const QtCommandApplication app(QtCommandApplication::Use::Drawing);

@@ -20,21 +20,21 @@ CommandArguments::CommandArguments(const std::vector<std::string> &arguments,
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
         if (std::find(optionNames.begin(), optionNames.end(), name) == optionNames.end())
-            throw CommandError::usage("unknown option " + name);
+            throw CommandError::usage("неизвестный параметр " + name);
         std::string value;
         if (equals != std::string::npos) {
             value = argument.substr(equals + 1);
         } else {
             if (i + 1 == arguments.size())
-                throw CommandError::usage("option " + name + " needs a value");
+                throw CommandError::usage("параметру " + name + " нужно значение");
             value = arguments[++i];
         }
         if (!m_options.emplace(name, value).second)
-            throw CommandError::usage("option " + name + " given twice");
+            throw CommandError::usage("параметр " + name + " задан дважды");
     }
     if (files == Files::One && m_files.size() != 1)
-        throw CommandError::usage(m_files.empty() ? "no key file given"
-                                                  : "more than one key file given");
+        throw CommandError::usage(m_files.empty() ? "не задан файл ключа"
+                                                  : "задано больше одного файла ключа");
 }
 
 std::optional<std::string> CommandArguments::option(std::string_view name) const
@@ -67,7 +67,7 @@ std::optional<int> CommandArguments::intOption(std::string_view name) const
     const char *end = text->data() + text->size();
     const auto [ptr, ec] = std::from_chars(text->data(), end, value);
     if (text->empty() || ec != std::errc{} || ptr != end)
-        throw CommandError::usage("option " + std::string(name) + " needs a whole number, not \"" +
+        throw CommandError::usage("параметру " + std::string(name) + " нужно целое число, а не \"" +
                                   *text + "\"");
     return value;
 }

@@ -50,7 +50,7 @@ void RunCompare(const std::vector<std::string> &arguments, std::ostream &out)
 {
     const CommandArguments args(arguments, {"--archive"}, CommandArguments::Files::Any);
     if (args.files().size() != 2)
-        throw CommandError::usage("the earlier and the later readout are needed");
+        throw CommandError::usage("нужны прошлое и новое считывания");
     const QtCommandApplication app(QtCommandApplication::Use::Data);
     ReadoutSource source(args.option("--archive"));
     const LoadedKey earlier = source.key(args.files()[0]);
@@ -63,7 +63,8 @@ void RunCompare(const std::vector<std::string> &arguments, std::ostream &out)
 
 DumpCommand CompareCommand()
 {
-    return {"compare", "EARLIER LATER (key files or archived hashes) [--archive ADDRESS]",
+    return {"compare",
+            "EARLIER LATER (файлы ключей или хэши считываний в архиве) [--archive ADDRESS]",
             RunCompare};
 }
 

@@ -13,7 +13,9 @@ namespace ostrevik::dump
 // writes its output; it reports failures by throwing CommandError.
 struct DumpCommand {
     std::string_view name;
-    std::string_view usage; // the arguments, as the usage text shows them
+    // The arguments, as the usage text shows them: one line of it for each form, the forms
+    // of a command with verbs of its own (archive) apart by "\n".
+    std::string_view usage;
     void (*run)(const std::vector<std::string> &arguments, std::ostream &out);
 };
 

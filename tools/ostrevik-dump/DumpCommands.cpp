@@ -8,6 +8,8 @@
 #include "ReportCheckCommand.h"
 #include "SummaryCommand.h"
 
+#include <algorithm>
+
 #ifdef OSTREVIK_DUMP_QT
 #include "ArchiveCommand.h"
 #include "ChartCommand.h"
@@ -41,14 +43,18 @@ const DumpCommand *FindCommand(std::string_view name)
 
 std::string UsageText(const DumpCommand *command)
 {
-    std::string text = "usage:\n";
+    std::string text = "использование:\n";
     for (const DumpCommand &c : DumpCommands()) {
-        if (command == nullptr || command == &c) {
+        if (command != nullptr && command != &c)
+            continue;
+        for (std::string_view rest = c.usage; !rest.empty();) {
+            const std::size_t end = std::min(rest.find('\n'), rest.size());
             text += "  ostrevik-dump ";
             text += c.name;
             text += ' ';
-            text += c.usage;
+            text += rest.substr(0, end);
             text += '\n';
+            rest.remove_prefix(std::min(end + 1, rest.size()));
         }
     }
     return text;

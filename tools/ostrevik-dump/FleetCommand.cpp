@@ -17,10 +17,10 @@ namespace ostrevik::dump
 void WriteFleet(KeyArchive &archive, const CommandArguments &args, std::ostream &out)
 {
     if (!args.files().empty())
-        throw CommandError::usage("fleet takes no file");
+        throw CommandError::usage("fleet не принимает файлов");
     const std::string format = args.option("--format").value_or("text");
     if (format != "text" && format != "csv")
-        throw CommandError::usage("--format is text or csv, not \"" + format + "\"");
+        throw CommandError::usage("--format — text или csv, а не \"" + format + "\"");
     const std::optional<std::string> asOf = args.option("--as-of");
     const std::optional<std::chrono::year_month_day> day =
         asOf ? std::optional(AsOfDate(*asOf)) : std::nullopt;

@@ -43,7 +43,7 @@ std::chrono::year_month_day AsOfDate(const std::string &text)
         if (y >= 0 && m >= 0 && d >= 0 && date.ok())
             return date;
     }
-    throw CommandError::usage("--as-of takes a date YYYY-MM-DD, not \"" + text + "\"");
+    throw CommandError::usage("--as-of принимает дату YYYY-MM-DD, а не \"" + text + "\"");
 }
 
 namespace
@@ -69,12 +69,11 @@ std::string AcceptedText(DesignKind kind, DesignSubject subject)
     const bool crane = subject == DesignSubject::Crane;
     switch (kind) {
     case DesignKind::Group:
-        return crane ? "A1 to A8" : "M1 to M8";
+        return crane ? "от A1 до A8" : "от M1 до M8";
     case DesignKind::Classes:
-        return crane ? "C0/Q1 to C9/Q4" : "T0/L1 to T9/L4";
+        return crane ? "от C0/Q1 до C9/Q4" : "от T0/L1 до T9/L4";
     default:
-        return "a whole number from 1 to " +
-               std::to_string(crane ? kMaxDesignCycles : kMaxDesignHours);
+        return "целое число от 1 до " + std::to_string(crane ? kMaxDesignCycles : kMaxDesignHours);
     }
 }
 
@@ -90,12 +89,12 @@ DesignChoice ChoiceOf(const CommandArguments &args, const DesignOptions &o)
         if (!text)
             continue;
         if (given)
-            throw CommandError::usage(*given + " and " + name + " name the same design");
+            throw CommandError::usage(*given + " и " + name + " задают один и тот же проект");
         given = &name;
         const std::optional<DesignChoice> parsed = ParseDesignChoice(*text, o.subject);
         if (!parsed || parsed->kind != kind)
-            throw CommandError::usage(name + " takes " + AcceptedText(kind, o.subject) +
-                                      ", not \"" + *text + "\"");
+            throw CommandError::usage(name + " принимает " + AcceptedText(kind, o.subject) +
+                                      ", а не \"" + *text + "\"");
         choice = *parsed;
     }
     return choice;
@@ -110,20 +109,20 @@ void TakeCraneRecord(const CommandArguments &args, DesignClassification &design)
             return decltype(parse(std::string_view{})){};
         auto value = parse(*text);
         if (!value)
-            throw CommandError::usage(std::string(name) + " takes " + takes + ", not \"" + *text +
-                                      "\"");
+            throw CommandError::usage(std::string(name) + " принимает " + takes + ", а не \"" +
+                                      *text + "\"");
         return value;
     };
     if (const auto prior =
-            take("--prior", ParsePriorDuty, "E/S1/S2: cycles and winch hours before the limiter"))
+            take("--prior", ParsePriorDuty, "E/S1/S2: циклы и часы лебёдок до ограничителя"))
         design.prior = *prior;
-    if (const auto factor = take("--f1", ParsePriorFactor, "a factor from 1.00 to 1.50")) {
+    if (const auto factor = take("--f1", ParsePriorFactor, "коэффициент от 1.00 до 1.50")) {
         if (!design.prior.given())
-            throw CommandError::usage("--f1 needs --prior");
+            throw CommandError::usage("--f1 требует --prior");
         design.prior.factorHundredths = *factor;
     }
-    design.manufactured = take("--made", ParseIsoDay, "a date YYYY-MM-DD");
-    if (const auto kind = take("--kind", ParseCraneKind, "tower, loader, mobile or other"))
+    design.manufactured = take("--made", ParseIsoDay, "дату YYYY-MM-DD");
+    if (const auto kind = take("--kind", ParseCraneKind, "tower, loader, mobile или other"))
         design.kind = *kind;
 }
 
@@ -137,8 +136,8 @@ DesignClassification DesignOfOptions(const CommandArguments &args)
     if (const std::optional<std::string> capacity = args.option("--crane-capacity")) {
         const std::optional<std::uint32_t> value = ParseCraneCapacity(*capacity);
         if (!value)
-            throw CommandError::usage("--crane-capacity takes a whole number from 1 to " +
-                                      std::to_string(kMaxCraneCapacity) + ", not \"" + *capacity +
+            throw CommandError::usage("--crane-capacity принимает целое число от 1 до " +
+                                      std::to_string(kMaxCraneCapacity) + ", а не \"" + *capacity +
                                       "\"");
         design.craneCapacity = *value;
     }
@@ -152,8 +151,8 @@ namespace
 // The readout date and the earlier readout as "Ресурс" takes them for a key file: the day
 // the same bytes first came into the archive given with --archive, and the crane's latest
 // readout there with fewer motor minutes; without an archive, today and none.
-void TakeArchivedReadouts([[maybe_unused]] const CommandArguments &args, const KeyImage &image,
-                          CraneLifeInputs &inputs)
+void TakeArchivedReadouts([[maybe_unused]] const CommandArguments &args,
+                          [[maybe_unused]] const KeyImage &image, CraneLifeInputs &inputs)
 {
     std::optional<std::chrono::year_month_day> firstKept;
 #ifdef OSTREVIK_DUMP_QT
@@ -203,7 +202,7 @@ void RunLife(const std::vector<std::string> &arguments, std::ostream &out)
                                            });
     const std::string format = args.option("--format").value_or("text");
     if (format != "text" && format != "csv")
-        throw CommandError::usage("--format is text or csv, not \"" + format + "\"");
+        throw CommandError::usage("--format — text или csv, а не \"" + format + "\"");
     const DesignClassification design = DesignOfOptions(args);
     const std::optional<std::string> asOf = args.option("--as-of");
     const std::optional<std::chrono::year_month_day> asOfDay =
@@ -239,7 +238,7 @@ DumpCommand LifeCommand()
 {
     return {"life",
             "FILE [--crane-group A5|--crane-classes C5/Q2|--crane-cycles N] "
-            "[--winchW-group M5|--winchW-classes T5/L2|--winchW-hours N] (W 1 or 2) "
+            "[--winchW-group M5|--winchW-classes T5/L2|--winchW-hours N] (W — 1 или 2) "
             "[--crane-capacity G] [--prior E/S1/S2 [--f1 1.00..1.50]] [--made YYYY-MM-DD] "
             "[--kind tower|loader|mobile|other] "
             "[--as-of YYYY-MM-DD] [--format text|csv] [--decimal-separator C]"

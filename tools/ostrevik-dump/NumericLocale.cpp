@@ -27,7 +27,7 @@ std::string DecimalSeparatorOf(const CommandArguments &args)
         return LocaleDecimalSeparator();
     // Any other text reads as part of the number: "5" made a share of 6.1 % print as 651.
     if (*given != "," && *given != ".")
-        throw CommandError::usage("--decimal-separator takes \",\" or \".\"");
+        throw CommandError::usage("--decimal-separator принимает \",\" или \".\"");
     return *given;
 }
 

@@ -15,12 +15,19 @@ namespace
 
 void RunReport1(const std::vector<std::string> &arguments, std::ostream &)
 {
-    const CommandArguments args(arguments, {"--out", "--name", "--signature"});
+    const CommandArguments args(arguments, {"--out", "--name", "--signature",
+#ifdef OSTREVIK_DUMP_QT
+                                            "--archive"
+#endif
+                                           });
     const std::filesystem::path out = ReportOutputPath(args);
     const LoadedKey key = OpenKeyFile(args.file(), LocaleDecimalSeparator());
     ReportDocument document;
     WriteLongTermReport(document, ReportTextsOf(args), LocalDate(), key.summaryTable, key.image);
-    SaveReport(std::move(document), key.image, out);
+    ReportKey named;
+    named.report = 1;
+    named.decimal = LocaleDecimalSeparator();
+    SaveReport(std::move(document), args, key.image, std::move(named), out);
 }
 
 } // namespace

@@ -18,7 +18,11 @@ namespace
 
 void RunReport2(const std::vector<std::string> &arguments, std::ostream &)
 {
-    const CommandArguments args(arguments, {"--from", "--to", "--out", "--name", "--signature"});
+    const CommandArguments args(arguments, {"--from", "--to", "--out", "--name", "--signature",
+#ifdef OSTREVIK_DUMP_QT
+                                            "--archive"
+#endif
+                                           });
     const std::filesystem::path out = ReportOutputPath(args);
     const std::optional<int> from = args.intOption("--from");
     const std::optional<int> to = args.intOption("--to");
@@ -33,7 +37,11 @@ void RunReport2(const std::vector<std::string> &arguments, std::ostream &)
     WriteBlockRangeReport(
         document, ReportTextsOf(args), LocalDate(), begin, end,
         [&key](int index) { return DecodeBlock(key.records, key.scales, index).texts; });
-    SaveReport(std::move(document), key.image, out);
+    ReportKey named;
+    named.report = 2;
+    named.decimal = LocaleDecimalSeparator();
+    named.blocks = std::to_string(begin) + "-" + std::to_string(end);
+    SaveReport(std::move(document), args, key.image, std::move(named), out);
 }
 
 } // namespace

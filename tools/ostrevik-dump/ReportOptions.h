@@ -7,6 +7,8 @@
 #include "ReportFrame.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace ostrevik::dump
 {
@@ -15,7 +17,7 @@ namespace ostrevik::dump
 // Qt writes RTF only.
 #ifdef OSTREVIK_DUMP_QT
 inline constexpr std::string_view kReportOptions =
-    "--out X.rtf|X.pdf [--name TEXT] [--signature TEXT]";
+    "--out X.rtf|X.pdf [--name TEXT] [--signature TEXT] [--archive ADDRESS]";
 #else
 inline constexpr std::string_view kReportOptions = "--out X.rtf [--name TEXT] [--signature TEXT]";
 #endif
@@ -28,7 +30,10 @@ ReportTexts ReportTextsOf(const CommandArguments &args);
 // ".pdf" name rather than write RTF under it.
 std::filesystem::path ReportOutputPath(const CommandArguments &args);
 
-// PDF for a name ending in ".pdf", RTF for any other, as the report window saves.
-void SaveReport(ReportDocument document, const KeyImage &key, const std::filesystem::path &out);
+// PDF for a name ending in ".pdf", RTF for any other, as the report window saves, naming in
+// its metadata the key, the report's number and its blocks; with --archive also the position
+// of the key's "add" in the archive's audit log.
+void SaveReport(ReportDocument document, const CommandArguments &args, const KeyImage &key,
+                ReportKey named, const std::filesystem::path &out);
 
 } // namespace ostrevik::dump

@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     }
     const DumpCommand *command = FindCommand(arguments.front());
     if (command == nullptr) {
-        std::cerr << "unknown command " << ostrevik::EscapeText(arguments.front()) << '\n'
+        std::cerr << "неизвестная команда " << ostrevik::EscapeText(arguments.front()) << '\n'
                   << UsageText();
         return CommandError::kUsageFailure;
     }
