@@ -13,7 +13,7 @@ std::unique_ptr<KeyArchive> OpenArchive(const std::optional<std::string> &addres
     try {
         return std::make_unique<KeyArchive>(
             address ? ArchiveAddress::parse(QString::fromStdString(*address))
-                    : ArchiveSettings::addressInUse(),
+                    : ArchiveSettings::localAddress(),
             opening);
     } catch (const ArchiveError &error) {
         throw CommandError(CommandError::kFileFailure, error.what());
