@@ -14,12 +14,13 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
       Form_Main(currentKey, windowServices),
       Form_Key(currentKey, Form_Main, services.portDevices, windowServices),
       Form_Report(Form_Main, currentKey, services.printDialogs, windowServices),
-      recorder(services.messages), designs(recorder),
+      recorder(services.messages), designs(recorder), office(recorder, services.messages),
       lifeWindow(
           currentKey, Form_Main, designs, [this] { return Form_Report.texts(); }, windowServices),
-      chartWindow(currentKey, windowServices), archiveWindow(Form_Main, recorder, windowServices),
+      chartWindow(currentKey, windowServices),
+      archiveWindow(Form_Main, recorder, office, windowServices),
       // The query, the assessments and the texts of a large fleet are made on the archive's
-      // thread.
+      // thread, the office's while it can be reached.
       fleetWindow(
           Form_Main,
           [this](const QString &decimalSeparator,

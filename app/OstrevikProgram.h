@@ -9,6 +9,7 @@
 #include "FileDialogService.h"
 #include "FleetWindow.h"
 #include "MessageService.h"
+#include "OfficeLink.h"
 #include "PrintDialogService.h"
 #include "SerialPortDevice.h"
 #include "ServiceLifeWindow.h"
@@ -55,6 +56,8 @@ public:
     ArchiveRecorder recorder;
     // The designs of the cranes are kept with them in the archive.
     ArchiveDesignStore designs;
+    // What the archive keeps goes on to the office, when there is one.
+    OfficeLink office;
     ServiceLifeWindow lifeWindow;
     ChartWindow chartWindow;
     ArchiveWindow archiveWindow;

@@ -60,10 +60,11 @@ void GiveBack(QThread *thread)
 
 } // namespace
 
-ArchiveRecorder::ArchiveRecorder(MessageService &messages, QObject *parent)
+ArchiveRecorder::ArchiveRecorder(MessageService &messages, ArchiveWorker::Address address,
+                                 QObject *parent)
     : QObject(parent), m_messages(messages), m_thread(TakeThread()),
       m_abandoned(std::make_shared<std::atomic<bool>>(false)),
-      m_worker(new ArchiveWorker(m_abandoned))
+      m_worker(new ArchiveWorker(m_abandoned, std::move(address)))
 {
     m_worker->moveToThread(m_thread);
     connect(
@@ -138,11 +139,12 @@ void ArchiveRecorder::keep(const ostrevik::KeyImage &image, ReadoutOrigin origin
     run(
         this, [image, origin, source](KeyArchive &archive) { archive.add(image, origin, source); },
         [this] { emit kept(); },
-        [this, origin](const QString &message) {
+        [this, image, origin, source](const QString &message) {
             ShowMessage(m_messages, (origin == ReadoutOrigin::Device
                                          ? u"Считанный ключ не сохранён в архиве ключей: %1"_s
                                          : u"Открытый файл не сохранён в архиве ключей: %1"_s)
                                         .arg(message));
+            emit notKept(image, origin, source);
         });
 }
 
@@ -165,17 +167,6 @@ void ArchiveRecorder::craneName(const ostrevik::KeyImage &image, QObject *contex
                 done(name);
         },
         [](const QString &) {});
-}
-
-QString ArchiveRecorder::addressText() const
-{
-    return addressFromEnvironment() ? ArchiveSettings::environmentAddress()
-                                    : ArchiveSettings::savedAddress();
-}
-
-bool ArchiveRecorder::addressFromEnvironment() const
-{
-    return !ArchiveSettings::environmentAddress().trimmed().isEmpty();
 }
 
 void ArchiveRecorder::useAddress(const QString &text, QObject *context, std::function<void()> done,

@@ -425,7 +425,7 @@ private slots:
         QCOMPARE(ArchiveSettings::savedAddress(), other);
         recorder->keep(Key(11, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         QTRY_COMPARE(recorder->pending(), 0);
-        QCOMPARE(KeyArchive(ArchiveSettings::addressInUse()).cranes().size(), 1u);
+        QCOMPARE(KeyArchive(ArchiveSettings::localAddress()).cranes().size(), 1u);
         ArchiveSettings::saveAddress(QString());
     }
 
