@@ -406,3 +406,10 @@ QString ArchiveConnection::timeText(const QDateTime &time)
 {
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
+
+QString ArchiveConnection::nowValue() const
+{
+    return isPostgres() ? u"to_char(clock_timestamp() AT TIME ZONE 'UTC', "
+                          "'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')"_s
+                        : u"?"_s;
+}

@@ -39,6 +39,9 @@ public:
     // A text column never holds NULL: an empty text is bound as one.
     static QVariant text(const QString &text);
     static QString timeText(const QDateTime &time);
+    // The value of a statement for "now" in the form of timeText: the server's clock on
+    // PostgreSQL (a client's may be wrong), else a parameter bound by the caller.
+    QString nowValue() const;
 
 private:
     void open();

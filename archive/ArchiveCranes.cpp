@@ -91,13 +91,41 @@ bool ArchiveCranes::removeCrane(std::uint16_t limiterId, std::uint16_t installDa
     return removed;
 }
 
+const QStringList ArchiveCranes::Texts::kFields = {u"name"_s, u"site"_s, u"notes"_s, u"design"_s};
+
+std::optional<QString> ArchiveCranes::Texts::field(const QString &name) const
+{
+    if (name == u"design"_s)
+        return design;
+    return name == u"name"_s ? this->name : name == u"site"_s ? site : notes;
+}
+
+void ArchiveCranes::Texts::setField(const QString &name, const std::optional<QString> &text)
+{
+    if (name == u"design"_s)
+        design = text;
+    else
+        (name == u"name"_s   ? this->name
+         : name == u"site"_s ? site
+                             : notes) = text.value_or(QString());
+}
+
+QString ArchiveCranes::Texts::state() const
+{
+    return AuditChain::craneState(name, site, notes, design.value_or(QString()),
+                                  design.has_value());
+}
+
 void ArchiveCranes::setCraneDetails(std::uint16_t limiterId, std::uint16_t installDate,
                                     const CraneDetails &details)
 {
     updateCrane(
-        limiterId, installDate, u"name = ?, site = ?, notes = ?"_s,
-        {ArchiveConnection::text(details.name), ArchiveConnection::text(details.site),
-         ArchiveConnection::text(details.notes)},
+        limiterId, installDate,
+        [&](Texts &texts) {
+            texts.name = details.name;
+            texts.site = details.site;
+            texts.notes = details.notes;
+        },
         u"crane"_s,
         u"имя: %1; место: %2; заметки: %3"_s.arg(details.name, details.site, details.notes));
 }
@@ -109,13 +137,13 @@ std::optional<CraneDetails> ArchiveCranes::saveCraneChanges(std::uint16_t limite
                                                             bool overwrite)
 {
     struct Field {
-        const char *column;
         QString CraneDetails::*text;
+        QString Texts::*kept;
         QString label;
     };
-    static const std::array<Field, 3> fields{{{"name", &CraneDetails::name, u"имя"_s},
-                                              {"site", &CraneDetails::site, u"место"_s},
-                                              {"notes", &CraneDetails::notes, u"заметки"_s}}};
+    static const std::array<Field, 3> fields{{{&CraneDetails::name, &Texts::name, u"имя"_s},
+                                              {&CraneDetails::site, &Texts::site, u"место"_s},
+                                              {&CraneDetails::notes, &Texts::notes, u"заметки"_s}}};
     std::optional<CraneDetails> conflict;
     m_db.inTransaction([&] {
         // A crane removed since the window showed it stays removed: the window's texts would
@@ -129,73 +157,120 @@ std::optional<CraneDetails> ArchiveCranes::saveCraneChanges(std::uint16_t limite
             throw ArchiveError(
                 u"Кран %1 (установка %2) удалён из архива; изменения не сохранены."_s.arg(limiterId)
                     .arg(QString::fromStdString(ostrevik::InstallDateText(installDate))));
+        const qint64 crane = exists.value(0).toLongLong();
         exists.finish();
-        const qint64 crane = craneId(limiterId, installDate);
         // The row stays locked until the end, so that no other save slips in between.
-        QSqlQuery select = m_db.prepared(u"SELECT name, site, notes FROM crane WHERE id = ?"_s +
-                                         (m_db.isPostgres() ? u" FOR UPDATE"_s : QString()));
-        select.addBindValue(crane);
-        m_db.execute(select);
-        if (!select.next())
-            m_db.fail(u"запись крана"_s, u"кран не найден после записи"_s);
-        const CraneDetails stored{select.value(0).toString(), select.value(1).toString(),
-                                  select.value(2).toString()};
-        QStringList assignments, changes;
-        QVariantList values;
+        if (m_db.isPostgres()) {
+            QSqlQuery lock = m_db.prepared(u"SELECT id FROM crane WHERE id = ? FOR UPDATE"_s);
+            lock.addBindValue(crane);
+            m_db.execute(lock);
+        }
+        const Texts stored = texts(crane);
+        Texts written = stored;
+        QStringList changes;
         bool clash = false;
         for (const Field &f : fields) {
             const QString &now = edited.*f.text;
             if (now == shown.*f.text)
                 continue;
-            const QString &there = stored.*f.text;
+            const QString &there = stored.*f.kept;
             clash = clash || (there != shown.*f.text && there != now);
-            assignments << QString::fromLatin1(f.column) + u" = ?"_s;
-            values << ArchiveConnection::text(now);
+            written.*f.kept = now;
             changes << u"%1: %2"_s.arg(f.label, now);
         }
         if (clash && !overwrite) {
-            conflict = stored;
+            conflict = CraneDetails{stored.name, stored.site, stored.notes};
             return;
         }
-        if (assignments.isEmpty())
+        if (changes.isEmpty())
             return;
-        QSqlQuery update =
-            m_db.prepared(u"UPDATE crane SET "_s + assignments.join(u", "_s) + u" WHERE id = ?"_s);
-        for (const QVariant &value : values)
-            update.addBindValue(value);
-        update.addBindValue(crane);
-        m_db.execute(update);
-        m_auditLog.audit(u"crane"_s, limiterId, installDate, QString(), changes.join(u"; "_s),
-                         stateOf(crane));
+        writeTexts(crane, limiterId, installDate, written, u"crane"_s, changes.join(u"; "_s), true);
     });
     return conflict;
 }
 
 void ArchiveCranes::updateCrane(std::uint16_t limiterId, std::uint16_t installDate,
-                                const QString &assignments, const QVariantList &values,
-                                const QString &action, const QString &details)
+                                const std::function<void(Texts &)> &change, const QString &action,
+                                const QString &details)
 {
     m_db.inTransaction([&] {
         const qint64 crane = craneId(limiterId, installDate);
-        QSqlQuery update = m_db.prepared(u"UPDATE crane SET "_s + assignments + u" WHERE id = ?"_s);
-        for (const QVariant &value : values)
-            update.addBindValue(value);
-        update.addBindValue(crane);
-        m_db.execute(update);
-        m_auditLog.audit(action, limiterId, installDate, QString(), details, stateOf(crane));
+        Texts changed = texts(crane);
+        change(changed);
+        writeTexts(crane, limiterId, installDate, changed, action, details, true);
     });
 }
 
-QString ArchiveCranes::stateOf(qint64 crane) const
+ArchiveCranes::Texts ArchiveCranes::texts(qint64 crane) const
 {
     QSqlQuery query = m_db.prepared(u"SELECT name, site, notes, design FROM crane WHERE id = ?"_s);
     query.addBindValue(crane);
     m_db.execute(query);
     if (!query.next())
         m_db.fail(u"запись крана"_s, u"кран не найден после записи"_s);
-    return AuditChain::craneState(query.value(0).toString(), query.value(1).toString(),
-                                  query.value(2).toString(), query.value(3).toString(),
-                                  !query.isNull(3));
+    return {query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+            query.isNull(3) ? std::nullopt : std::optional(query.value(3).toString())};
+}
+
+void ArchiveCranes::writeTexts(qint64 crane, std::uint16_t limiterId, std::uint16_t installDate,
+                               const Texts &texts, const QString &action, const QString &details,
+                               bool waits, const std::optional<Texts> &startedFrom)
+{
+    const Texts before = ArchiveCranes::texts(crane);
+    QSqlQuery update =
+        m_db.prepared(u"UPDATE crane SET name = ?, site = ?, notes = ?, design = ? WHERE id = ?"_s);
+    update.addBindValue(ArchiveConnection::text(texts.name));
+    update.addBindValue(ArchiveConnection::text(texts.site));
+    update.addBindValue(ArchiveConnection::text(texts.notes));
+    update.addBindValue(texts.design ? ArchiveConnection::text(*texts.design)
+                                     : QVariant(QMetaType(QMetaType::QString)));
+    update.addBindValue(crane);
+    m_db.execute(update);
+    m_auditLog.audit(action, limiterId, installDate, QString(), details, texts.state());
+    // The office's archive keeps no edits of its own waiting: it is where they go.
+    if (waits && !m_db.isPostgres())
+        noteEdits(limiterId, installDate, startedFrom.value_or(before), texts);
+}
+
+// One edit waits for each text: a later one keeps the text the first started from, and an
+// edit that brings the text back to it waits no more.
+void ArchiveCranes::noteEdits(std::uint16_t limiterId, std::uint16_t installDate,
+                              const Texts &before, const Texts &after)
+{
+    for (const QString &field : Texts::kFields) {
+        std::optional<QString> start = before.field(field);
+        const std::optional<QString> now = after.field(field);
+        if (start == now)
+            continue;
+        QSqlQuery earlier = m_db.prepared(
+            u"SELECT start_value FROM office_edit WHERE limiter_id = ? AND install_date = ? "
+            "AND field = ?"_s);
+        earlier.addBindValue(int{limiterId});
+        earlier.addBindValue(int{installDate});
+        earlier.addBindValue(field);
+        m_db.execute(earlier);
+        if (earlier.next())
+            start = earlier.isNull(0) ? std::nullopt : std::optional(earlier.value(0).toString());
+        earlier.finish();
+        QSqlQuery drop = m_db.prepared(
+            u"DELETE FROM office_edit WHERE limiter_id = ? AND install_date = ? AND field = ?"_s);
+        drop.addBindValue(int{limiterId});
+        drop.addBindValue(int{installDate});
+        drop.addBindValue(field);
+        m_db.execute(drop);
+        if (start == now)
+            continue;
+        QSqlQuery insert = m_db.prepared(
+            u"INSERT INTO office_edit (limiter_id, install_date, field, start_value, value) "
+            "VALUES (?, ?, ?, ?, ?)"_s);
+        insert.addBindValue(int{limiterId});
+        insert.addBindValue(int{installDate});
+        insert.addBindValue(field);
+        for (const std::optional<QString> &text : {start, now})
+            insert.addBindValue(text ? ArchiveConnection::text(*text)
+                                     : QVariant(QMetaType(QMetaType::QString)));
+        m_db.execute(insert);
+    }
 }
 
 std::optional<CraneDetails> ArchiveCranes::craneDetails(std::uint16_t limiterId,
@@ -228,6 +303,6 @@ std::optional<QString> ArchiveCranes::craneDesign(std::uint16_t limiterId,
 void ArchiveCranes::setCraneDesign(std::uint16_t limiterId, std::uint16_t installDate,
                                    const QString &text)
 {
-    updateCrane(limiterId, installDate, u"design = ?"_s, {ArchiveConnection::text(text)},
-                u"design"_s, text);
+    updateCrane(
+        limiterId, installDate, [&](Texts &texts) { texts.design = text; }, u"design"_s, text);
 }

@@ -3,9 +3,10 @@
 #include "ArchivedReadout.h"
 
 #include <QString>
-#include <QVariantList>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,9 +15,27 @@ class ArchiveConnection;
 class QSqlQuery;
 
 // The cranes of the archive: their name, site and notes, and their design classification.
+// On a SQLite archive (a computer's own) each change of a text waits for the office as an
+// edit that remembers the text it started from.
 class ArchiveCranes
 {
 public:
+    // Every text the archive keeps of a crane; no design is not an empty one.
+    struct Texts {
+        QString name;
+        QString site;
+        QString notes;
+        std::optional<QString> design;
+
+        // The names of the texts as an edit waiting for the office names them.
+        static const QStringList kFields;
+        std::optional<QString> field(const QString &name) const;
+        void setField(const QString &name, const std::optional<QString> &text);
+        // What the audit log keeps of them.
+        QString state() const;
+        bool operator==(const Texts &) const = default;
+    };
+
     ArchiveCranes(ArchiveConnection &db, ArchiveAuditLog &auditLog);
 
     // A crane, its count of readouts and its latest readout: the one of most motor hours, the
@@ -50,11 +69,20 @@ public:
     std::optional<QString> craneDesign(std::uint16_t limiterId, std::uint16_t installDate) const;
     void setCraneDesign(std::uint16_t limiterId, std::uint16_t installDate, const QString &text);
 
+    // Within the transaction in hand: the crane's texts, and writing them with an entry of
+    // the audit log. `waits` makes each changed text an edit waiting for the office, which
+    // starts from `startedFrom` when it is given, else from the text kept before.
+    Texts texts(qint64 crane) const;
+    void writeTexts(qint64 crane, std::uint16_t limiterId, std::uint16_t installDate,
+                    const Texts &texts, const QString &action, const QString &details, bool waits,
+                    const std::optional<Texts> &startedFrom = std::nullopt);
+
 private:
-    // What the audit log keeps of the crane's texts after a change.
-    QString stateOf(qint64 crane) const;
-    void updateCrane(std::uint16_t limiterId, std::uint16_t installDate, const QString &assignments,
-                     const QVariantList &values, const QString &action, const QString &details);
+    void updateCrane(std::uint16_t limiterId, std::uint16_t installDate,
+                     const std::function<void(Texts &)> &change, const QString &action,
+                     const QString &details);
+    void noteEdits(std::uint16_t limiterId, std::uint16_t installDate, const Texts &before,
+                   const Texts &after);
 
     ArchiveConnection &m_db;
     ArchiveAuditLog &m_auditLog;

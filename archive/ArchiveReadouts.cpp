@@ -124,14 +124,15 @@ QString ArchiveReadouts::hashOf(const ostrevik::KeyImage &image)
 }
 
 ArchiveReadouts::Added ArchiveReadouts::add(const ostrevik::KeyImage &image, ReadoutOrigin origin,
-                                            const QString &source)
+                                            const QString &source,
+                                            const std::function<void(const Added &)> &alongside)
 {
     Added added{hashOf(image), false};
     // One form whoever keeps the readout (the window, the import, the command line), the one
     // the system's own programs show.
     const QString from = origin == ReadoutOrigin::File ? QDir::toNativeSeparators(source) : source;
     try {
-        store(image, origin, from, added);
+        store(image, origin, from, added, alongside);
     } catch (const ArchiveError &error) {
         // A reader may not write even a readout the archive has: that one is kept all the same.
         if (!error.message().contains(u"нет права записи в архив"_s) || !isKept(added.hash))
@@ -151,20 +152,31 @@ bool ArchiveReadouts::isKept(const QString &hash) const
 }
 
 void ArchiveReadouts::store(const ostrevik::KeyImage &image, ReadoutOrigin origin,
-                            const QString &from, Added &added)
+                            const QString &from, Added &added,
+                            const std::function<void(const Added &)> &alongside)
+{
+    m_db.inTransaction([&] {
+        storeRow(image, origin, from, added);
+        if (alongside)
+            alongside(added);
+    });
+}
+
+void ArchiveReadouts::storeRow(const ostrevik::KeyImage &image, ReadoutOrigin origin,
+                               const QString &from, Added &added)
 {
     const auto &bytes = image.bytes();
-    m_db.inTransaction([&] {
+    {
         const qint64 crane = m_cranes.craneId(image.LimiterId(), image.InstallDate());
         const ReadoutRow row = ReadoutRow::of(image);
         QSqlQuery insert = m_db.prepared(
             u"INSERT INTO readout (crane_id, sha256, archived_at, origin, source, "_s +
-            ReadoutRow::columnList() +
-            u") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-            "ON CONFLICT (sha256) DO NOTHING RETURNING id"_s);
+            ReadoutRow::columnList() + u") VALUES (?, ?, "_s + m_db.nowValue() +
+            u", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (sha256) DO NOTHING RETURNING id"_s);
         insert.addBindValue(crane);
         insert.addBindValue(added.hash);
-        insert.addBindValue(ArchiveConnection::timeText(QDateTime::currentDateTimeUtc()));
+        if (!m_db.isPostgres())
+            insert.addBindValue(ArchiveConnection::timeText(QDateTime::currentDateTimeUtc()));
         insert.addBindValue(OriginText(origin));
         insert.addBindValue(ArchiveConnection::text(from));
         for (const QVariant &value : row.values)
@@ -215,7 +227,7 @@ void ArchiveReadouts::store(const ostrevik::KeyImage &image, ReadoutOrigin origi
         added.repaired = true;
         m_auditLog.audit(u"repair"_s, image.LimiterId(), image.InstallDate(), added.hash,
                          OriginText(origin) + u' ' + from);
-    });
+    }
 }
 
 ArchivedReadout ArchiveReadouts::readoutAt(const QSqlQuery &query, int first)

@@ -37,7 +37,9 @@ public:
     // Why stored bytes are not the readout they are kept as, if they are not.
     static std::optional<QString> damage(const QString &hash, const QByteArray &bytes);
 
-    Added add(const ostrevik::KeyImage &image, ReadoutOrigin origin, const QString &source);
+    // `alongside` runs at the end of the readout's own transaction, whether it was new or not.
+    Added add(const ostrevik::KeyImage &image, ReadoutOrigin origin, const QString &source,
+              const std::function<void(const Added &)> &alongside = {});
     std::vector<ArchivedReadout> readouts(std::uint16_t limiterId, std::uint16_t installDate) const;
     std::vector<ArchivedReadout> findReadouts(const QString &hashPrefix) const;
     std::optional<ostrevik::KeyImage> image(const QString &hash) const;
@@ -46,7 +48,9 @@ public:
 
 private:
     void store(const ostrevik::KeyImage &image, ReadoutOrigin origin, const QString &from,
-               Added &added);
+               Added &added, const std::function<void(const Added &)> &alongside);
+    void storeRow(const ostrevik::KeyImage &image, ReadoutOrigin origin, const QString &from,
+                  Added &added);
     bool isKept(const QString &hash) const;
     static ArchivedReadout readoutAt(const QSqlQuery &query, int first);
     // Why a readout's row (its derived columns, its crane's number and date and its image,

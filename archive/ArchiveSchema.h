@@ -10,8 +10,9 @@ class ArchiveSchema
 {
 public:
     // 2: the audit log. 3: each readout's inputs of the service-life assessment. 4: the
-    // audit log chained.
-    static constexpr int kVersion = 5;
+    // audit log chained. 5: the winches' calibration among the life inputs. 6: the delivery
+    // of a computer's archive to the office's.
+    static constexpr int kVersion = 6;
 
     explicit ArchiveSchema(ArchiveConnection &db);
 
@@ -30,6 +31,7 @@ private:
     void addLifeInputs();
     void chainAuditLog();
     void addCalibrationToLifeInputs();
+    void addOfficeDelivery();
     // Writes the life inputs of every readout whose image is whole as that image gives them,
     // where `replaces` says the line kept stands for them.
     void deriveLifeInputs(bool (*replaces)(const QString &kept, const QString &derived));

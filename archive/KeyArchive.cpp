@@ -15,9 +15,10 @@ QString KeyArchive::hashOf(const ostrevik::KeyImage &image)
 }
 
 KeyArchive::Added KeyArchive::add(const ostrevik::KeyImage &image, ReadoutOrigin origin,
-                                  const QString &source)
+                                  const QString &source,
+                                  const std::function<void(const Added &)> &alongside)
 {
-    return m_readouts.add(image, origin, source);
+    return m_readouts.add(image, origin, source, alongside);
 }
 
 std::vector<ArchivedCrane> KeyArchive::cranes() const

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,7 +47,9 @@ public:
 
     static QString hashOf(const ostrevik::KeyImage &image);
 
-    Added add(const ostrevik::KeyImage &image, ReadoutOrigin origin, const QString &source);
+    // `alongside` runs at the end of the readout's own transaction, new or not.
+    Added add(const ostrevik::KeyImage &image, ReadoutOrigin origin, const QString &source,
+              const std::function<void(const Added &)> &alongside = {});
     // The cranes in the order of their limiter number and installation date.
     std::vector<ArchivedCrane> cranes() const;
     // A crane's readouts in time order (by motor hours, which only grow on one limiter).
@@ -93,6 +96,12 @@ public:
     // Every crane that has a readout, with its latest (as cranes() takes it), in the order
     // of cranes(); one query, no image read.
     std::vector<ArchivedFleetCrane> fleet() const;
+
+    // The parts themselves, for work that joins them in one transaction of its own (the
+    // delivery to the office).
+    ArchiveConnection &connection() { return m_connection; }
+    ArchiveAuditLog &auditTrail() { return m_auditLog; }
+    ArchiveCranes &craneStore() { return m_cranes; }
 
 private:
     ArchiveConnection m_connection;

@@ -10,7 +10,9 @@
 # localhost made at the start by a test certificate authority: FOLDER/tls/ca.crt. A client
 # that trusts it finds the certificate wrong for 127.0.0.2, and one that trusts
 # FOLDER/tls/other-ca.crt, another authority of the same name, finds it signed by a stranger.
-# Usage: tools/pg-test-server.sh start|start-tls|stop FOLDER
+# halt stops the server and keeps its cluster, restart starts it again as it was: a test of
+# its own server that goes away and comes back.
+# Usage: tools/pg-test-server.sh start|start-tls|stop|halt|restart FOLDER
 set -euo pipefail
 action=$1
 folder=$2
@@ -84,6 +86,7 @@ case "$action" in
     # Root reaches the socket of nobody's folder; nobody else may.
     for port in "${ports[@]}"; do
       [ -n "$port" ] && echo "$port" >"$server/port"
+      echo "$options${port:+ -p $port}" >"$server/options"
       if "${as_server[@]}" "$bin/pg_ctl" -D "$server/data" -l "$server/server.log" -w -t 30 \
         -o "$options${port:+ -p $port}" start >/dev/null; then
         exit 0
@@ -95,8 +98,18 @@ case "$action" in
   stop)
     remove fast
     ;;
+  halt)
+    server=$(readlink "$folder")
+    (cd "$server" && "${as_server[@]}" "$bin/pg_ctl" -D "$server/data" -m fast -w stop >/dev/null)
+    ;;
+  restart)
+    server=$(readlink "$folder")
+    cd "$server"
+    "${as_server[@]}" "$bin/pg_ctl" -D "$server/data" -l "$server/server.log" -w -t 30 \
+      -o "$(cat "$server/options")" start >/dev/null
+    ;;
   *)
-    echo "usage: $0 start|start-tls|stop FOLDER" >&2
+    echo "usage: $0 start|start-tls|stop|halt|restart FOLDER" >&2
     exit 2
     ;;
 esac

@@ -9,6 +9,7 @@
 #include "TabRow.h"
 
 #include "ArchiveFiles.h"
+#include "OfficeDelivery.h"
 
 #include "CraneIdentity.h"
 #include "DesignClassification.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string>
 
 namespace ostrevik::dump
 {
@@ -256,19 +258,100 @@ void SetDesign(KeyArchive &archive, const CommandArguments &args, std::ostream &
     });
 }
 
+// The office's archive a command delivers to, given with --office.
+std::unique_ptr<KeyArchive> OpenOffice(KeyArchive &local, const CommandArguments &args,
+                                       const std::string &command)
+{
+    if (!args.files().empty())
+        throw CommandError::usage(command + " takes no file");
+    const std::optional<std::string> address = args.option("--office");
+    if (!address || QString::fromStdString(*address).trimmed().isEmpty())
+        throw CommandError::usage(command + " needs --office ADDRESS");
+    const ArchiveAddress office = ArchiveAddress::parse(QString::fromStdString(*address));
+    if (office.engine() != ArchiveAddress::Engine::PostgreSQL)
+        throw CommandError::usage("--office needs a PostgreSQL address");
+    try {
+        auto archive = std::make_unique<KeyArchive>(office);
+        ArchiveStep([&] { OfficeDelivery::noteReachable(local); });
+        return archive;
+    } catch (const ArchiveError &error) {
+        ArchiveStep([&] { OfficeDelivery::noteUnreachable(local, error.message()); });
+        return nullptr;
+    }
+}
+
+std::string OutageText(KeyArchive &local)
+{
+    const std::optional<OfficeOutage> outage =
+        ArchiveStep([&] { return OfficeDelivery::outage(local); });
+    return outage ? EscapeText(Utf8(outage->reason.simplified())) : std::string();
+}
+
+void Sync(KeyArchive &local, const CommandArguments &args, std::ostream &out)
+{
+    const std::unique_ptr<KeyArchive> office = OpenOffice(local, args, "sync");
+    std::optional<CommandError> failure;
+    int delivered = 0;
+    if (office) {
+        OfficeDelivery delivery(local, *office);
+        // A test cuts a run at one point between its steps: told there, it waits for a line.
+        if (const int pause = qEnvironmentVariableIntValue("OSTREVIK_TEST_SYNC_PAUSE"); pause > 0)
+            delivery.onStep([pause](int step) {
+                if (step != pause)
+                    return;
+                std::cerr << "pause " << step << std::endl;
+                std::string line;
+                std::getline(std::cin, line);
+            });
+        try {
+            delivery.deliver();
+        } catch (const ArchiveError &error) {
+            failure.emplace(CommandError::kFileFailure, error.what());
+        }
+        delivered = delivery.progress().delivered;
+    } else {
+        failure.emplace(CommandError::kFileFailure, OutageText(local));
+    }
+    // What was delivered before a failure is told too: it is at the office.
+    WriteTabRow(out, {"delivered", std::to_string(delivered)});
+    WriteTabRow(out, {"waiting",
+                      std::to_string(ArchiveStep([&] { return OfficeDelivery::waiting(local); }))});
+    if (failure)
+        throw *failure;
+}
+
+void Status(KeyArchive &local, const CommandArguments &args, std::ostream &out)
+{
+    const std::unique_ptr<KeyArchive> office = OpenOffice(local, args, "status");
+    if (office) {
+        out << "офис: доступен\n";
+    } else {
+        const std::optional<OfficeOutage> outage =
+            ArchiveStep([&] { return OfficeDelivery::outage(local); });
+        out << "нет связи с офисом с "
+            << Utf8(outage ? outage->since.toLocalTime().toString(QStringLiteral("HH:mm"))
+                           : QString())
+            << ": " << OutageText(local) << '\n';
+    }
+    out << "ждут отправки: " << ArchiveStep([&] { return OfficeDelivery::waiting(local); }) << '\n';
+    if (!office)
+        throw CommandError(CommandError::kFileFailure, "нет связи с офисом");
+}
+
 void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
 {
     if (arguments.empty() || arguments.front().starts_with("--"))
         throw CommandError::usage(
-            "import, list, show, export, verify, log, remove, remove-crane, design or fleet is "
-            "needed");
+            "import, list, show, export, verify, log, remove, remove-crane, design, fleet, sync "
+            "or status is needed");
     using Action = void (*)(KeyArchive &, const CommandArguments &, std::ostream &);
     static const std::pair<std::string_view, Action> kActions[] = {
         {"import", &Import},    {"list", &List},
         {"show", &Show},        {"export", &Export},
         {"verify", &Verify},    {"log", &Log},
         {"remove", &Remove},    {"remove-crane", &RemoveCrane},
-        {"design", &SetDesign}, {"fleet", &WriteFleet}};
+        {"design", &SetDesign}, {"fleet", &WriteFleet},
+        {"sync", &Sync},        {"status", &Status}};
     const std::string &verb = arguments.front();
     Action action = nullptr;
     for (const auto &[name, run] : kActions) {
@@ -285,7 +368,7 @@ void RunArchive(const std::vector<std::string> &arguments, std::ostream &out)
         }
     }
     const CommandArguments args(rest,
-                                {"--archive", "--crane", "--out", "--as-of", "--format",
+                                {"--archive", "--office", "--crane", "--out", "--as-of", "--format",
                                  // the design's, as "life" takes them
                                  "--crane-group", "--crane-classes", "--crane-cycles",
                                  "--winch1-group", "--winch1-classes", "--winch1-hours",
@@ -306,7 +389,8 @@ DumpCommand ArchiveCommand()
     return {"archive",
             "import DIR...|list [--crane ID]|show HASH|export HASH --out FILE|verify|log [--head]|"
             "remove HASH|remove-crane ID YYYY-MM|design ID YYYY-MM [the design options of life]|"
-            "fleet [--as-of YYYY-MM-DD] [--format text|csv] "
+            "fleet [--as-of YYYY-MM-DD] [--format text|csv]|sync --office ADDRESS|"
+            "status --office ADDRESS "
             "[--archive ADDRESS]",
             RunArchive};
 }
