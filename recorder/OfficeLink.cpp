@@ -122,13 +122,21 @@ void OfficeLink::lost(const QString &reason)
 
 void OfficeLink::countWaiting()
 {
+    // The local archive keeps since when the office is away, across the runs of the program.
     m_local.run(
-        this, [](KeyArchive &local) { return OfficeDelivery::waiting(local); },
-        [this](int waiting) {
-            m_state.waiting = waiting;
+        this,
+        [reason = m_state.reason](KeyArchive &local) {
+            OfficeDelivery::noteUnreachable(local, reason);
+            const std::optional<OfficeOutage> outage = OfficeDelivery::outage(local);
+            return std::pair(OfficeDelivery::waiting(local), outage ? outage->since : QDateTime());
+        },
+        [this](const std::pair<int, QDateTime> &counted) {
+            m_state.waiting = counted.first;
+            if (m_state.reach == Reach::Unreachable && counted.second.isValid())
+                m_state.since = counted.second.toLocalTime();
             emit stateChanged();
             // Once a run: the state line of the archive window follows the retries.
-            if (waiting > 0 && m_state.reach == Reach::Unreachable && !m_told) {
+            if (m_state.waiting > 0 && m_state.reach == Reach::Unreachable && !m_told) {
                 m_told = true;
                 ShowMessage(
                     m_messages,
