@@ -1,5 +1,6 @@
-// An archive whose server takes connections and never answers: the windows go on while the
-// archive's thread waits, and the failure is told when that thread knows it.
+// An office whose server takes connections and never answers: the windows go on while the
+// office's thread waits, the readouts are kept on this computer at once, and that they wait
+// for the office is told when that thread knows it.
 #include "ImageBuilder.h"
 #include "ImageFiles.h"
 #include "ProgramFixture.h"
@@ -50,12 +51,11 @@ class SilentArchiveTest : public QObject
     QTemporaryDir m_folder;
     SilentServer m_server;
 
-    // The program with its archive on the silent server.
+    // The program with its office on the silent server.
     std::unique_ptr<ProgramFixture> silentProgram()
     {
-        auto f = std::make_unique<ProgramFixture>();
-        qputenv("OSTREVIK_ARCHIVE", m_server.archiveAddress().toUtf8());
-        return f;
+        qputenv("OSTREVIK_OFFICE", m_server.archiveAddress().toUtf8());
+        return std::make_unique<ProgramFixture>();
     }
 
 private slots:
@@ -79,7 +79,8 @@ private slots:
         const KeyImage key = Key(41);
         const auto *state = p.archiveWindow.findChild<QLabel *>(QStringLiteral("stateLabel"));
         if (windowOpen) {
-            // The archive window asks for its lists and waits without holding the window.
+            // The archive window asks the office for its lists and waits without holding the
+            // window.
             p.archiveAction->trigger();
             QCOMPARE(state->text(), QStringLiteral("Обращение к архиву…"));
         }
@@ -90,17 +91,20 @@ private slots:
         // The key is shown before the archive has said anything.
         QVERIFY(p.currentKey.image() == key);
         QVERIFY(f->messages.messages.empty());
-        const QString notKept = QStringLiteral("Открытый файл не сохранён в архиве ключей: ");
+        const QString waiting =
+            QStringLiteral("Считывания сохранены на этом компьютере и ждут отправки в офис: ");
         QTRY_VERIFY_WITH_TIMEOUT(
             std::any_of(f->messages.messages.begin(), f->messages.messages.end(),
-                        [&](const auto &m) { return m.text.startsWith(notKept); }),
-            30000);
+                        [&](const auto &m) { return m.text.startsWith(waiting); }),
+            60000);
+        // Kept here all the while.
+        QCOMPARE(f->program.recorder.pending(), 0);
         // The GUI thread went on all the while: a 20 ms timer beat through the connection's
         // time-out of seconds.
         QVERIFY2(heartbeat.beats > 50, qPrintable(QString::number(heartbeat.beats)));
         if (windowOpen) {
             // The window's own failure was shown as well, and it is no longer busy.
-            QTRY_COMPARE_WITH_TIMEOUT(p.recorder.pending(), 0, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(p.office.office().pending(), 0, 60000);
             QVERIFY(state->text() != QStringLiteral("Обращение к архиву…"));
             QVERIFY(!state->text().isEmpty());
         }
@@ -111,9 +115,9 @@ private slots:
         std::unique_ptr<ProgramFixture> f = silentProgram();
         for (std::uint16_t id = 1; id <= 3; ++id)
             f->program.recorder.keep(Key(id), ReadoutOrigin::File, QStringLiteral("/k.512"));
-        QCOMPARE(f->program.recorder.pending(), 3);
-        // Let the archive's thread get stuck in its connection first.
-        QTest::qWait(200);
+        // Kept here; the deliveries after them wait behind the office's stuck connection.
+        QTRY_COMPARE(f->program.recorder.pending(), 0);
+        QVERIFY(f->program.office.office().pending() > 0);
         QElapsedTimer ending;
         ending.start();
         f.reset();
@@ -122,6 +126,7 @@ private slots:
         QVERIFY2(ending.elapsed() < 2 * ArchiveRecorder::kExitLimit.count(),
                  qPrintable(QString::number(ending.elapsed())));
         // The next program starts afresh beside the thread left behind.
+        qunsetenv("OSTREVIK_OFFICE");
         ScratchArchive archive;
         ProgramFixture next;
         next.program.recorder.keep(Key(9), ReadoutOrigin::File, QStringLiteral("/k.512"));
