@@ -76,6 +76,9 @@ void ArchiveCalls::run(Job job, Done done, std::function<void()> failed)
 {
     changeBusy(1);
     const bool office = m_office.showsOffice();
+    // An office not reached yet that fails is told by the link and its state line; the window
+    // shows the local archive then.
+    const bool quiet = m_quiet || (office && m_office.state().reach == OfficeLink::Reach::Unknown);
     (office ? m_office.office() : m_recorder)
         .run(
             &m_window, std::move(job),
@@ -83,7 +86,7 @@ void ArchiveCalls::run(Job job, Done done, std::function<void()> failed)
                 changeBusy(-1);
                 m_errors.run([&] { done(result...); });
             },
-            [this, quiet = m_quiet, failed = std::move(failed), office](const QString &message) {
+            [this, quiet, failed = std::move(failed), office](const QString &message) {
                 changeBusy(-1);
                 showFailure(message, quiet);
                 // The office may have gone away: the link finds out, and the window follows it.
