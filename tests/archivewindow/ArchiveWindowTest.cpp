@@ -445,6 +445,45 @@ private slots:
                  QStringLiteral("Выберите два считывания одного крана !"));
     }
 
+    void withoutAnOfficeTheWindowIsAsItWas()
+    {
+        recorder->keep(Key(12, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        whileShown([&] {
+            QVERIFY(Control<QLabel>(*window, "officeLabel")->isHidden());
+            QVERIFY(!Control<QAction>(*window, "deliverAction")->isVisible());
+            QCOMPARE(Rows(cranesGrid()), 1);
+        });
+        QVERIFY(!program->program.office.busy());
+        QVERIFY(messages->messages.empty());
+    }
+
+    void serverAddressInTheWindowIsTheOffice()
+    {
+        if (!ArchiveEngine::isPostgres())
+            QSKIP("a server's address needs the server");
+        qunsetenv("OSTREVIK_ARCHIVE");
+        const QString office = m_engine.freshAddress().text();
+        QLabel &line = *Control<QLabel>(*window, "officeLabel");
+        whileShown([&] {
+            addressEdit().setText(office);
+            connectButton().click();
+            QTRY_VERIFY(Idle(*program));
+            QCOMPARE(ArchiveSettings::savedOfficeAddress(), office);
+            QVERIFY(!line.isHidden());
+            QVERIFY(Control<QAction>(*window, "deliverAction")->isVisible());
+            QTRY_COMPARE(line.text(), QStringLiteral("офис: доступен"));
+            QTRY_VERIFY(stateLabel().text().startsWith(QStringLiteral("Архив: postgresql://")));
+            // Nothing: no office, and the user's own file.
+            addressEdit().clear();
+            connectButton().click();
+            QTRY_VERIFY(Idle(*program));
+            QVERIFY(line.isHidden());
+            QVERIFY(!Control<QAction>(*window, "deliverAction")->isVisible());
+        });
+        QCOMPARE(ArchiveSettings::savedOfficeAddress(), QString());
+        QVERIFY(messages->messages.empty());
+    }
+
     void addressIsChosenInTheWindow()
     {
         qunsetenv("OSTREVIK_ARCHIVE");
