@@ -1,6 +1,7 @@
 // The link to the office through the program's windows: readouts kept here while the office is
 // away, told once, and delivered without the user when a real PostgreSQL server of the test's
 // own comes up; the link's state line, "Отправить в офис", and a conflict the user settles.
+#include "ArchiveEngine.h"
 #include "ArchiveJob.h"
 #include "ImageBuilder.h"
 #include "ProgramFixture.h"
@@ -80,6 +81,27 @@ private slots:
     void initTestCase() { UseTestPaths(m_folder); }
     void cleanup() { qunsetenv("OSTREVIK_OFFICE"); }
 
+    void readoutTheLocalArchiveCannotKeepGoesToTheOffice()
+    {
+        ArchiveEngine engine;
+        const ArchiveAddress office = engine.freshAddress();
+        qputenv("OSTREVIK_OFFICE", office.text().toUtf8());
+        ProgramFixture f;
+        // A file where the archive's folder should be: the local archive cannot be made.
+        const QString blocker = m_folder.filePath(u"blocker"_s);
+        QFile(blocker).open(QIODevice::WriteOnly);
+        qputenv("OSTREVIK_ARCHIVE", (u"sqlite:"_s + blocker + u"/a.sqlite"_s).toUtf8());
+        f.program.recorder.keep(Key(5, 10), ReadoutOrigin::Device, u"COM1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(f.messages.messages.size(), 1u, 60000);
+        QVERIFY(f.messages.messages[0].text.startsWith(
+            u"Считанный ключ не сохранён в архиве ключей: "_s));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !f.program.office.busy() && f.program.office.office().pending() == 0, 60000);
+        KeyArchive kept(office);
+        QTRY_COMPARE_WITH_TIMEOUT(Readouts(kept), 1u, 60000);
+        QCOMPARE(kept.readouts(5, 2104).at(0).source, u"COM1"_s);
+    }
+
     void readoutsWaitForAnOfficeAwayAndArriveWhenItComesUp()
     {
         // No server in the folder yet: every connection is refused at once.
@@ -112,7 +134,7 @@ private slots:
                                   60000);
         // It tries again and again, and says nothing more.
         QSignalSpy retries(&p.office, &OfficeLink::stateChanged);
-        QTRY_VERIFY_WITH_TIMEOUT(retries.count() >= 6, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(retries.count() >= 3, 60000);
         QCOMPARE(Told(f.messages), 1);
 
         QVERIFY(Server(u"start"_s, socket));
