@@ -189,27 +189,31 @@ void ArchiveSchema::chainAuditLog()
 void ArchiveSchema::addOfficeDelivery()
 {
     const bool pg = m_db.isPostgres();
-    m_db.execute(u"CREATE TABLE office_link (laptop_id TEXT NOT NULL, entries_sent BIGINT NOT "
-                 "NULL DEFAULT 0, unreachable_since TEXT NOT NULL DEFAULT '', "
-                 "unreachable_reason TEXT NOT NULL DEFAULT '')"_s);
-    QSqlQuery link = m_db.prepared(u"INSERT INTO office_link (laptop_id) VALUES (?)"_s);
+    // Tables a later step left when an archive was set back to an older version stay.
+    const QStringList tables = {
+        u"office_link (laptop_id TEXT NOT NULL, entries_sent BIGINT NOT NULL DEFAULT 0, "
+        "unreachable_since TEXT NOT NULL DEFAULT '', unreachable_reason TEXT NOT NULL "
+        "DEFAULT '')"_s,
+        u"office_sent (sha256 TEXT PRIMARY KEY)"_s,
+        // Never an id again, so that the office never takes a new edit for one it decided.
+        u"office_edit (id %1, limiter_id INTEGER NOT NULL, install_date INTEGER NOT NULL, "
+        "field TEXT NOT NULL, start_value TEXT, value TEXT)"_s.arg(
+            pg ? u"BIGSERIAL PRIMARY KEY"_s : u"INTEGER PRIMARY KEY AUTOINCREMENT"_s),
+        u"office_conflict (limiter_id INTEGER NOT NULL, install_date INTEGER NOT NULL, field "
+        "TEXT NOT NULL, site_text TEXT NOT NULL, office_text TEXT, PRIMARY KEY (limiter_id, "
+        "install_date, field))"_s,
+        u"office_entry (laptop_id TEXT NOT NULL, entry_id BIGINT NOT NULL, at TEXT NOT NULL, "
+        "action TEXT NOT NULL, os_user TEXT NOT NULL, db_role TEXT NOT NULL, host TEXT NOT "
+        "NULL, limiter_id INTEGER NOT NULL, install_date INTEGER NOT NULL, sha256 TEXT NOT "
+        "NULL, details TEXT NOT NULL, state TEXT NOT NULL, prev_hash TEXT NOT NULL, entry_hash "
+        "TEXT NOT NULL, arrived_at TEXT NOT NULL, PRIMARY KEY (laptop_id, entry_id))"_s,
+        u"office_edit_done (laptop_id TEXT NOT NULL, edit_id BIGINT NOT NULL, outcome TEXT NOT "
+        "NULL, office_text TEXT, PRIMARY KEY (laptop_id, edit_id))"_s};
+    for (const QString &table : tables)
+        m_db.execute(u"CREATE TABLE IF NOT EXISTS "_s + table);
+    // The id is made once.
+    QSqlQuery link = m_db.prepared(u"INSERT INTO office_link (laptop_id) SELECT ? WHERE NOT "
+                                   "EXISTS (SELECT 1 FROM office_link)"_s);
     link.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_db.execute(link);
-    m_db.execute(u"CREATE TABLE office_sent (sha256 TEXT PRIMARY KEY)"_s);
-    // Never an id again, so that the office never takes a new edit for one it decided.
-    m_db.execute(u"CREATE TABLE office_edit (id %1, limiter_id INTEGER NOT NULL, install_date "
-                 "INTEGER NOT NULL, field TEXT NOT NULL, start_value TEXT, value TEXT)"_s.arg(
-                     pg ? u"BIGSERIAL PRIMARY KEY"_s : u"INTEGER PRIMARY KEY AUTOINCREMENT"_s));
-    m_db.execute(u"CREATE TABLE office_conflict (limiter_id INTEGER NOT NULL, install_date "
-                 "INTEGER NOT NULL, field TEXT NOT NULL, site_text TEXT NOT NULL, office_text "
-                 "TEXT, PRIMARY KEY (limiter_id, install_date, field))"_s);
-    m_db.execute(u"CREATE TABLE office_entry (laptop_id TEXT NOT NULL, entry_id BIGINT NOT NULL, "
-                 "at TEXT NOT NULL, action TEXT NOT NULL, os_user TEXT NOT NULL, db_role TEXT NOT "
-                 "NULL, host TEXT NOT NULL, limiter_id INTEGER NOT NULL, install_date INTEGER "
-                 "NOT NULL, sha256 TEXT NOT NULL, details TEXT NOT NULL, state TEXT NOT NULL, "
-                 "prev_hash TEXT NOT NULL, entry_hash TEXT NOT NULL, arrived_at TEXT NOT NULL, "
-                 "PRIMARY KEY (laptop_id, entry_id))"_s);
-    m_db.execute(u"CREATE TABLE office_edit_done (laptop_id TEXT NOT NULL, edit_id BIGINT NOT "
-                 "NULL, outcome TEXT NOT NULL, office_text TEXT, PRIMARY KEY (laptop_id, "
-                 "edit_id))"_s);
 }

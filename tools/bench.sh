@@ -6,10 +6,21 @@ tools/setup-deps.sh test
 . tools/test-env.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREVIK_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)"
-# The archive's figures on PostgreSQL come from a throw-away server of their own.
+# The archive's figures on PostgreSQL come from throw-away servers of their own; the office's
+# delivery is measured on one that keeps its data as a real one does (fsync on).
+servers=()
+trap 'for s in "${servers[@]}"; do tools/pg-test-server.sh stop "$s"; done' EXIT
+server_address() {
+  echo "postgresql://postgres@$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe=""))' "$(readlink -f "$1")")/postgres"
+}
 if [ -z "${OSTREVIK_BENCH_PG:-}" ] && tools/pg-test-server.sh start "$PWD/build/bench/pgserver"; then
-  trap 'tools/pg-test-server.sh stop "$PWD/build/bench/pgserver"' EXIT
-  export OSTREVIK_BENCH_PG="postgresql://postgres@$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe=""))' "$(readlink -f build/bench/pgserver)")/postgres"
+  servers+=("$PWD/build/bench/pgserver")
+  export OSTREVIK_BENCH_PG="$(server_address build/bench/pgserver)"
+fi
+if [ -z "${OSTREVIK_BENCH_PG_FSYNC:-}" ] &&
+  OSTREVIK_PG_FSYNC=on tools/pg-test-server.sh start "$PWD/build/bench/pgserver-fsync"; then
+  servers+=("$PWD/build/bench/pgserver-fsync")
+  export OSTREVIK_BENCH_PG_FSYNC="$(server_address build/bench/pgserver-fsync)"
 fi
 for b in $(find build/bench/bench -maxdepth 2 -type f -executable -name '*_bench' | sort); do
   echo "=== $b"

@@ -12,6 +12,7 @@
 # FOLDER/tls/other-ca.crt, another authority of the same name, finds it signed by a stranger.
 # halt stops the server and keeps its cluster, restart starts it again as it was: a test of
 # its own server that goes away and comes back.
+# OSTREVIK_PG_FSYNC=on starts a server that keeps its data as a real one does (fsync on).
 # Usage: tools/pg-test-server.sh start|start-tls|stop|halt|restart FOLDER
 set -euo pipefail
 action=$1
@@ -70,7 +71,7 @@ case "$action" in
     cd "$server"
     "${as_server[@]}" "$bin/initdb" -D "$server/data" -A trust -U postgres -E UTF8 \
       --no-locale >"$server/initdb.log" 2>&1 || { cat "$server/initdb.log" >&2; exit 1; }
-    options="-k $server -c fsync=off"
+    options="-k $server -c fsync=${OSTREVIK_PG_FSYNC:-off}"
     if [ "$action" = start ]; then
       options+=" -c listen_addresses=''"
       ports=("")

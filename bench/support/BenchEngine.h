@@ -14,7 +14,11 @@
 class Engine
 {
 public:
-    explicit Engine(bool postgres) : m_postgres(postgres) {}
+    // `serverVariable` names the server's address in the environment.
+    explicit Engine(bool postgres, const char *serverVariable = "OSTREVIK_BENCH_PG")
+        : m_postgres(postgres), m_server(qEnvironmentVariable(serverVariable))
+    {
+    }
     ~Engine()
     {
         if (m_postgres && !m_database.isEmpty())
@@ -35,7 +39,7 @@ public:
                          .arg(QCoreApplication::applicationPid())
                          .arg(m_count);
         admin(QStringLiteral("CREATE DATABASE ") + m_database);
-        const ArchiveAddress base = ArchiveAddress::parse(server());
+        const ArchiveAddress base = ArchiveAddress::parse(m_server);
         return ArchiveAddress::parse(
             QStringLiteral("postgresql://%1@%2/%3")
                 .arg(base.user(),
@@ -47,7 +51,7 @@ public:
 private:
     void admin(const QString &sql)
     {
-        const ArchiveAddress base = ArchiveAddress::parse(server());
+        const ArchiveAddress base = ArchiveAddress::parse(m_server);
         {
             QSqlDatabase db =
                 QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-admin"));
@@ -63,6 +67,7 @@ private:
     }
 
     bool m_postgres;
+    QString m_server;
     QTemporaryDir m_folder;
     QString m_database;
     int m_count = 0;

@@ -198,6 +198,7 @@ private slots:
     void overlappingLaptopsGiveOneRowEach();
     void officeKeepsItsTextAgainstAnOfflineEdit();
     void wrongClockKeepsTheOfficesOrder();
+    void archiveOfTheLastVersionWaitsWhole();
 
 private:
     ArchiveAddress freshLocal()
@@ -445,6 +446,27 @@ void OfficeDeliveryTest::wrongClockKeepsTheOfficesOrder()
     }
     QCOMPARE(Problems(office), QString());
     QCOMPARE(ChainDifference(wrong, office), QString());
+}
+
+// An archive kept before there was an office: upgraded, all it holds waits, and goes.
+void OfficeDeliveryTest::archiveOfTheLastVersionWaitsWhole()
+{
+    const ArchiveAddress local = freshLocal();
+    {
+        KeyArchive archive(local);
+        Keep(archive, Keys(3));
+    }
+    for (const QString &table : {u"office_link"_s, u"office_sent"_s, u"office_edit"_s,
+                                 u"office_conflict"_s, u"office_entry"_s, u"office_edit_done"_s})
+        ArchiveEngine::rawQuery(local, u"DROP TABLE "_s + table);
+    ArchiveEngine::rawQuery(local, u"UPDATE archive_schema SET version = 5"_s);
+    KeyArchive here(local);
+    KeyArchive office(m_engine.freshAddress());
+    QCOMPARE(OfficeDelivery::waiting(here), 3);
+    QCOMPARE(OfficeDelivery::laptopId(here).size(), 36);
+    QCOMPARE(OfficeDelivery(here, office).deliver().delivered, 3);
+    QCOMPARE(Problems(here), QString());
+    QCOMPARE(ChainDifference(here, office), QString());
 }
 
 QTEST_GUILESS_MAIN(OfficeDeliveryTest)

@@ -274,8 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
             "no_verb",
             {},
             2,
-            "import, list, show, export, verify, log, remove, remove-crane, design or fleet is "
-            "needed"},
+            "import, list, show, export, verify, log, remove, remove-crane, design, fleet, sync "
+            "or status is needed"},
         FailureCase{"unknown_verb", {"burn"}, 2, "unknown archive command burn"},
         FailureCase{"unknown_option", {"list", "--all", "x"}, 2, "unknown option --all"},
         FailureCase{"list_with_file", {"list", "x"}, 2, "list takes no file"},
@@ -313,7 +313,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"fleet_bad_day",
                     {"fleet", "--as-of", "2026-02-30"},
                     2,
-                    "--as-of takes a date YYYY-MM-DD, not \"2026-02-30\""}),
+                    "--as-of takes a date YYYY-MM-DD, not \"2026-02-30\""},
+        FailureCase{"sync_without_office", {"sync"}, 2, "sync needs --office ADDRESS"},
+        FailureCase{"status_with_file", {"status", "x"}, 2, "status takes no file"},
+        FailureCase{"sync_to_a_file",
+                    {"sync", "--office", "sqlite:/tmp/office.sqlite"},
+                    2,
+                    "--office needs a PostgreSQL address"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ArchiveCommandTest, AddressThatIsNotOneIsAClearError)
