@@ -34,7 +34,6 @@ public:
     std::function<void(ArchiveWorker::Delivery)> messenger() const;
 
     MessageService &messages() const { return m_messages; }
-    OfficeLink &office() const { return m_office; }
     const ErrorDisplay &errors() const { return m_errors; }
 
     // While the result lives, a failing step says so in the state line only, not in a box.
