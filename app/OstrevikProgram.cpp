@@ -1,5 +1,6 @@
 #include "OstrevikProgram.h"
 
+#include "ArchiveSettings.h"
 #include "ContextMenuKey.h"
 #include "FleetArchive.h"
 #include "GuardedConnect.h"
@@ -9,18 +10,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 OstrevikProgram::OstrevikProgram(const ProgramServices &services)
     : errors(services.messages), windowServices{services.messages, services.dialogs, errors},
       Form_Main(currentKey, windowServices),
       Form_Key(currentKey, Form_Main, services.portDevices, windowServices),
       Form_Report(Form_Main, currentKey, services.printDialogs, windowServices),
-      recorder(services.messages), designs(recorder),
+      recorder(services.messages), designs(recorder), office(recorder, services.messages),
       lifeWindow(
           currentKey, Form_Main, designs, [this] { return Form_Report.texts(); }, windowServices),
-      chartWindow(currentKey, windowServices), archiveWindow(Form_Main, recorder, windowServices),
+      chartWindow(currentKey, windowServices),
+      archiveWindow(Form_Main, recorder, office, windowServices),
       // The query, the assessments and the texts of a large fleet are made on the archive's
-      // thread.
+      // thread, the office's while it can be reached.
       fleetWindow(
           Form_Main,
           [this](const QString &decimalSeparator,
@@ -39,7 +42,7 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
     fleetWindow.setCraneRequest([this](std::uint16_t limiterId, std::uint16_t installDate,
                                        const QString &decimalSeparator,
                                        std::function<void(const FleetWindow::Rows &)> done) {
-        recorder.run(
+        office.shown().run(
             &fleetWindow,
             [limiterId, installDate, decimalSeparator](KeyArchive &archive) {
                 std::vector<ostrevik::FleetRow> rows;
@@ -54,9 +57,15 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
     });
     GuardedConnect(&archiveWatch, &ArchiveWatch::changed, &fleetWindow, errors,
                    [this](const ArchiveChange &change) { archiveChanged(change); });
-    GuardedConnect(&recorder, &ArchiveRecorder::addressUsed, &archiveWindow, errors,
-                   [this] { archiveWatch.watch(recorder.viewsAddress()); });
-    archiveWatch.watch(recorder.viewsAddress());
+    GuardedConnect(&office, &OfficeLink::officeChanged, &archiveWindow, errors,
+                   [this] { archiveWatch.watch(OfficeLink::watchedAddress()); });
+    archiveWatch.watch(OfficeLink::watchedAddress());
+    // "Ресурс" takes its designs from this computer's archive: a design changed at the office
+    // reaches it with the delivery that brings the office's designs down.
+    GuardedConnect(&office, &OfficeLink::broughtDown, &lifeWindow, errors, [this] {
+        for (const ostrevik::CraneIdentity &crane : std::exchange(m_designsFromOffice, {}))
+            designs.craneChanged(crane, false);
+    });
     Form_Main.attachCalibrationWindow(Form_SInfo);
 
     lifeAction =
@@ -123,8 +132,16 @@ void OstrevikProgram::archiveChanged(const ArchiveChange &change)
     fleetWindow.craneChanged(change.limiterId, change.installDate);
     // "Ресурс" follows the design and the readouts of its crane (the changes of a readout name
     // it); the crane's texts it does not show.
+    const ostrevik::CraneIdentity crane{change.limiterId, change.installDate};
+    if (ArchiveSettings::hasOffice()) {
+        if (change.action == u"design") {
+            m_designsFromOffice.insert(crane);
+            office.deliver();
+        }
+        return;
+    }
     if (change.action == u"design" || !change.hash.isEmpty())
-        designs.craneChanged({change.limiterId, change.installDate}, !change.hash.isEmpty());
+        designs.craneChanged(crane, !change.hash.isEmpty());
 }
 
 void OstrevikProgram::show()

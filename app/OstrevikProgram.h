@@ -10,6 +10,7 @@
 #include "FileDialogService.h"
 #include "FleetWindow.h"
 #include "MessageService.h"
+#include "OfficeLink.h"
 #include "PrintDialogService.h"
 #include "SerialPortDevice.h"
 #include "ServiceLifeWindow.h"
@@ -18,6 +19,8 @@
 #include "TForm_Report.h"
 #include "TForm_SInfo.h"
 #include "WindowServices.h"
+
+#include <set>
 
 class QAction;
 
@@ -56,6 +59,8 @@ public:
     ArchiveRecorder recorder;
     // The designs of the cranes are kept with them in the archive.
     ArchiveDesignStore designs;
+    // What the archive keeps goes on to the office, when there is one.
+    OfficeLink office;
     ServiceLifeWindow lifeWindow;
     ChartWindow chartWindow;
     ArchiveWindow archiveWindow;
@@ -71,4 +76,7 @@ public:
 
 private:
     void archiveChanged(const ArchiveChange &change);
+
+    // The cranes whose design the office announced, until the next delivery brings it down.
+    std::set<ostrevik::CraneIdentity> m_designsFromOffice;
 };

@@ -11,9 +11,9 @@
 using namespace Qt::StringLiterals;
 
 ArchiveCalls::ArchiveCalls(QWidget &window, QLabel &stateLabel, ArchiveRecorder &recorder,
-                           MessageService &messages, const ErrorDisplay &errors)
-    : m_window(window), m_stateLabel(stateLabel), m_recorder(recorder), m_messages(messages),
-      m_errors(errors)
+                           OfficeLink &office, MessageService &messages, const ErrorDisplay &errors)
+    : m_window(window), m_stateLabel(stateLabel), m_recorder(recorder), m_office(office),
+      m_messages(messages), m_errors(errors)
 {
 }
 

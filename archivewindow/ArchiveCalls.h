@@ -3,6 +3,7 @@
 #include "ArchiveRecorder.h"
 #include "ErrorDisplay.h"
 #include "MessageService.h"
+#include "OfficeLink.h"
 
 #include <QScopedValueRollback>
 #include <QString>
@@ -17,11 +18,12 @@ class QProgressDialog;
 
 // The archive window's steps on the archive: each runs on the archive's thread while the
 // window shows that it waits, and its result comes back to the window. A failure is told in
-// the state line and, unless the window asks quietly, in a box.
+// the state line and, unless the window asks quietly, in a box. The archive is the office's
+// while one is set and can be reached (it holds the fleet), else the local one.
 class ArchiveCalls
 {
 public:
-    ArchiveCalls(QWidget &window, QLabel &stateLabel, ArchiveRecorder &recorder,
+    ArchiveCalls(QWidget &window, QLabel &stateLabel, ArchiveRecorder &recorder, OfficeLink &office,
                  MessageService &messages, const ErrorDisplay &errors);
 
     // Runs `job` with the archive on the archive's thread and `done` with its result here,
@@ -59,6 +61,7 @@ private:
     QWidget &m_window;
     QLabel &m_stateLabel;
     ArchiveRecorder &m_recorder;
+    OfficeLink &m_office;
     MessageService &m_messages;
     const ErrorDisplay &m_errors;
     bool m_quiet = false;
@@ -71,15 +74,22 @@ template <typename Job, typename Done>
 void ArchiveCalls::run(Job job, Done done, std::function<void()> failed)
 {
     changeBusy(1);
-    m_recorder.run(
+    const bool office = m_office.showsOffice();
+    // An office not reached yet that fails is told by the link and its state line; the window
+    // shows the local archive then.
+    const bool quiet = m_quiet || (office && m_office.state().reach == OfficeLink::Reach::Unknown);
+    m_office.shown().run(
         &m_window, std::move(job),
         [this, done = std::move(done)](const auto &...result) {
             changeBusy(-1);
             m_errors.run([&] { done(result...); });
         },
-        [this, quiet = m_quiet, failed = std::move(failed)](const QString &message) {
+        [this, quiet, failed = std::move(failed), office](const QString &message) {
             changeBusy(-1);
             showFailure(message, quiet);
+            // The office may have gone away: the link finds out, and the window follows it.
+            if (office)
+                m_office.deliver();
             if (failed)
                 m_errors.run(failed);
         });

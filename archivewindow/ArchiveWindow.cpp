@@ -1,7 +1,10 @@
 #include "ArchiveWindow.h"
 
+#include "AppMessages.h"
 #include "ArchiveCranesPane.h"
+#include "ArchiveGrid.h"
 #include "ArchiveReadoutsPane.h"
+#include "ArchiveSettings.h"
 #include "DialogButton.h"
 #include "GuardedConnect.h"
 #include "KeyArchive.h"
@@ -34,11 +37,22 @@ QString AddressText(const ArchiveAddress &address)
                : address.text();
 }
 
+QString FieldName(const QString &field)
+{
+    if (field == u"name"_s)
+        return u"название"_s;
+    if (field == u"site"_s)
+        return u"объект"_s;
+    if (field == u"notes"_s)
+        return u"заметки"_s;
+    return u"конструкция"_s;
+}
+
 } // namespace
 
 ArchiveWindow::ArchiveWindow(const QWidget &mainWindow, ArchiveRecorder &recorder,
-                             const WindowServices &services, QWidget *parent)
-    : QDialog(parent), m_mainWindow(mainWindow), m_recorder(recorder)
+                             OfficeLink &office, const WindowServices &services, QWidget *parent)
+    : QDialog(parent), m_mainWindow(mainWindow), m_office(office)
 {
     setObjectName(u"archiveWindow"_s);
     setWindowTitle(u"Архив ключей"_s);
@@ -48,8 +62,11 @@ ArchiveWindow::ArchiveWindow(const QWidget &mainWindow, ArchiveRecorder &recorde
     m_stateLabel = new QLabel(this);
     m_stateLabel->setObjectName(u"stateLabel"_s);
     m_stateLabel->setWordWrap(true);
-    m_calls = std::make_unique<ArchiveCalls>(*this, *m_stateLabel, recorder, services.messages,
-                                             services.errors);
+    m_officeLabel = new QLabel(this);
+    m_officeLabel->setObjectName(u"officeLabel"_s);
+    m_officeLabel->setWordWrap(true);
+    m_calls = std::make_unique<ArchiveCalls>(*this, *m_stateLabel, recorder, office,
+                                             services.messages, services.errors);
     m_import.emplace(*m_calls, services.dialogs, [this] { refresh(); });
     m_check.emplace(*m_calls);
     m_journal.emplace(*m_calls, *this);
@@ -84,6 +101,7 @@ void ArchiveWindow::createControls(FileDialogService &dialogs)
     auto *layout = new QVBoxLayout(ScrollingContent(*this));
     layout->addLayout(address);
     layout->addWidget(m_stateLabel);
+    layout->addWidget(m_officeLabel);
     layout->addWidget(m_cranes, 2);
     layout->addWidget(m_readouts, 6);
 
@@ -100,9 +118,13 @@ void ArchiveWindow::createControls(FileDialogService &dialogs)
     m_checkAction->setObjectName(u"checkAction"_s);
     m_journalAction = new QAction(u"Журнал"_s, this);
     m_journalAction->setObjectName(u"journalAction"_s);
+    m_deliverAction = new QAction(u"Отправить в офис"_s, this);
+    m_deliverAction->setObjectName(u"deliverAction"_s);
     addAction(m_checkAction);
     addAction(m_journalAction);
+    addAction(m_deliverAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    showOfficeState();
 
     const ErrorDisplay &errors = m_calls->errors();
     GuardedConnect(m_connectButton, &QPushButton::clicked, this, errors,
@@ -115,6 +137,20 @@ void ArchiveWindow::createControls(FileDialogService &dialogs)
                    [this] { m_check->checkArchive(); });
     GuardedConnect(m_journalAction, &QAction::triggered, this, errors,
                    [this] { m_journal->showJournal(); });
+    GuardedConnect(m_deliverAction, &QAction::triggered, this, errors,
+                   [this] { m_office.deliver(); });
+    GuardedConnect(&m_office, &OfficeLink::stateChanged, this, errors, [this] {
+        showOfficeState();
+        // The office came back or went away: the lists are the other archive's now.
+        if (isVisible() && m_office.showsOffice() != m_showsOffice)
+            refresh();
+    });
+    GuardedConnect(&m_office, &OfficeLink::delivered, this, errors, [this] {
+        if (isVisible() && m_showsOffice)
+            refresh();
+    });
+    GuardedConnect(&m_office, &OfficeLink::conflictsChanged, this, errors,
+                   [this] { askConflicts(); });
     GuardedConnect(m_cranes, &ArchiveCranesPane::craneChosen, this, errors,
                    [this] { m_readouts->showReadouts(); });
     GuardedConnect(m_cranes, &ArchiveCranesPane::refreshWanted, this, errors,
@@ -146,7 +182,7 @@ void ArchiveWindow::done(int result)
 
 void ArchiveWindow::showArchive()
 {
-    m_addressEdit->setText(NativeAddressText(m_recorder.addressText()));
+    m_addressEdit->setText(NativeAddressText(OfficeLink::addressText()));
     refresh();
     // Too large to sit below the main window like the recorder's small dialogs: it is
     // centred on the main window; once open, where the user moved it.
@@ -155,6 +191,7 @@ void ArchiveWindow::showArchive()
     show();
     raise();
     activateWindow();
+    askConflicts();
 }
 
 void ArchiveWindow::readoutKept()
@@ -170,7 +207,7 @@ void ArchiveWindow::craneChanged(std::uint16_t limiterId, std::uint16_t installD
         return;
     // Without the busy state of a user's step: the user did not ask for it, and changes that
     // come one after another would keep the state line blinking.
-    m_recorder.run(
+    m_office.shown().run(
         this,
         [limiterId, installDate](KeyArchive &archive) {
             return archive.crane(limiterId, installDate);
@@ -192,14 +229,14 @@ void ArchiveWindow::refresh(const QString &note)
         if (!note.isEmpty())
             m_calls->setState(m_calls->state() + u"\n"_s + note);
     };
+    m_showsOffice = m_office.showsOffice();
     m_calls->run(
-        [](KeyArchive &archive) {
-            return std::pair(archive.cranes(), AddressText(archive.address()));
-        },
-        [this, keep, noted](const std::pair<std::vector<ArchivedCrane>, QString> &listed) {
-            QString state = u"Архив: %1"_s.arg(listed.second);
-            if (m_recorder.addressFromEnvironment())
-                state += u" (задан переменной OSTREVIK_ARCHIVE)"_s;
+        [](KeyArchive &archive) { return std::pair(archive.cranes(), archive.address()); },
+        [this, keep, noted](const std::pair<std::vector<ArchivedCrane>, ArchiveAddress> &listed) {
+            QString state = u"Архив: %1"_s.arg(AddressText(listed.second));
+            if (const QString variable = ArchiveSettings::variableOf(listed.second.engine());
+                !variable.isEmpty())
+                state += u" (задан переменной %1)"_s.arg(variable);
             m_calls->setState(state);
             noted();
             m_cranes->showCranes(listed.first, keep);
@@ -213,7 +250,7 @@ void ArchiveWindow::refresh(const QString &note)
 void ArchiveWindow::connectToAddress()
 {
     m_calls->changeBusy(1);
-    m_recorder.useAddress(
+    m_office.useAddress(
         m_addressEdit->text().trimmed(), this,
         [this] {
             m_calls->changeBusy(-1);
@@ -223,7 +260,7 @@ void ArchiveWindow::connectToAddress()
             m_calls->changeBusy(-1);
             m_calls->showFailure(refusal, quiet);
             // The archive in use stays, and the field says which it is.
-            m_addressEdit->setText(NativeAddressText(m_recorder.addressText()));
+            m_addressEdit->setText(NativeAddressText(OfficeLink::addressText()));
             m_calls->errors().run([this, refusal] { refresh(refusal); });
         });
 }
@@ -231,4 +268,35 @@ void ArchiveWindow::connectToAddress()
 void ArchiveWindow::openReadout(const QString &hash)
 {
     m_readouts->openHash(hash);
+}
+
+void ArchiveWindow::showOfficeState()
+{
+    // A user without an office sees the window as it always was.
+    const bool office = m_office.state().office;
+    m_officeLabel->setVisible(office);
+    m_officeLabel->setText(m_office.stateText());
+    m_deliverAction->setVisible(office);
+}
+
+void ArchiveWindow::askConflicts()
+{
+    if (m_askingConflicts || !isVisible())
+        return;
+    m_askingConflicts = true;
+    // Each choice leaves the link's list at once: a list that changes meanwhile asks the rest.
+    for (;;) {
+        const std::vector<OfficeConflict> &conflicts = m_office.conflicts();
+        if (conflicts.empty())
+            break;
+        const OfficeConflict conflict = conflicts.front();
+        const QString field = FieldName(conflict.field);
+        const QString question =
+            u"Сведения о кране %1 (%2) изменены здесь и в офисе: %3.\n\nВ офисе: «%4»\n\n"
+            "Здесь: «%5»\n\nЗаписать в офис текст, изменённый здесь?"_s.arg(conflict.limiterId)
+                .arg(ArchiveGrid::installDateText(conflict.installDate), field, conflict.officeText,
+                     conflict.siteText);
+        m_office.settle(conflict, m_calls->messages().ask(ApplicationName(), question));
+    }
+    m_askingConflicts = false;
 }

@@ -5,6 +5,7 @@
 #include "ArchiveImport.h"
 #include "ArchiveJournal.h"
 #include "ArchiveRecorder.h"
+#include "OfficeLink.h"
 #include "WindowServices.h"
 
 #include "KeyImage.h"
@@ -27,13 +28,15 @@ class QPushButton;
 // notes, and compares two readouts of one crane. It stays open beside the main window; its
 // context menu checks the archive and shows its audit log, its crane list's context menu asks
 // for the fleet's service life. The archive answers on its own thread: the window stays live
-// and shows that it waits.
+// and shows that it waits. With an office it shows the office's archive while the office can
+// be reached, the state of the link to it, and the office's conflicts with the edits made here
+// for the user to choose.
 class ArchiveWindow : public QDialog
 {
     Q_OBJECT
 public:
     // It opens on the screen of `mainWindow`.
-    ArchiveWindow(const QWidget &mainWindow, ArchiveRecorder &recorder,
+    ArchiveWindow(const QWidget &mainWindow, ArchiveRecorder &recorder, OfficeLink &office,
                   const WindowServices &services, QWidget *parent = nullptr);
     ~ArchiveWindow() override;
 
@@ -70,12 +73,20 @@ private:
     void createControls(FileDialogService &dialogs);
     // Uses the address typed, then shows that archive.
     void connectToAddress();
+    void showOfficeState();
+    // Asks the user to choose between each conflict's two texts.
+    void askConflicts();
 
     const QWidget &m_mainWindow;
-    ArchiveRecorder &m_recorder;
+    OfficeLink &m_office;
     QLineEdit *m_addressEdit;
     QPushButton *m_connectButton;
     QLabel *m_stateLabel;
+    // The link to the office; not there without an office.
+    QLabel *m_officeLabel;
+    // Whether the lists on show are the office's, to be read again when that changes.
+    bool m_showsOffice = false;
+    bool m_askingConflicts = false;
     std::unique_ptr<ArchiveCalls> m_calls;
     ArchiveCranesPane *m_cranes;
     ArchiveReadoutsPane *m_readouts;
@@ -86,4 +97,6 @@ private:
     // The window's context menu: the check of every stored image, and the audit log.
     QAction *m_checkAction;
     QAction *m_journalAction;
+    // Delivers to the office now; only with an office.
+    QAction *m_deliverAction;
 };

@@ -59,8 +59,8 @@ constexpr std::chrono::milliseconds kWatchInterval{250};
 
 } // namespace
 
-ArchiveQueue::ArchiveQueue(ArchiveWorker::Opener open, QObject *parent)
-    : QObject(parent), m_open(std::move(open))
+ArchiveQueue::ArchiveQueue(ArchiveWorker::Address address, QObject *parent)
+    : QObject(parent), m_address(std::move(address))
 {
     m_watchTimer.setInterval(kWatchInterval);
     connect(&m_watchTimer, &QTimer::timeout, this, &ArchiveQueue::watch);
@@ -83,7 +83,7 @@ void ArchiveQueue::startWorker()
 {
     m_thread = TakeThread();
     m_abandoned = std::make_shared<std::atomic<bool>>(false);
-    m_worker = new ArchiveWorker(m_abandoned, m_open);
+    m_worker = new ArchiveWorker(m_abandoned, m_address);
     m_worker->moveToThread(m_thread);
     connect(
         m_worker, &ArchiveWorker::answered, this,

@@ -25,7 +25,7 @@ public:
     // At exit the jobs still waiting get this long; what is not done by then is dropped.
     static constexpr std::chrono::milliseconds kExitLimit{2000};
 
-    explicit ArchiveQueue(ArchiveWorker::Opener open = {}, QObject *parent = nullptr);
+    explicit ArchiveQueue(ArchiveWorker::Address address = {}, QObject *parent = nullptr);
     ~ArchiveQueue() override;
 
     // Runs the job on the archive's thread; its delivery, or the failure's, comes here.
@@ -47,7 +47,7 @@ private:
     void answered();
     void watch();
 
-    ArchiveWorker::Opener m_open;
+    ArchiveWorker::Address m_address;
     QThread *m_thread = nullptr;
     ArchiveWorker *m_worker = nullptr;
     std::shared_ptr<std::atomic<bool>> m_abandoned;

@@ -6,8 +6,9 @@
 
 using namespace Qt::StringLiterals;
 
-ArchiveRecorder::ArchiveRecorder(MessageService &messages, QObject *parent)
-    : QObject(parent), m_messages(messages)
+ArchiveRecorder::ArchiveRecorder(MessageService &messages, ArchiveWorker::Address address,
+                                 QObject *parent)
+    : QObject(parent), m_messages(messages), m_queue(std::move(address))
 {
 }
 
@@ -49,11 +50,12 @@ void ArchiveRecorder::keep(const ostrevik::KeyImage &image, ReadoutOrigin origin
     run(
         this, [image, origin, source](KeyArchive &archive) { archive.add(image, origin, source); },
         [this] { emit kept(); },
-        [this, origin](const QString &message) {
+        [this, image, origin, source](const QString &message) {
             ShowMessage(m_messages, (origin == ReadoutOrigin::Device
                                          ? u"Считанный ключ не сохранён в архиве ключей: %1"_s
                                          : u"Открытый файл не сохранён в архиве ключей: %1"_s)
                                         .arg(message));
+            emit notKept(image, origin, source);
         });
 }
 
@@ -78,11 +80,6 @@ void ArchiveRecorder::craneName(const ostrevik::KeyImage &image, QObject *contex
         [](const QString &) {});
 }
 
-ArchiveAddress ArchiveRecorder::viewsAddress() const
-{
-    return m_usedAddress ? *m_usedAddress : ArchiveSettings::addressInUse();
-}
-
 void ArchiveRecorder::addPosition(const ostrevik::KeyImage &image, QObject *context,
                                   std::function<void(long long)> done)
 {
@@ -98,32 +95,16 @@ void ArchiveRecorder::addPosition(const ostrevik::KeyImage &image, QObject *cont
         [](const QString &) {});
 }
 
-QString ArchiveRecorder::addressText() const
-{
-    return addressFromEnvironment() ? ArchiveSettings::environmentAddress()
-                                    : ArchiveSettings::savedAddress();
-}
-
-bool ArchiveRecorder::addressFromEnvironment() const
-{
-    return !ArchiveSettings::environmentAddress().trimmed().isEmpty();
-}
-
 void ArchiveRecorder::useAddress(const QString &text, QObject *context, std::function<void()> done,
                                  std::function<void(const QString &)> failed)
 {
     post(
         context,
-        [this, text, done = std::move(done)](ArchiveWorker &worker) {
+        [text, done = std::move(done)](ArchiveWorker &worker) {
             auto opened = std::make_unique<KeyArchive>(ArchiveAddress::parse(text));
-            const ArchiveAddress address = opened->address();
             ArchiveSettings::saveAddress(text);
             worker.use(std::move(opened));
-            return ArchiveWorker::Delivery([this, address, done] {
-                m_usedAddress = address;
-                emit addressUsed();
-                done();
-            });
+            return ArchiveWorker::Delivery(done);
         },
         std::move(failed));
 }

@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <type_traits>
 
 // Keeps every key that was read and every file that was opened in the archive in use. An
@@ -29,7 +28,9 @@ public:
     // At exit the jobs still waiting get this long; what is not done by then is dropped.
     static constexpr std::chrono::milliseconds kExitLimit = ArchiveQueue::kExitLimit;
 
-    explicit ArchiveRecorder(MessageService &messages, QObject *parent = nullptr);
+    // With `address`, the recorder of another archive than the local one (the office's).
+    explicit ArchiveRecorder(MessageService &messages, ArchiveWorker::Address address = {},
+                             QObject *parent = nullptr);
     ~ArchiveRecorder() override;
 
     void keep(const ostrevik::KeyImage &image, ReadoutOrigin origin, const QString &source);
@@ -46,7 +47,8 @@ public:
     void addPosition(const ostrevik::KeyImage &image, QObject *context,
                      std::function<void(long long)> done);
 
-    // Runs `job` with the archive on the archive's thread; `done` gets its result, or
+    // Runs `job` with the archive on the archive's thread (and the local archive beside it when
+    // the job takes two); `done` gets its result, or
     // `failed` the message of the ArchiveError it threw, on this thread, unless `context`
     // has gone by then.
     template <typename Job, typename Done, typename Failed>
@@ -61,13 +63,6 @@ public:
     // The jobs asked for on this thread whose answer has not been handed over yet.
     int pending() const { return m_queue.pending(); }
 
-    // The archive the windows of the archive show, and so the one whose changes they follow
-    // as they come (ArchiveWatch): the one place that names it.
-    ArchiveAddress viewsAddress() const;
-
-    // The address text in force and where it comes from, for the archive window.
-    QString addressText() const;
-    bool addressFromEnvironment() const;
     // Saves the address for the next runs and uses it from now on (empty: the user's own
     // file), then `done`; an archive that cannot be opened keeps the one in use and goes to
     // `failed`.
@@ -77,17 +72,22 @@ public:
 signals:
     // A readout went into the archive.
     void kept();
-    // Another archive is in use from now on (useAddress).
-    void addressUsed();
+    // A readout the archive could not keep, after the user was told.
+    void notKept(const ostrevik::KeyImage &image, ReadoutOrigin origin, const QString &source);
 
 private:
+    template <typename Job> static decltype(auto) call(Job &job, ArchiveWorker &worker)
+    {
+        if constexpr (std::is_invocable_v<Job &, KeyArchive &>)
+            return job(worker.archive());
+        else
+            return job(worker.archive(), worker.local());
+    }
     void post(QObject *context, ArchiveWorker::Job job,
               std::function<void(const QString &)> failed);
 
     MessageService &m_messages;
     ArchiveQueue m_queue;
-    // The address the user chose in this run, which wins over the saved one.
-    std::optional<ArchiveAddress> m_usedAddress;
 };
 
 template <typename Job, typename Done, typename Failed>
@@ -95,13 +95,13 @@ void ArchiveRecorder::run(QObject *context, Job job, Done done, Failed failed)
 {
     post(
         context,
-        [job = std::move(job), done = std::move(done)](ArchiveWorker &worker) {
-            if constexpr (std::is_void_v<std::invoke_result_t<Job &, KeyArchive &>>) {
-                job(worker.archive());
+        [job = std::move(job), done = std::move(done)](ArchiveWorker &worker) mutable {
+            if constexpr (std::is_void_v<decltype(call(job, worker))>) {
+                call(job, worker);
                 return ArchiveWorker::Delivery(done);
             } else {
                 return ArchiveWorker::Delivery(
-                    [done, result = job(worker.archive())] { done(result); });
+                    [done, result = call(job, worker)] { done(result); });
             }
         },
         std::move(failed));

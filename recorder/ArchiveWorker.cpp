@@ -16,8 +16,18 @@ KeyArchive &ArchiveWorker::archive()
 {
     if (!m_archive)
         m_archive =
-            m_open ? m_open() : std::make_unique<KeyArchive>(ArchiveSettings::addressInUse());
+            std::make_unique<KeyArchive>(m_address ? m_address() : ArchiveSettings::localAddress());
     return *m_archive;
+}
+
+KeyArchive &ArchiveWorker::local()
+{
+    if (!m_address)
+        return archive();
+    const ArchiveAddress address = ArchiveSettings::localAddress();
+    if (!m_local || m_local->address().text() != address.text())
+        m_local = std::make_unique<KeyArchive>(address);
+    return *m_local;
 }
 
 void ArchiveWorker::use(std::unique_ptr<KeyArchive> archive)
@@ -39,6 +49,7 @@ void ArchiveWorker::perform(const Job &job, const Failure &failed)
             // An ArchiveError's text is its what(); any other failure is told the same way,
             // since nothing may unwind through the thread's event loop.
             m_archive.reset();
+            m_local.reset();
             delivery = failed(QString::fromUtf8(e.what()));
         }
         t_performing = nullptr;
@@ -55,4 +66,5 @@ void ArchiveWorker::tell(const Delivery &delivery)
 void ArchiveWorker::close()
 {
     m_archive.reset();
+    m_local.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveAddress.h"
 #include "ArchiveHeartbeat.h"
 #include "KeyArchive.h"
 
@@ -21,17 +22,20 @@ public:
     using Delivery = std::function<void()>;
     using Job = std::function<Delivery(ArchiveWorker &)>;
     using Failure = std::function<Delivery(const QString &message)>;
-    // Opens the archive at the first need; none: the archive in use (ArchiveSettings).
-    using Opener = std::function<std::unique_ptr<KeyArchive>()>;
+    // Where the worker's archive is; none: the local archive.
+    using Address = std::function<ArchiveAddress()>;
 
     // Once `abandoned` is set (from any thread), the jobs still waiting are dropped.
-    explicit ArchiveWorker(std::shared_ptr<const std::atomic<bool>> abandoned, Opener open = {})
-        : m_abandoned(std::move(abandoned)), m_open(std::move(open))
+    explicit ArchiveWorker(std::shared_ptr<const std::atomic<bool>> abandoned, Address address = {})
+        : m_abandoned(std::move(abandoned)), m_address(std::move(address))
     {
     }
 
     // The archive in use, opened at the first need; throws ArchiveError.
     KeyArchive &archive();
+    // The local archive: the archive itself on the local archive's own thread, a connection of
+    // its own beside the office on the office's, following the local address in force.
+    KeyArchive &local();
     // Uses this archive from now on.
     void use(std::unique_ptr<KeyArchive> archive);
     // Runs the job; a failure (an ArchiveError, or any other) drops the connection, so that the
@@ -50,7 +54,8 @@ signals:
 
 private:
     std::unique_ptr<KeyArchive> m_archive;
+    std::unique_ptr<KeyArchive> m_local;
     std::shared_ptr<const std::atomic<bool>> m_abandoned;
-    Opener m_open;
+    Address m_address;
     std::shared_ptr<ArchiveHeartbeat> m_watch = std::make_shared<ArchiveHeartbeat>();
 };

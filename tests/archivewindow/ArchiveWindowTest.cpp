@@ -73,6 +73,13 @@ int Rows(const QTableView &grid)
     return grid.model()->rowCount();
 }
 
+// Every step asked of the local archive and of the office has been answered.
+bool Idle(ProgramFixture &fixture)
+{
+    return fixture.program.recorder.pending() == 0 &&
+           fixture.program.office.office().pending() == 0;
+}
+
 } // namespace
 
 class ArchiveWindowTest : public QObject
@@ -132,33 +139,54 @@ class ArchiveWindowTest : public QObject
     KeyArchive stored() const { return KeyArchive(ArchiveAddress::sqliteFile(archivePath())); }
     // Shows the window as the menu item does, runs `step` while it is up and closes it.
     // A second program beside the first, both on one new archive of the engine under test,
-    // the crane of limiter 8 in it, as two engineers' computers share a server.
+    // the crane of limiter 8 in it, as two engineers' computers share a server. A server is
+    // their office: the first program starts anew to link to it, and its readout reaches the
+    // office through the link.
     std::unique_ptr<ProgramFixture> sharedArchiveWithOtherProgram()
     {
         const QString shared = m_engine.freshAddress().text();
+        const bool office = ArchiveEngine::isPostgres();
+        if (office)
+            qputenv("OSTREVIK_OFFICE", shared.toUtf8());
         auto other = std::make_unique<ProgramFixture>();
-        qputenv("OSTREVIK_ARCHIVE", shared.toUtf8());
-        ReopenArchive(*recorder);
+        if (office) {
+            startProgram();
+        } else {
+            qputenv("OSTREVIK_ARCHIVE", shared.toUtf8());
+            ReopenArchive(*recorder);
+        }
         recorder->keep(Key(8, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        const OfficeLink &link = program->program.office;
+        if (!QTest::qWaitFor([&] { return recorder->pending() == 0; }, kArchiveJobLimitMs) ||
+            (office && !QTest::qWaitFor(
+                           [&] {
+                               return link.state().reach == OfficeLink::Reach::Reachable &&
+                                      link.state().waiting == 0 && !link.busy();
+                           },
+                           kArchiveJobLimitMs)))
+            throw std::runtime_error("the readout did not reach the shared archive");
         return other;
     }
     static void saveInWindow(ProgramFixture &other, const CraneDetails &details)
     {
         ArchiveWindow &form = other.program.archiveWindow;
         form.showArchive();
-        QTRY_COMPARE(other.program.recorder.pending(), 0);
+        QTRY_VERIFY(Idle(other));
         Control<QLineEdit>(form, "craneNameEdit")->setText(details.name);
         Control<QLineEdit>(form, "craneSiteEdit")->setText(details.site);
         Control<QPlainTextEdit>(form, "craneNotesEdit")->setPlainText(details.notes);
         Control<QPushButton>(form, "saveCraneButton")->click();
-        QTRY_COMPARE(other.program.recorder.pending(), 0);
+        QTRY_VERIFY(Idle(other));
         form.reject();
     }
+    // As the window shows it: the office's while there is one.
     CraneDetails stored(std::uint16_t limiterId) const
     {
-        return InArchive(*recorder, [limiterId](KeyArchive &archive) {
-            return archive.craneDetails(limiterId, 2104).value_or(CraneDetails{});
-        });
+        OfficeLink &link = program->program.office;
+        return InArchive(link.showsOffice() ? link.office() : *recorder,
+                         [limiterId](KeyArchive &archive) {
+                             return archive.craneDetails(limiterId, 2104).value_or(CraneDetails{});
+                         });
     }
     void whileShown(const std::function<void()> &step)
     {
@@ -168,16 +196,15 @@ class ArchiveWindowTest : public QObject
         QVERIFY(!window->isModal());
         QVERIFY(main->isEnabled());
         // The lists come from the archive's thread.
-        QTRY_COMPARE(recorder->pending(), 0);
+        QTRY_VERIFY(Idle(*program));
         step();
         window->reject();
     }
 
-private slots:
-    void initTestCase() { UseTestPaths(m_folder); }
-    void init()
+    // The program on this test's archive file, with the office in force.
+    void startProgram()
     {
-        ++m_archives;
+        program.reset();
         program = std::make_unique<ProgramFixture>();
         useArchive();
         messages = &program->messages;
@@ -186,7 +213,19 @@ private slots:
         recorder = &program->program.recorder;
         window = &program->program.archiveWindow;
     }
-    void cleanup() { program.reset(); }
+
+private slots:
+    void initTestCase() { UseTestPaths(m_folder); }
+    void init()
+    {
+        ++m_archives;
+        startProgram();
+    }
+    void cleanup()
+    {
+        program.reset();
+        qunsetenv("OSTREVIK_OFFICE");
+    }
 
     void keptReadoutsAreListedPerCraneInTimeOrder()
     {
@@ -195,7 +234,7 @@ private slots:
         recorder->keep(Key(10, 5, 1), ReadoutOrigin::File, QStringLiteral("/k/a.512"));
         recorder->keep(Key(20, 100, 10), ReadoutOrigin::File, QStringLiteral("/k/b.512"));
         recorder->keep(Key(20, 100, 10), ReadoutOrigin::File, QStringLiteral("/k/copy.512"));
-        QTRY_COMPARE(recorder->pending(), 0);
+        QTRY_VERIFY(Idle(*program));
         QVERIFY(messages->messages.empty());
         whileShown([&] {
             QCOMPARE(Rows(cranesGrid()), 2);
@@ -204,7 +243,7 @@ private slots:
             QCOMPARE(Cell(cranesGrid(), 1, 4), QStringLiteral("2"));
             QCOMPARE(Cell(cranesGrid(), 1, 5), QStringLiteral("00300:00"));
             cranesGrid().selectRow(1);
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
             QCOMPARE(readoutsGrid().rowCount(), 2);
             QCOMPARE(Cell(readoutsGrid(), 0, 1), QStringLiteral("00100:00"));
             QCOMPARE(Cell(readoutsGrid(), 0, 6),
@@ -222,7 +261,7 @@ private slots:
         const KeyImage key = Key(30, 40, 7);
         recorder->keep(key, ReadoutOrigin::Device, QStringLiteral("COM2"));
         // Stored before the second program points the archive elsewhere.
-        QTRY_COMPARE(recorder->pending(), 0);
+        QTRY_VERIFY(Idle(*program));
         // What the main window shows for the same bytes opened as a file.
         ProgramFixture reference;
         reference.dialogs.openAnswers.push_back(
@@ -235,7 +274,7 @@ private slots:
         whileShown([&] {
             readoutsGrid().selectRow(0);
             openButton().click();
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
             // It stays beside the main window.
             QVERIFY(window->isVisible());
             hash = stored().readouts(30, 2104).at(0).hash;
@@ -273,7 +312,7 @@ private slots:
         // Once the archive is there again, the next readout goes in.
         useArchive();
         recorder->keep(Key(1, 3, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
-        QTRY_COMPARE(recorder->pending(), 0);
+        QTRY_VERIFY(Idle(*program));
         QCOMPARE(messages->messages.size(), 2u);
         QCOMPARE(stored().readouts(1, 2104).size(), 1u);
     }
@@ -289,7 +328,7 @@ private slots:
         dialogs->folderAnswers.push_back(keys.path());
         whileShown([&] {
             importButton().click();
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
             QCOMPARE(Rows(cranesGrid()), 1);
             QCOMPARE(readoutsGrid().rowCount(), 2);
         });
@@ -310,7 +349,7 @@ private slots:
             readoutsGrid().selectRow(0);
             exportButton().click();
             exportButton().click();
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
         });
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -336,11 +375,11 @@ private slots:
         whileShown([&] {
             // The second crane, its earlier readout, removed with Del.
             cranesGrid().selectRow(1);
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
             readoutsGrid().selectRow(0);
             readoutsGrid().setFocus();
             QTest::keyClick(&readoutsGrid(), Qt::Key_Delete);
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
             QCOMPARE(Cell(cranesGrid(), cranesGrid().currentIndex().row(), 0), QStringLiteral("7"));
             QCOMPARE(readoutsGrid().rowCount(), answer ? 1 : 2);
         });
@@ -360,7 +399,7 @@ private slots:
             craneSiteEdit().setText(QStringLiteral("Порт, причал 3"));
             craneNotesEdit().setPlainText(notes);
             saveCraneButton().click();
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
             QCOMPARE(Cell(cranesGrid(), 0, 2), QStringLiteral("КБ-403 № 17"));
         });
         const ArchivedCrane crane = stored().cranes().front();
@@ -386,7 +425,7 @@ private slots:
             QCOMPARE(comparisonGrid().rowCount(), 0);
             readoutsGrid().selectAll();
             compareButton().click();
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
             QCOMPARE(comparisonGrid().rowCount(), static_cast<int>(expected.size()));
             for (int r = 0; r < static_cast<int>(expected.size()); ++r) {
                 QCOMPARE(Cell(comparisonGrid(), r, 0), QString::fromStdString(expected[r].label));
@@ -406,6 +445,45 @@ private slots:
                  QStringLiteral("Выберите два считывания одного крана !"));
     }
 
+    void withoutAnOfficeTheWindowIsAsItWas()
+    {
+        recorder->keep(Key(12, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
+        whileShown([&] {
+            QVERIFY(Control<QLabel>(*window, "officeLabel")->isHidden());
+            QVERIFY(!Control<QAction>(*window, "deliverAction")->isVisible());
+            QCOMPARE(Rows(cranesGrid()), 1);
+        });
+        QVERIFY(!program->program.office.busy());
+        QVERIFY(messages->messages.empty());
+    }
+
+    void serverAddressInTheWindowIsTheOffice()
+    {
+        if (!ArchiveEngine::isPostgres())
+            QSKIP("a server's address needs the server");
+        qunsetenv("OSTREVIK_ARCHIVE");
+        const QString office = m_engine.freshAddress().text();
+        QLabel &line = *Control<QLabel>(*window, "officeLabel");
+        whileShown([&] {
+            addressEdit().setText(office);
+            connectButton().click();
+            QTRY_VERIFY(Idle(*program));
+            QCOMPARE(ArchiveSettings::savedOfficeAddress(), office);
+            QVERIFY(!line.isHidden());
+            QVERIFY(Control<QAction>(*window, "deliverAction")->isVisible());
+            QTRY_COMPARE(line.text(), QStringLiteral("офис: доступен"));
+            QTRY_VERIFY(stateLabel().text().startsWith(QStringLiteral("Архив: postgresql://")));
+            // Nothing: no office, and the user's own file.
+            addressEdit().clear();
+            connectButton().click();
+            QTRY_VERIFY(Idle(*program));
+            QVERIFY(line.isHidden());
+            QVERIFY(!Control<QAction>(*window, "deliverAction")->isVisible());
+        });
+        QCOMPARE(ArchiveSettings::savedOfficeAddress(), QString());
+        QVERIFY(messages->messages.empty());
+    }
+
     void addressIsChosenInTheWindow()
     {
         qunsetenv("OSTREVIK_ARCHIVE");
@@ -416,7 +494,7 @@ private slots:
             connectButton().click();
             addressEdit().setText(other);
             connectButton().click();
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
             QVERIFY(stateLabel().text().contains(QStringLiteral("other.sqlite")));
         });
         QCOMPARE(messages->messages.size(), 1u);
@@ -424,8 +502,8 @@ private slots:
         // Kept for the next run, and no password anywhere.
         QCOMPARE(ArchiveSettings::savedAddress(), other);
         recorder->keep(Key(11, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
-        QTRY_COMPARE(recorder->pending(), 0);
-        QCOMPARE(KeyArchive(ArchiveSettings::addressInUse()).cranes().size(), 1u);
+        QTRY_VERIFY(Idle(*program));
+        QCOMPARE(KeyArchive(ArchiveSettings::localAddress()).cranes().size(), 1u);
         ArchiveSettings::saveAddress(QString());
     }
 
@@ -462,7 +540,7 @@ private slots:
                 craneNameEdit().setText(QStringLiteral("КБ-100"));
             craneNotesEdit().setPlainText(QStringLiteral("осмотр"));
             saveCraneButton().click();
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
             // The fields show what the archive now holds.
             QCOMPARE(craneNameEdit().text(), name);
             QCOMPARE(craneSiteEdit().text(), site);
@@ -485,11 +563,11 @@ private slots:
             craneNotesEdit().setPlainText(QStringLiteral("не дописано"));
             other->program.archiveWindow.showArchive();
             QVERIFY(QTest::qWaitForWindowActive(&other->program.archiveWindow));
-            QTRY_COMPARE(other->program.recorder.pending(), 0);
+            QTRY_VERIFY(Idle(*other));
             Control<QLineEdit>(other->program.archiveWindow, "craneSiteEdit")
                 ->setText(QStringLiteral("Порт"));
             Control<QPushButton>(other->program.archiveWindow, "saveCraneButton")->click();
-            QTRY_COMPARE(other->program.recorder.pending(), 0);
+            QTRY_VERIFY(Idle(*other));
             other->program.archiveWindow.hide();
             window->activateWindow();
             QTRY_COMPARE(Cell(cranesGrid(), 0, 3), QStringLiteral("Порт"));
@@ -539,7 +617,7 @@ private slots:
             craneNameEdit().setText(QStringLiteral("Кран 3"));
             if (!close) {
                 cranesGrid().selectRow(1);
-                QTRY_COMPARE(recorder->pending(), 0);
+                QTRY_VERIFY(Idle(*program));
                 QCOMPARE(craneNameEdit().text(), QString());
                 QCOMPARE(Cell(cranesGrid(), 0, 2), QStringLiteral("Кран 3"));
                 QCOMPARE(Cell(cranesGrid(), cranesGrid().currentIndex().row(), 0),
@@ -704,7 +782,7 @@ private slots:
         recorder->keep(Key(14, 1, 1), ReadoutOrigin::Device, QStringLiteral("COM1"));
         whileShown([&] {
             checkAction().trigger();
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
             const auto [address, hash] = InArchive(*recorder, [](KeyArchive &archive) {
                 return std::pair(archive.address(), archive.readouts(14, 2104).at(0).hash);
             });
@@ -714,7 +792,7 @@ private slots:
                                                    "sha256 = ?)"),
                                     {QByteArray(65536, 'x'), hash});
             checkAction().trigger();
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
             QCOMPARE(messages->messages.size(), 2u);
             QVERIFY(messages->messages[0].text.contains(QStringLiteral("нет")));
             QVERIFY2(messages->messages[1].text.contains(QStringLiteral("считываний: 1")),
@@ -726,7 +804,7 @@ private slots:
                 archive.setCraneDetails(13, 2104, {QStringLiteral("Кран 13"), {}, {}});
             });
             journalAction().trigger();
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
             auto *journal = &journalWindow();
             QVERIFY(journal->isVisible());
             const QTableWidget &journalGrid = *Control<QTableWidget>(*journal, "journalGrid");
@@ -773,7 +851,7 @@ private slots:
                                       u"import"_s, u"remove"_s, u"remove-crane"_s}));
         whileShown([&] {
             journalAction().trigger();
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
             const QTableWidget &grid = *Control<QTableWidget>(journalWindow(), "journalGrid");
             QStringList actions;
             for (int r = grid.rowCount() - 1; r >= 0; --r)
@@ -804,7 +882,7 @@ private slots:
         whileShown([&] {
             addressEdit().setText(QStringLiteral("postgresql://u:secret@h/k"));
             connectButton().click();
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
             QCOMPARE(addressEdit().text(), QStringLiteral("sqlite:") + shownArchivePath());
             QVERIFY(stateLabel().text().contains(shownArchivePath()));
             QVERIFY(stateLabel().text().contains(QStringLiteral("пароль")));
@@ -832,10 +910,10 @@ private slots:
         whileShown([&] {
             readoutsGrid().selectRow(0);
             openButton().click();
-            QTRY_COMPARE(recorder->pending(), 0);
+            QTRY_VERIFY(Idle(*program));
         });
         // The name comes with the archive's answer.
-        QTRY_COMPARE(recorder->pending(), 0);
+        QTRY_VERIFY(Idle(*program));
         QCOMPARE(program->program.Form_Report.Edit_name->text(), expected);
     }
 };

@@ -1,6 +1,7 @@
-// An archive whose server takes connections and never answers, or whose processes have stopped:
-// the windows go on while the archive's thread waits, and the failure is told when that thread
-// knows it or when the program's own limit gives it up.
+// An office whose server takes connections and never answers, or whose processes have stopped:
+// the windows go on while the office's thread waits, the readouts are kept on this computer at
+// once, and that they wait for the office is told when that thread knows it or when the
+// program's own limit gives it up.
 #include "ArchiveJob.h"
 #include "FrozenServer.h"
 #include "ImageBuilder.h"
@@ -54,12 +55,11 @@ class SilentArchiveTest : public QObject
     QTemporaryDir m_folder;
     SilentServer m_server;
 
-    // The program with its archive on the silent server.
+    // The program with its office on the silent server.
     std::unique_ptr<ProgramFixture> silentProgram()
     {
-        auto f = std::make_unique<ProgramFixture>();
-        qputenv("OSTREVIK_ARCHIVE", m_server.archiveAddress().toUtf8());
-        return f;
+        qputenv("OSTREVIK_OFFICE", m_server.archiveAddress().toUtf8());
+        return std::make_unique<ProgramFixture>();
     }
 
 private slots:
@@ -83,7 +83,8 @@ private slots:
         const KeyImage key = Key(41);
         const auto *state = p.archiveWindow.findChild<QLabel *>(QStringLiteral("stateLabel"));
         if (windowOpen) {
-            // The archive window asks for its lists and waits without holding the window.
+            // The archive window asks the office for its lists and waits without holding the
+            // window.
             p.archiveAction->trigger();
             QCOMPARE(state->text(), QStringLiteral("Обращение к архиву…"));
         }
@@ -94,17 +95,20 @@ private slots:
         // The key is shown before the archive has said anything.
         QVERIFY(p.currentKey.image() == key);
         QVERIFY(f->messages.messages.empty());
-        const QString notKept = QStringLiteral("Открытый файл не сохранён в архиве ключей: ");
+        const QString waiting =
+            QStringLiteral("Считывания сохранены на этом компьютере и ждут отправки в офис: ");
         QTRY_VERIFY_WITH_TIMEOUT(
             std::any_of(f->messages.messages.begin(), f->messages.messages.end(),
-                        [&](const auto &m) { return m.text.startsWith(notKept); }),
-            30000);
+                        [&](const auto &m) { return m.text.startsWith(waiting); }),
+            60000);
+        // Kept here all the while.
+        QCOMPARE(f->program.recorder.pending(), 0);
         // The GUI thread went on all the while: a 20 ms timer beat through the connection's
         // time-out of seconds.
         QVERIFY2(heartbeat.beats > 50, qPrintable(QString::number(heartbeat.beats)));
         if (windowOpen) {
             // The window's own failure was shown as well, and it is no longer busy.
-            QTRY_COMPARE_WITH_TIMEOUT(p.recorder.pending(), 0, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(p.office.office().pending(), 0, 60000);
             QVERIFY(state->text() != QStringLiteral("Обращение к архиву…"));
             QVERIFY(!state->text().isEmpty());
         }
@@ -115,9 +119,9 @@ private slots:
         std::unique_ptr<ProgramFixture> f = silentProgram();
         for (std::uint16_t id = 1; id <= 3; ++id)
             f->program.recorder.keep(Key(id), ReadoutOrigin::File, QStringLiteral("/k.512"));
-        QCOMPARE(f->program.recorder.pending(), 3);
-        // Let the archive's thread get stuck in its connection first.
-        QTest::qWait(200);
+        // Kept here; the deliveries after them wait behind the office's stuck connection.
+        QTRY_COMPARE(f->program.recorder.pending(), 0);
+        QVERIFY(f->program.office.office().pending() > 0);
         QElapsedTimer ending;
         ending.start();
         f.reset();
@@ -126,6 +130,7 @@ private slots:
         QVERIFY2(ending.elapsed() < 2 * ArchiveRecorder::kExitLimit.count(),
                  qPrintable(QString::number(ending.elapsed())));
         // The next program starts afresh beside the thread left behind.
+        qunsetenv("OSTREVIK_OFFICE");
         ScratchArchive archive;
         ProgramFixture next;
         next.program.recorder.keep(Key(9), ReadoutOrigin::File, QStringLiteral("/k.512"));
@@ -134,17 +139,21 @@ private slots:
     }
 
     // A server whose processes stop while the program is connected answers nothing, and no
-    // time-out of the connection notices: the program's own limit fails the readout, gives the
-    // thread up, and a fresh one (with a fresh connection) takes the next readouts.
-    void frozenServerIsGivenUpAndTheNextReadoutKept()
+    // time-out of the connection notices: the program's own limit gives the office's thread up,
+    // the readouts stay kept here and that they wait is told once, and a fresh thread with a
+    // fresh connection delivers them once the server answers again.
+    void frozenOfficeIsGivenUpAndItsReadoutsDeliveredLater()
     {
         FrozenServer server;
         QVERIFY(server.isRunning());
         QVERIFY(server.run(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE keys")));
         qputenv("OSTREVIK_TEST_ARCHIVE_LIMIT_MS", "3000");
-        const auto restoreLimit = qScopeGuard([] { qunsetenv("OSTREVIK_TEST_ARCHIVE_LIMIT_MS"); });
+        qputenv("OSTREVIK_OFFICE", server.address(QStringLiteral("keys")).toUtf8());
+        const auto restore = qScopeGuard([] {
+            qunsetenv("OSTREVIK_TEST_ARCHIVE_LIMIT_MS");
+            qunsetenv("OSTREVIK_OFFICE");
+        });
         ProgramFixture f;
-        qputenv("OSTREVIK_ARCHIVE", server.address(QStringLiteral("keys")).toUtf8());
         OstrevikProgram &p = f.program;
         QSignalSpy kept(&p.recorder, &ArchiveRecorder::kept);
         const auto open = [&](std::uint16_t limiterId) {
@@ -153,35 +162,38 @@ private slots:
             p.Form_Main.Button_LFile->click();
             QVERIFY(p.currentKey.image() == Key(limiterId));
         };
+        const auto atOffice = [&] {
+            return InArchive(p.office.office(), [](KeyArchive &archive) {
+                QList<int> ids;
+                for (const ArchivedCrane &crane : archive.cranes())
+                    ids << crane.limiterId;
+                return ids;
+            });
+        };
         open(51);
         QTRY_COMPARE_WITH_TIMEOUT(kept.count(), 1, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!p.office.busy(), 60000);
+        QCOMPARE(atOffice(), QList<int>{51});
 
         server.freeze();
         Heartbeat heartbeat;
-        const QString notKept = QStringLiteral("Открытый файл не сохранён в архиве ключей: ");
         open(52);
         QTRY_COMPARE_WITH_TIMEOUT(f.messages.messages.size(), std::size_t{1}, 60000);
         QCOMPARE(f.messages.messages.back().text,
-                 notKept + QStringLiteral("архив не ответил за 3 с"));
-        QCOMPARE(p.recorder.pending(), 0);
-        // The GUI thread went on all the while: a 20 ms timer beat through the limit of seconds.
+                 QStringLiteral("Считывания сохранены на этом компьютере и ждут отправки в офис: "
+                                "архив не ответил за 3 с"));
+        // Kept here at once; the GUI thread went on all the while: a 20 ms timer beat through
+        // the limit of seconds.
+        QCOMPARE(kept.count(), 2);
         QVERIFY2(heartbeat.beats > 50, qPrintable(QString::number(heartbeat.beats)));
-        // The fresh thread's connection meets the same frozen server, and is given up as well.
         open(53);
-        QTRY_COMPARE_WITH_TIMEOUT(f.messages.messages.size(), std::size_t{2}, 60000);
-        QVERIFY(f.messages.messages.back().text.startsWith(notKept));
+        QTRY_COMPARE_WITH_TIMEOUT(kept.count(), 3, 60000);
 
         server.thaw();
-        open(54);
-        QTRY_COMPARE_WITH_TIMEOUT(kept.count(), 2, 60000);
-        QCOMPARE(f.messages.messages.size(), std::size_t{2});
-        const auto cranes = InArchive(p.recorder, [](KeyArchive &archive) {
-            QList<int> ids;
-            for (const ArchivedCrane &crane : archive.cranes())
-                ids << crane.limiterId;
-            return ids;
-        });
-        QVERIFY2(cranes.contains(54), qPrintable(QString::number(cranes.size())));
+        p.office.deliver();
+        QTRY_COMPARE_WITH_TIMEOUT(atOffice(), (QList<int>{51, 52, 53}), 60000);
+        // Told once, not at every retry, and nothing when they arrived.
+        QCOMPARE(f.messages.messages.size(), std::size_t{1});
     }
 };
 

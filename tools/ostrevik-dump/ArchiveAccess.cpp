@@ -18,7 +18,7 @@ std::unique_ptr<KeyArchive> OpenArchive(const std::optional<std::string> &addres
     try {
         return std::make_unique<KeyArchive>(
             address ? ArchiveAddress::parse(QString::fromStdString(*address))
-                    : ArchiveSettings::addressInUse(),
+                    : ArchiveSettings::localAddress(),
             opening);
     } catch (const ArchiveError &error) {
         throw CommandError(CommandError::kFileFailure, error.what());
@@ -29,7 +29,7 @@ ArchiveWatchdog::ArchiveWatchdog(const std::optional<std::string> &address)
 {
     try {
         m_address = (address ? ArchiveAddress::parse(QString::fromStdString(*address))
-                             : ArchiveSettings::addressInUse())
+                             : ArchiveSettings::localAddress())
                         .text()
                         .toStdString();
     } catch (const ArchiveError &) {
