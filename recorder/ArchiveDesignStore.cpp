@@ -54,7 +54,10 @@ void ArchiveDesignStore::save(const ostrevik::CraneIdentity &crane, const std::s
         [crane, text = QString::fromStdString(design)](KeyArchive &archive) {
             archive.setCraneDesign(crane.limiterId, crane.installDate, text);
         },
-        [this] { m_inArchive = true; },
+        [this] {
+            m_inArchive = true;
+            emit m_recorder.edited();
+        },
         [this](const QString &message) {
             m_inArchive = false;
             m_recorder.report(

@@ -72,6 +72,8 @@ public:
 signals:
     // A readout went into the archive.
     void kept();
+    // A crane's design or texts were changed in the archive by this program.
+    void edited();
     // A readout the archive could not keep, after the user was told.
     void notKept(const ostrevik::KeyImage &image, ReadoutOrigin origin, const QString &source);
 

@@ -40,6 +40,8 @@ OfficeLink::OfficeLink(ArchiveRecorder &local, MessageService &messages, QObject
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, [this] { deliver(); });
     connect(&m_local, &ArchiveRecorder::kept, this, [this] { deliver(); });
+    // A design edited in "Ресурс" is kept here first, and goes on at once like a readout.
+    connect(&m_local, &ArchiveRecorder::edited, this, [this] { deliver(); });
     connect(&m_local, &ArchiveRecorder::notKept, this, &OfficeLink::send);
     restart();
 }
@@ -95,7 +97,9 @@ void OfficeLink::deliver()
             setConflicts(done.conflicts);
             if (done.report.delivered > 0)
                 emit delivered();
-            emit broughtDown();
+            // A run asked for meanwhile may be the one that brings down what was announced.
+            if (!m_again)
+                emit broughtDown();
             finished();
         },
         [this, finished](const QString &reason) {

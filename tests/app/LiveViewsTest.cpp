@@ -155,6 +155,9 @@ private slots:
 
     void anotherConnectionsDesignShowsInTheServiceLife()
     {
+        // A key this computer keeps: "Ресурс" takes its designs from this computer's archive,
+        // which the delivery brings the office's designs of its cranes down to.
+        program().recorder.keep(Key(8, 1), ReadoutOrigin::Device, u"COM1"_s);
         program().Form_Main.openImage(Key(8, 1), {});
         program().lifeWindow.showCurrentKey();
         QTRY_COMPARE_WITH_TIMEOUT(program().recorder.pending(), 0, kLimitMs);

@@ -533,12 +533,14 @@ private slots:
         const std::unique_ptr<ProgramFixture> other = sharedArchiveWithOtherProgram();
         messages->answers = {answer};
         whileShown([&] {
-            // Opened before the other user saved: the fields are blank.
+            // Opened before the other user saved: the fields are blank. What the user types
+            // stays typed over the blank whether the news of the other's save comes before the
+            // click or after it.
             QCOMPARE(craneNameEdit().text(), QString());
-            saveInWindow(*other, {QStringLiteral("КБ-403"), QStringLiteral("Порт"), {}});
             if (typeName)
                 craneNameEdit().setText(QStringLiteral("КБ-100"));
             craneNotesEdit().setPlainText(QStringLiteral("осмотр"));
+            saveInWindow(*other, {QStringLiteral("КБ-403"), QStringLiteral("Порт"), {}});
             saveCraneButton().click();
             QTRY_VERIFY(Idle(*program));
             // The fields show what the archive now holds.
