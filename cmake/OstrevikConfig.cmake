@@ -6,6 +6,13 @@ if(MSVC)
   message(FATAL_ERROR "Ostrevik is built with g++ or MinGW-w64; MSVC is not supported")
 endif()
 target_compile_options(ostrevik_config INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 warns of an overlapping memcpy inside std::string's own concatenation when it inlines
+# "text" + std::string at -O2 (GCC bug 105329, mended in GCC 13): a warning about the library,
+# not about this code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(ostrevik_config INTERFACE -Wno-restrict)
+endif()
 target_compile_definitions(ostrevik_config INTERFACE $<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS>)
 if(OSTREVIK_FUZZ)
   # Every library the fuzzers link is instrumented for coverage and checked.

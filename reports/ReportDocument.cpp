@@ -68,12 +68,15 @@ std::optional<std::string> TakeValue(std::string_view &text)
 std::string ReportKey::text() const
 {
     std::string out(kNote);
-    VisitFields(*this, [&out](std::string_view name, const auto &value) {
+    const auto field = [&out](std::string_view name, const std::string &value) {
+        out.append(" ").append(name).append("=").append(value);
+    };
+    VisitFields(*this, [&field](std::string_view name, const auto &value) {
         if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
             if (!value.empty())
-                out += " " + std::string(name) + "=" + Quoted(value);
+                field(name, Quoted(value));
         } else if (value > 0) {
-            out += " " + std::string(name) + "=" + std::to_string(value);
+            field(name, std::to_string(value));
         }
     });
     return out;
