@@ -6,6 +6,7 @@
 // silent, 1,000 keys imported through the archive window.
 #include "BenchEngine.h"
 #include "ImageFiles.h"
+#include "LongestStall.h"
 #include "ProgramFixture.h"
 #include "SilentServer.h"
 
@@ -15,18 +16,14 @@
 #include "CraneHistory.h"
 #include "SampleImage.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <functional>
 #include <memory>
 
 namespace
@@ -182,27 +179,6 @@ BENCHMARK(BM_OpenReadout)
     ->ArgName("file_sqlite_postgres")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-// How late a 5 ms timer of the GUI thread comes, at worst, while `until` is false.
-double LongestStallMs(const std::function<bool()> &until)
-{
-    constexpr qint64 kBeat = 5;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(static_cast<int>(kBeat));
-    QElapsedTimer since;
-    qint64 worst = 0;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        worst = std::max(worst, since.nsecsElapsed() - kBeat * 1000000);
-        since.restart();
-    });
-    since.start();
-    timer.start();
-    while (!until())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    worst = std::max(worst, since.nsecsElapsed() - kBeat * 1000000);
-    return static_cast<double>(worst) / 1e6;
-}
 
 // Three files opened 100 ms apart while the archive is a loopback port that never answers,
 // until the first "not archived" message; then the program ends with work still waiting.
