@@ -180,15 +180,16 @@ BENCHMARK(BM_OpenReadout)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Three files opened 100 ms apart while the archive is a loopback port that never answers,
-// until the first "not archived" message; then the program ends with work still waiting.
+// Three files opened 100 ms apart while the office is a loopback port that never answers,
+// until the message that readouts wait for it; then the program ends with work still waiting.
 void BM_GuiStallWithArchiveServerSilent(benchmark::State &state)
 {
     const SilentServer server;
     const QStringList &files = Keys().files;
     for (auto _ : state) {
+        qputenv("OSTREVIK_OFFICE", server.archiveAddress().toUtf8());
         auto windows = std::make_unique<ProgramFixture>();
-        qputenv("OSTREVIK_ARCHIVE", server.archiveAddress().toUtf8());
+        qunsetenv("OSTREVIK_OFFICE");
         windows->program.show();
         QElapsedTimer clock;
         clock.start();
