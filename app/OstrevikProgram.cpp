@@ -26,8 +26,12 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
                  std::function<void(const FleetWindow::Rows &)> done) {
               archiveWindow.archiveCall(
                   [decimalSeparator](KeyArchive &archive) {
-                      return std::make_shared<const FleetTable>(FleetRows(archive, std::nullopt),
-                                                                decimalSeparator);
+                      auto table = std::make_shared<FleetTable>(decimalSeparator);
+                      ForEachFleetRow(
+                          archive, std::nullopt,
+                          [&table](const ostrevik::FleetRow &row) { table->append(row); });
+                      table->placeColumns();
+                      return std::shared_ptr<const FleetTable>(std::move(table));
                   },
                   std::move(done));
           },

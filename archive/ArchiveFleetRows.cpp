@@ -11,6 +11,13 @@ ArchiveFleetRows::ArchiveFleetRows(const ArchiveConnection &db) : m_db(db) {}
 
 std::vector<ArchivedFleetCrane> ArchiveFleetRows::fleet() const
 {
+    std::vector<ArchivedFleetCrane> rows;
+    fleet([&rows](const ArchivedFleetCrane &f) { rows.push_back(f); });
+    return rows;
+}
+
+void ArchiveFleetRows::fleet(const std::function<void(const ArchivedFleetCrane &)> &each) const
+{
     // Only the cranes that have a readout; beside the latest, the latest of fewer motor
     // minutes, from which the service life takes its rate since the earlier readout.
     QSqlQuery query = m_db.prepared(
@@ -23,7 +30,6 @@ std::vector<ArchivedFleetCrane> ArchiveFleetRows::fleet() const
         "DESC, r.archived_at DESC, r.id DESC LIMIT 1) ORDER BY c.limiter_id, c.install_date"_s);
     query.setForwardOnly(true);
     m_db.execute(query);
-    std::vector<ArchivedFleetCrane> fleet;
     while (query.next()) {
         ArchivedFleetCrane f;
         f.crane = ArchiveCranes::row(query);
@@ -37,7 +43,6 @@ std::vector<ArchivedFleetCrane> ArchiveFleetRows::fleet() const
                 query.value(ArchiveCranes::kColumnCount + 3).toString(), Qt::ISODateWithMs);
             f.earlierLifeInputs = query.value(ArchiveCranes::kColumnCount + 4).toString();
         }
-        fleet.push_back(std::move(f));
+        each(f);
     }
-    return fleet;
 }

@@ -2,6 +2,7 @@
 
 #include "ArchivedFleetCrane.h"
 
+#include <functional>
 #include <vector>
 
 class ArchiveConnection;
@@ -15,6 +16,9 @@ public:
     // With its latest readout (as ArchiveCranes takes it), in the order of the cranes; one
     // query, no image read.
     std::vector<ArchivedFleetCrane> fleet() const;
+    // The same rows one at a time as the query gives them, none kept: a fleet of a hundred
+    // thousand cranes is assessed without holding them all twice.
+    void fleet(const std::function<void(const ArchivedFleetCrane &)> &each) const;
 
 private:
     const ArchiveConnection &m_db;

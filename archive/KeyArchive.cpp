@@ -112,3 +112,8 @@ std::vector<ArchivedFleetCrane> KeyArchive::fleet() const
 {
     return m_fleetRows.fleet();
 }
+
+void KeyArchive::fleet(const std::function<void(const ArchivedFleetCrane &)> &each) const
+{
+    m_fleetRows.fleet(each);
+}

@@ -10,6 +10,8 @@
 #include "ArchivedFleetCrane.h"
 #include "ArchivedReadout.h"
 
+#include <functional>
+
 #include "KeyImage.h"
 
 #include <QString>
@@ -93,6 +95,8 @@ public:
     // Every crane that has a readout, with its latest (as cranes() takes it), in the order
     // of cranes(); one query, no image read.
     std::vector<ArchivedFleetCrane> fleet() const;
+    // The same rows one at a time, none kept.
+    void fleet(const std::function<void(const ArchivedFleetCrane &)> &each) const;
 
 private:
     ArchiveConnection m_connection;

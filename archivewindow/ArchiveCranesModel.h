@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 
+#include <array>
+#include <memory>
 #include <vector>
 
 // The archive's cranes, one a row, in the order of the last sort. It sorts itself on typed
@@ -15,12 +17,31 @@ class ArchiveCranesModel : public QAbstractTableModel
 public:
     enum Column { Limiter, Installed, Name, Site, Readouts, MotorHours, LastArchived, ColumnCount };
 
+    // A crane with its name and site case-folded and its limiter number, each ended by a line
+    // end (no name holds one): what the filter looks in.
+    struct Listed {
+        ArchivedCrane crane;
+        QString folded;
+        qsizetype siteStart = 0;
+        qsizetype numberStart = 0;
+        // What each column sorts by: its figure, or the text's place among all.
+        std::array<qint64, ColumnCount> keys{};
+    };
+    using Cranes = std::shared_ptr<const std::vector<Listed>>;
+    // Made on the archive's thread, so that a hundred thousand cranes are folded and handed
+    // over without work per crane on the window's.
+    static Cranes List(std::vector<ArchivedCrane> cranes);
+
     explicit ArchiveCranesModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
 
-    void setCranes(std::vector<ArchivedCrane> cranes);
-    const ArchivedCrane &crane(int row) const { return m_cranes[m_order[std::size_t(row)]]; }
-    // The texts the filter looks in: the limiter number, the name and the site.
-    bool matches(int row, const QString &wanted) const;
+    void setCranes(Cranes cranes);
+    const ArchivedCrane &crane(int row) const
+    {
+        return (*m_cranes)[m_order[std::size_t(row)]].crane;
+    }
+    // The texts the filter looks in, for a case-folded text: the limiter number, the name and
+    // the site.
+    bool matches(int row, const QString &folded) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -31,7 +52,7 @@ public:
 private:
     void sortOrder();
 
-    std::vector<ArchivedCrane> m_cranes;
+    Cranes m_cranes = std::make_shared<const std::vector<Listed>>();
     std::vector<std::size_t> m_order;
     int m_sortColumn = Limiter;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -120,7 +120,7 @@ std::vector<QWidget *> ArchiveCranesPane::tabOrder() const
     return {m_filterEdit, m_cranesGrid, m_nameEdit, m_siteEdit, m_notesEdit, m_saveButton};
 }
 
-void ArchiveCranesPane::showCranes(std::vector<ArchivedCrane> cranes, std::pair<int, int> keep)
+void ArchiveCranesPane::showCranes(ArchiveCranesModel::Cranes cranes, std::pair<int, int> keep)
 {
     {
         const QSignalBlocker quiet(m_cranesGrid->selectionModel());

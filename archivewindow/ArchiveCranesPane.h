@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveCranesModel.h"
 #include "ArchivedReadout.h"
 
 #include <QWidget>
@@ -11,7 +12,6 @@
 
 class ArchiveCalls;
 class ArchiveCranesFilter;
-class ArchiveCranesModel;
 class QAction;
 class QLineEdit;
 class QPlainTextEdit;
@@ -27,7 +27,7 @@ public:
     ArchiveCranesPane(ArchiveCalls &calls, QWidget *parent = nullptr);
 
     // Selects the crane of this limiter and installation date when it is listed, else the first.
-    void showCranes(std::vector<ArchivedCrane> cranes, std::pair<int, int> keep);
+    void showCranes(ArchiveCranesModel::Cranes cranes, std::pair<int, int> keep);
     const ArchivedCrane *currentCrane() const;
     // Saves the crane's details the user changed before the crane leaves the fields; true
     // when there were changes: then `stored` runs once the archive has them, or has failed

@@ -1,5 +1,6 @@
 #include "ArchiveWindow.h"
 
+#include "ArchiveCranesModel.h"
 #include "ArchiveCranesPane.h"
 #include "ArchiveReadoutsPane.h"
 #include "DialogButton.h"
@@ -176,9 +177,10 @@ void ArchiveWindow::refresh(const QString &note)
     };
     m_calls->run(
         [](KeyArchive &archive) {
-            return std::pair(archive.cranes(), AddressText(archive.address()));
+            return std::pair(ArchiveCranesModel::List(archive.cranes()),
+                             AddressText(archive.address()));
         },
-        [this, keep, noted](const std::pair<std::vector<ArchivedCrane>, QString> &listed) {
+        [this, keep, noted](const std::pair<ArchiveCranesModel::Cranes, QString> &listed) {
             QString state = u"Архив: %1"_s.arg(listed.second);
             if (m_recorder.addressFromEnvironment())
                 state += u" (задан переменной OSTREVIK_ARCHIVE)"_s;
@@ -188,7 +190,7 @@ void ArchiveWindow::refresh(const QString &note)
         },
         [this, keep, noted] {
             noted();
-            m_cranes->showCranes({}, keep);
+            m_cranes->showCranes(ArchiveCranesModel::List({}), keep);
         });
 }
 

@@ -2,14 +2,13 @@
 
 #include "FleetAssessment.h"
 
-#include <vector>
+#include <functional>
 
 class KeyArchive;
 
-// The cranes of the archive as the fleet view assesses them, from the columns kept beside
-// each readout; no image is read.
-std::vector<ostrevik::FleetCrane> FleetCranes(const KeyArchive &archive);
-
-// The rows of those cranes, assessed on `asOf` when given, else each on its readout date.
-std::vector<ostrevik::FleetRow> FleetRows(const KeyArchive &archive,
-                                          const std::optional<std::chrono::year_month_day> &asOf);
+// Each crane of the archive that has a readout, in the order of the cranes, assessed on
+// `asOf` when given, else on its readout date, from the columns kept beside each readout (no
+// image is read); each row is handed over as it is made, none kept.
+void ForEachFleetRow(const KeyArchive &archive,
+                     const std::optional<std::chrono::year_month_day> &asOf,
+                     const std::function<void(const ostrevik::FleetRow &)> &each);

@@ -4,10 +4,15 @@
 
 #include <QColor>
 
+#include <algorithm>
+#include <numeric>
+
 void FleetModel::setTable(std::shared_ptr<const FleetTable> table)
 {
     beginResetModel();
     m_table = std::move(table);
+    m_order.resize(static_cast<std::size_t>(m_table->size()));
+    sortOrder();
     endResetModel();
 }
 
@@ -21,43 +26,62 @@ int FleetModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ostrevik::kFleetColumnCount;
 }
 
-QVariant FleetModel::sortKey(int r, int column) const
+void FleetModel::sort(int column, Qt::SortOrder order)
 {
-    const ostrevik::FleetRow &row = m_table->row(r);
-    // An empty figure sorts before every figure.
-    const auto share = [](const std::optional<std::int64_t> &tenths) {
-        return tenths ? QVariant(qlonglong{*tenths}) : QVariant(qlonglong{-1});
-    };
-    switch (column) {
-    case ostrevik::kFleetLimiter:
-        // The limiter is an unsigned 16-bit number: the key is wide enough for both fields.
-        return (qlonglong{row.crane.limiterId} << 16) | row.crane.installDate;
-    case ostrevik::kFleetInstalled:
-        return int{row.crane.installDate};
-    case ostrevik::kFleetCraneShare:
-        return share(row.craneShareTenths);
-    case ostrevik::kFleetMechanismShare:
-        return share(row.mechanismShareTenths);
-    case ostrevik::kFleetState:
-        return static_cast<int>(row.state);
-    default:
-        // Names and sites as the user reads them; the dates are ISO, so their text sorts.
-        return m_table->text(r, column);
-    }
+    if (column < 0 || column >= ostrevik::kFleetColumnCount)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> held;
+    held.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex &i : before)
+        held.push_back(tableRow(i.row()));
+    m_sortColumn = column;
+    m_sortOrder = order;
+    sortOrder();
+    std::vector<int> rowOf(m_order.size());
+    for (std::size_t r = 0; r < m_order.size(); ++r)
+        rowOf[static_cast<std::size_t>(m_order[r])] = static_cast<int>(r);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after << index(rowOf[static_cast<std::size_t>(held[static_cast<std::size_t>(i)])],
+                       before[i].column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FleetModel::sortOrder()
+{
+    std::iota(m_order.begin(), m_order.end(), 0);
+    const std::vector<int> &made = m_table->placesMade(m_sortColumn);
+    const std::vector<int> places =
+        made.size() == m_order.size() ? std::vector<int>() : m_table->places(m_sortColumn);
+    const std::vector<int> &place = places.empty() ? made : places;
+    if (place.size() != m_order.size())
+        return;
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    std::stable_sort(m_order.begin(), m_order.end(), [&place, descending](int a, int b) {
+        const int x = place[static_cast<std::size_t>(a)];
+        const int y = place[static_cast<std::size_t>(b)];
+        return descending ? x > y : x < y;
+    });
 }
 
 QVariant FleetModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    const int r = index.row();
-    const ostrevik::FleetRow &row = m_table->row(r);
+    const int r = tableRow(index.row());
+    const FleetTable::Row &row = m_table->row(r);
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return m_table->text(r, column);
+        return m_table->text(r, column).toString();
     case kSortRole:
-        return sortKey(r, column);
+        if (const std::optional<std::int64_t> figure = m_table->figure(r, column))
+            return qlonglong{*figure};
+        return m_table->text(r, column).toString();
     case kStateRole:
         return static_cast<int>(row.state);
     case Qt::BackgroundRole: {
@@ -65,7 +89,7 @@ QVariant FleetModel::data(const QModelIndex &index, int role) const
         if (column == ostrevik::kFleetState)
             mark = ostrevik::FleetStateMark(row.state);
         else if (column == ostrevik::kFleetCraneShare && row.craneShareTenths)
-            mark = row.assessment.crane.figure.mark;
+            mark = row.craneMark;
         else if (column == ostrevik::kFleetMechanismShare && row.mechanismShareTenths)
             mark = row.mechanismMark;
         if (!mark)

@@ -6,9 +6,19 @@ tools/setup-deps.sh test
 . tools/test-env.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREVIK_TESTS=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)"
+# The benchmarks' archives (one of 7 GB) go in a folder of this run, removed however a
+# benchmark ends: one that aborts or is killed leaves its temporary folders behind.
+TMPDIR="$(mktemp -d "${TMPDIR:-/tmp}/ostrevik-bench.XXXXXX")"
+export TMPDIR
+server=""
+cleanup() {
+  [ -z "$server" ] || tools/pg-test-server.sh stop "$server"
+  rm -rf "$TMPDIR"
+}
+trap cleanup EXIT
 # The archive's figures on PostgreSQL come from a throw-away server of their own.
 if [ -z "${OSTREVIK_BENCH_PG:-}" ] && tools/pg-test-server.sh start "$PWD/build/bench/pgserver"; then
-  trap 'tools/pg-test-server.sh stop "$PWD/build/bench/pgserver"' EXIT
+  server="$PWD/build/bench/pgserver"
   export OSTREVIK_BENCH_PG="postgresql://postgres@$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe=""))' "$(readlink -f build/bench/pgserver)")/postgres"
 fi
 for b in $(find build/bench/bench -maxdepth 2 -type f -executable -name '*_bench' | sort); do

@@ -10,6 +10,7 @@
 
 #include "ArchiveWindow.h"
 #include "CraneAssessment.h"
+#include "FleetArchive.h"
 #include "FleetFilterModel.h"
 #include "FleetModel.h"
 #include "FleetWindow.h"
@@ -31,7 +32,9 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <set>
+#include <stdexcept>
 
 using ostrevik::KeyImage;
 
@@ -52,7 +55,7 @@ KeyImage SampleKey(const QString &name)
 int RowOf(const FleetModel &model, std::uint16_t limiterId)
 {
     for (int r = 0; r < model.rowCount(); ++r) {
-        if (model.fleetRow(r).crane.limiterId == limiterId)
+        if (model.fleetRow(r).limiterId == limiterId)
             return r;
     }
     return -1;
@@ -83,6 +86,21 @@ class FleetWindowTest : public QObject
     FleetWindow *fleet = nullptr;
 
     QString archiveAddress() const { return QString::fromUtf8(qgetenv("OSTREVIK_ARCHIVE")); }
+    // The whole assessment the window's row of a crane is made of; the window keeps only
+    // what it shows of it.
+    ostrevik::FleetRow assessedRow(std::uint16_t limiterId)
+    {
+        return InArchive(program->program.recorder, [limiterId](KeyArchive &archive) {
+            std::optional<ostrevik::FleetRow> found;
+            ForEachFleetRow(archive, std::nullopt, [&](const ostrevik::FleetRow &row) {
+                if (row.crane.limiterId == limiterId)
+                    found = row;
+            });
+            if (!found)
+                throw std::runtime_error("the crane has no row in the fleet");
+            return *found;
+        });
+    }
     // A fleet of generated cranes in the program's archive, shown.
     void showGenerated(int cranes)
     {
@@ -145,7 +163,8 @@ private slots:
         const FleetModel &model = fleet->model();
         const int r = RowOf(model, image.LimiterId());
         QVERIFY(r >= 0);
-        const ostrevik::FleetRow &row = model.fleetRow(r);
+        const ostrevik::FleetRow row = assessedRow(image.LimiterId());
+        QCOMPARE(model.fleetRow(r).state, row.state);
         // The same day: the window "Ресурс" takes the day the key came in, as the fleet does.
         QCOMPARE(Shown(model, r, ostrevik::kFleetReadout),
                  Child<QDateEdit>(life, "readoutDate")->date().toString(Qt::ISODate));
@@ -341,7 +360,8 @@ private slots:
         QTRY_VERIFY(life.assessment().inputs.earlier.has_value());
 
         const ostrevik::CraneAssessment &shown = life.assessment();
-        const ostrevik::FleetRow &row = fleet->model().fleetRow(r);
+        const ostrevik::FleetRow row = assessedRow(77);
+        QCOMPARE(fleet->model().fleetRow(r).state, row.state);
         QVERIFY(shown.assessment.crane.figure.forecastSinceEarlier);
         QVERIFY(row.assessment == shown.assessment);
         QCOMPARE(row.craneShareTenths, shown.craneShareTenths);
