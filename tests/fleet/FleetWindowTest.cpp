@@ -279,6 +279,8 @@ private slots:
         QCOMPARE(shown.rowCount(), 20);
         Child<QLineEdit>(*fleet, "filterEdit")->setText(QStringLiteral("Кран 17"));
         QCOMPARE(shown.rowCount(), 11); // 17 and 170 to 179
+        Child<QLineEdit>(*fleet, "filterEdit")->setText(QStringLiteral("КРАН 17"));
+        QCOMPARE(shown.rowCount(), 11);
         Child<QLineEdit>(*fleet, "filterEdit")->clear();
         QCOMPARE(shown.rowCount(), 200);
     }
@@ -302,6 +304,14 @@ private slots:
                            : QVariant::compare(a, b) == QPartialOrdering::Greater ? 1
                                                                                   : 0);
                 if (order == Qt::AscendingOrder ? compared > 0 : compared < 0)
+                    return false;
+                // Equal figures, many of them in the state's column, either way in the order
+                // of the cranes.
+                if (compared == 0 && shown.index(r - 1, ostrevik::kFleetLimiter)
+                                             .data(FleetModel::kSortRole)
+                                             .toLongLong() > shown.index(r, ostrevik::kFleetLimiter)
+                                                                 .data(FleetModel::kSortRole)
+                                                                 .toLongLong())
                     return false;
             }
             return true;
