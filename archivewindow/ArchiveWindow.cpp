@@ -130,8 +130,10 @@ void ArchiveWindow::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     // Not under a progress or a question of the window's own: the step in hand finishes first.
+    // A list asked for and not yet read is read after this moment: a second one would only
+    // keep the archive's thread from the user's next step, seconds in a large fleet.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() &&
-        !QApplication::activeModalWidget()) {
+        !QApplication::activeModalWidget() && m_listings == 0) {
         // A box here would take the focus and bring the window back to the front, again and
         // again while the archive is away: the state line says why the lists are empty.
         const auto quiet = m_calls->quietly();
@@ -175,12 +177,14 @@ void ArchiveWindow::refresh(const QString &note)
         if (!note.isEmpty())
             m_calls->setState(m_calls->state() + u"\n"_s + note);
     };
+    ++m_listings;
     m_calls->run(
         [](KeyArchive &archive) {
             return std::pair(ArchiveCranesModel::List(archive.cranes()),
                              AddressText(archive.address()));
         },
         [this, keep, noted](const std::pair<ArchiveCranesModel::Cranes, QString> &listed) {
+            --m_listings;
             QString state = u"Архив: %1"_s.arg(listed.second);
             if (m_recorder.addressFromEnvironment())
                 state += u" (задан переменной OSTREVIK_ARCHIVE)"_s;
@@ -189,6 +193,7 @@ void ArchiveWindow::refresh(const QString &note)
             m_cranes->showCranes(listed.first, keep);
         },
         [this, keep, noted] {
+            --m_listings;
             noted();
             m_cranes->showCranes(ArchiveCranesModel::List({}), keep);
         });

@@ -83,4 +83,6 @@ private:
     // The window's context menu: the check of every stored image, and the audit log.
     QAction *m_checkAction;
     QAction *m_journalAction;
+    // The lists of cranes asked of the archive and not yet shown.
+    int m_listings = 0;
 };
