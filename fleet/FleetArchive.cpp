@@ -44,7 +44,7 @@ private:
 
 // The life-inputs line, whole numbers and dashes, as the parser reads it; into a buffer of
 // the caller's, so that a fleet's lines are not each a string of their own. A character
-// beyond Latin-1 is none of the line's and leaves it unread, as before.
+// beyond Latin-1 is none of the line's and leaves it unread.
 std::string_view Latin1(const QString &text, std::string &buffer)
 {
     buffer.resize(static_cast<std::size_t>(text.size()));
