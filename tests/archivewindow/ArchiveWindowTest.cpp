@@ -723,6 +723,9 @@ private slots:
             QCOMPARE(order(6, Qt::AscendingOrder), QStringList({u"30"_s, u"5"_s, u"400"_s}));
             QCOMPARE(order(6, Qt::DescendingOrder), QStringList({u"400"_s, u"5"_s, u"30"_s}));
             QCOMPARE(order(0, Qt::AscendingOrder), QStringList({u"5"_s, u"30"_s, u"400"_s}));
+            // Equal names, either way in the order of the cranes.
+            QCOMPARE(order(2, Qt::DescendingOrder), QStringList({u"5"_s, u"30"_s, u"400"_s}));
+            QCOMPARE(order(2, Qt::AscendingOrder), QStringList({u"5"_s, u"30"_s, u"400"_s}));
             // The header and its sort mark stay whole.
             const QHeaderView &header = *grid.horizontalHeader();
             for (int c = 0; c + 1 < header.count(); ++c)

@@ -10,6 +10,7 @@
 
 #include "ArchiveWindow.h"
 #include "CraneAssessment.h"
+#include "FleetArchive.h"
 #include "FleetFilterModel.h"
 #include "FleetModel.h"
 #include "FleetWindow.h"
@@ -31,7 +32,9 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <set>
+#include <stdexcept>
 
 using ostrevik::KeyImage;
 
@@ -52,7 +55,7 @@ KeyImage SampleKey(const QString &name)
 int RowOf(const FleetModel &model, std::uint16_t limiterId)
 {
     for (int r = 0; r < model.rowCount(); ++r) {
-        if (model.fleetRow(r).crane.limiterId == limiterId)
+        if (model.fleetRow(r).limiterId == limiterId)
             return r;
     }
     return -1;
@@ -83,6 +86,21 @@ class FleetWindowTest : public QObject
     FleetWindow *fleet = nullptr;
 
     QString archiveAddress() const { return QString::fromUtf8(qgetenv("OSTREVIK_ARCHIVE")); }
+    // The whole assessment the window's row of a crane is made of; the window keeps only
+    // what it shows of it.
+    ostrevik::FleetRow assessedRow(std::uint16_t limiterId)
+    {
+        return InArchive(program->program.recorder, [limiterId](KeyArchive &archive) {
+            std::optional<ostrevik::FleetRow> found;
+            ForEachFleetRow(archive, std::nullopt, [&](const ostrevik::FleetRow &row) {
+                if (row.crane.limiterId == limiterId)
+                    found = row;
+            });
+            if (!found)
+                throw std::runtime_error("the crane has no row in the fleet");
+            return *found;
+        });
+    }
     // A fleet of generated cranes in the program's archive, shown.
     void showGenerated(int cranes)
     {
@@ -145,7 +163,8 @@ private slots:
         const FleetModel &model = fleet->model();
         const int r = RowOf(model, image.LimiterId());
         QVERIFY(r >= 0);
-        const ostrevik::FleetRow &row = model.fleetRow(r);
+        const ostrevik::FleetRow row = assessedRow(image.LimiterId());
+        QCOMPARE(model.fleetRow(r).state, row.state);
         // The same day: the window "Ресурс" takes the day the key came in, as the fleet does.
         QCOMPARE(Shown(model, r, ostrevik::kFleetReadout),
                  Child<QDateEdit>(life, "readoutDate")->date().toString(Qt::ISODate));
@@ -260,6 +279,8 @@ private slots:
         QCOMPARE(shown.rowCount(), 20);
         Child<QLineEdit>(*fleet, "filterEdit")->setText(QStringLiteral("Кран 17"));
         QCOMPARE(shown.rowCount(), 11); // 17 and 170 to 179
+        Child<QLineEdit>(*fleet, "filterEdit")->setText(QStringLiteral("КРАН 17"));
+        QCOMPARE(shown.rowCount(), 11);
         Child<QLineEdit>(*fleet, "filterEdit")->clear();
         QCOMPARE(shown.rowCount(), 200);
     }
@@ -283,6 +304,14 @@ private slots:
                            : QVariant::compare(a, b) == QPartialOrdering::Greater ? 1
                                                                                   : 0);
                 if (order == Qt::AscendingOrder ? compared > 0 : compared < 0)
+                    return false;
+                // Equal figures, many of them in the state's column, either way in the order
+                // of the cranes.
+                if (compared == 0 && shown.index(r - 1, ostrevik::kFleetLimiter)
+                                             .data(FleetModel::kSortRole)
+                                             .toLongLong() > shown.index(r, ostrevik::kFleetLimiter)
+                                                                 .data(FleetModel::kSortRole)
+                                                                 .toLongLong())
                     return false;
             }
             return true;
@@ -341,7 +370,8 @@ private slots:
         QTRY_VERIFY(life.assessment().inputs.earlier.has_value());
 
         const ostrevik::CraneAssessment &shown = life.assessment();
-        const ostrevik::FleetRow &row = fleet->model().fleetRow(r);
+        const ostrevik::FleetRow row = assessedRow(77);
+        QCOMPARE(fleet->model().fleetRow(r).state, row.state);
         QVERIFY(shown.assessment.crane.figure.forecastSinceEarlier);
         QVERIFY(row.assessment == shown.assessment);
         QCOMPARE(row.craneShareTenths, shown.craneShareTenths);
