@@ -30,8 +30,12 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
                  std::function<void(const FleetWindow::Rows &)> done) {
               archiveWindow.archiveCall(
                   [decimalSeparator](KeyArchive &archive) {
-                      return std::make_shared<FleetTable>(FleetRows(archive, std::nullopt),
-                                                          decimalSeparator);
+                      auto table = std::make_shared<FleetTable>(decimalSeparator);
+                      ForEachFleetRow(
+                          archive, std::nullopt,
+                          [&table](const ostrevik::FleetRow &row) { table->append(row); });
+                      table->placeColumns();
+                      return table;
                   },
                   std::move(done));
           },
@@ -45,10 +49,10 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
         office.shown().run(
             &fleetWindow,
             [limiterId, installDate, decimalSeparator](KeyArchive &archive) {
-                std::vector<ostrevik::FleetRow> rows;
+                auto table = std::make_shared<FleetTable>(decimalSeparator);
                 if (auto row = FleetCraneRow(archive, limiterId, installDate, std::nullopt))
-                    rows.push_back(std::move(*row));
-                return std::make_shared<FleetTable>(std::move(rows), decimalSeparator);
+                    table->append(*row);
+                return table;
             },
             [this, done = std::move(done)](const FleetWindow::Rows &rows) {
                 errors.run([&] { done(rows); });

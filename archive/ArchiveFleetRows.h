@@ -3,6 +3,7 @@
 #include "ArchiveCranes.h"
 #include "ArchivedFleetCrane.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,10 @@ public:
     // query, no image read. Only the one crane when given.
     std::vector<ArchivedFleetCrane>
     fleet(const std::optional<ArchiveCranes::CraneKey> &only = std::nullopt) const;
+    // The same rows one at a time as the query gives them, none kept: a fleet of a hundred
+    // thousand cranes is assessed without holding them all twice.
+    void fleet(const std::function<void(const ArchivedFleetCrane &)> &each,
+               const std::optional<ArchiveCranes::CraneKey> &only = std::nullopt) const;
 
 private:
     const ArchiveConnection &m_db;

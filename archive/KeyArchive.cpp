@@ -137,6 +137,11 @@ std::vector<ArchivedFleetCrane> KeyArchive::fleet() const
     return m_fleetRows.fleet();
 }
 
+void KeyArchive::fleet(const std::function<void(const ArchivedFleetCrane &)> &each) const
+{
+    m_fleetRows.fleet(each);
+}
+
 std::optional<ArchivedFleetCrane> KeyArchive::fleetCrane(std::uint16_t limiterId,
                                                          std::uint16_t installDate) const
 {

@@ -9,7 +9,6 @@
 #include "ArchiveSchema.h"
 #include "ArchivedFleetCrane.h"
 #include "ArchivedReadout.h"
-
 #include "KeyImage.h"
 
 #include <QString>
@@ -107,6 +106,8 @@ public:
     // Every crane that has a readout, with its latest (as cranes() takes it), in the order
     // of cranes(); one query, no image read.
     std::vector<ArchivedFleetCrane> fleet() const;
+    // The same rows one at a time, none kept.
+    void fleet(const std::function<void(const ArchivedFleetCrane &)> &each) const;
     // The one crane's fleet row; nothing when it is not there or has no readout.
     std::optional<ArchivedFleetCrane> fleetCrane(std::uint16_t limiterId,
                                                  std::uint16_t installDate) const;

@@ -10,7 +10,7 @@ ArchiveCranesFilter::ArchiveCranesFilter(ArchiveCranesModel &cranes, QObject *pa
 
 void ArchiveCranesFilter::setText(const QString &text)
 {
-    m_text = text.trimmed();
+    m_text = text.trimmed().toCaseFolded();
     // One change of the layout: rows taken away range by range would cost the view seconds
     // in a fleet of a hundred thousand.
     invalidate();

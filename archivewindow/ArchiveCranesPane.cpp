@@ -120,7 +120,7 @@ std::vector<QWidget *> ArchiveCranesPane::tabOrder() const
     return {m_filterEdit, m_cranesGrid, m_nameEdit, m_siteEdit, m_notesEdit, m_saveButton};
 }
 
-void ArchiveCranesPane::showCranes(std::vector<ArchivedCrane> cranes, std::pair<int, int> keep)
+void ArchiveCranesPane::showCranes(ArchiveCranesModel::Cranes cranes, std::pair<int, int> keep)
 {
     {
         const QSignalBlocker quiet(m_cranesGrid->selectionModel());
@@ -144,8 +144,9 @@ void ArchiveCranesPane::showCranes(std::vector<ArchivedCrane> cranes, std::pair<
 }
 
 void ArchiveCranesPane::replaceCrane(std::uint16_t limiterId, std::uint16_t installDate,
-                                     const std::optional<ArchivedCrane> &now)
+                                     const ArchiveCranesModel::Cranes &listed)
 {
+    const ArchivedCrane *now = listed->empty() ? nullptr : &listed->front().crane;
     const ArchivedCrane *shown = currentCrane();
     const bool onShow = shown && shown->limiterId == limiterId && shown->installDate == installDate;
     // The readouts are read again only when they changed, so that the ones the user chose
@@ -155,7 +156,7 @@ void ArchiveCranesPane::replaceCrane(std::uint16_t limiterId, std::uint16_t inst
         (shown->readoutCount != now->readoutCount || shown->lastArchivedAt != now->lastArchivedAt ||
          shown->lastMotorMinutes != now->lastMotorMinutes);
     // A crane that went takes the selection with it, as a crane filtered away does.
-    m_cranesModel->replaceCrane(limiterId, installDate, now);
+    m_cranesModel->replaceCrane(limiterId, installDate, listed);
     if (!onShow || !now)
         return;
     showCraneDetails();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveCranesModel.h"
 #include "ArchivedReadout.h"
 
 #include <QWidget>
@@ -11,7 +12,6 @@
 
 class ArchiveCalls;
 class ArchiveCranesFilter;
-class ArchiveCranesModel;
 class QAction;
 class QLineEdit;
 class QPlainTextEdit;
@@ -27,11 +27,12 @@ public:
     ArchiveCranesPane(ArchiveCalls &calls, QWidget *parent = nullptr);
 
     // Selects the crane of this limiter and installation date when it is listed, else the first.
-    void showCranes(std::vector<ArchivedCrane> cranes, std::pair<int, int> keep);
-    // Another program changed this crane: its row as it stands now (none: it has gone), the
-    // rest of the list as it is. The fields and readouts follow when the crane is on show.
+    void showCranes(ArchiveCranesModel::Cranes cranes, std::pair<int, int> keep);
+    // Another program changed this crane: its row as it stands now, as ArchiveCranesModel::List
+    // makes it on the archive's thread (none: it has gone), the rest of the list as it is. The
+    // fields and readouts follow when the crane is on show.
     void replaceCrane(std::uint16_t limiterId, std::uint16_t installDate,
-                      const std::optional<ArchivedCrane> &now);
+                      const ArchiveCranesModel::Cranes &now);
     const ArchivedCrane *currentCrane() const;
     // Saves the crane's details the user changed before the crane leaves the fields; true
     // when there were changes: then `stored` runs once the archive has them, or has failed

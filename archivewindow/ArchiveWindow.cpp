@@ -1,6 +1,7 @@
 #include "ArchiveWindow.h"
 
 #include "AppMessages.h"
+#include "ArchiveCranesModel.h"
 #include "ArchiveCranesPane.h"
 #include "ArchiveGrid.h"
 #include "ArchiveReadoutsPane.h"
@@ -165,8 +166,10 @@ void ArchiveWindow::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     // Not under a progress or a question of the window's own: the step in hand finishes first.
+    // A list asked for and not yet read is read after this moment: a second one would only
+    // keep the archive's thread from the user's next step, seconds in a large fleet.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() &&
-        !QApplication::activeModalWidget()) {
+        !QApplication::activeModalWidget() && m_listings == 0) {
         // A box here would take the focus and bring the window back to the front, again and
         // again while the archive is away: the state line says why the lists are empty.
         const auto quiet = m_calls->quietly();
@@ -210,9 +213,12 @@ void ArchiveWindow::craneChanged(std::uint16_t limiterId, std::uint16_t installD
     m_office.shown().run(
         this,
         [limiterId, installDate](KeyArchive &archive) {
-            return archive.crane(limiterId, installDate);
+            std::vector<ArchivedCrane> one;
+            if (std::optional<ArchivedCrane> crane = archive.crane(limiterId, installDate))
+                one.push_back(std::move(*crane));
+            return ArchiveCranesModel::List(std::move(one));
         },
-        [this, limiterId, installDate](const std::optional<ArchivedCrane> &now) {
+        [this, limiterId, installDate](const ArchiveCranesModel::Cranes &now) {
             m_calls->errors().run([&] { m_cranes->replaceCrane(limiterId, installDate, now); });
         },
         [this](const QString &message) { m_calls->setState(message); });
@@ -230,9 +236,13 @@ void ArchiveWindow::refresh(const QString &note)
             m_calls->setState(m_calls->state() + u"\n"_s + note);
     };
     m_showsOffice = m_office.showsOffice();
+    ++m_listings;
     m_calls->run(
-        [](KeyArchive &archive) { return std::pair(archive.cranes(), archive.address()); },
-        [this, keep, noted](const std::pair<std::vector<ArchivedCrane>, ArchiveAddress> &listed) {
+        [](KeyArchive &archive) {
+            return std::pair(ArchiveCranesModel::List(archive.cranes()), archive.address());
+        },
+        [this, keep, noted](const std::pair<ArchiveCranesModel::Cranes, ArchiveAddress> &listed) {
+            --m_listings;
             QString state = u"Архив: %1"_s.arg(AddressText(listed.second));
             if (const QString variable = ArchiveSettings::variableOf(listed.second.engine());
                 !variable.isEmpty())
@@ -242,8 +252,9 @@ void ArchiveWindow::refresh(const QString &note)
             m_cranes->showCranes(listed.first, keep);
         },
         [this, keep, noted] {
+            --m_listings;
             noted();
-            m_cranes->showCranes({}, keep);
+            m_cranes->showCranes(ArchiveCranesModel::List({}), keep);
         });
 }
 

@@ -99,4 +99,6 @@ private:
     QAction *m_journalAction;
     // Delivers to the office now; only with an office.
     QAction *m_deliverAction;
+    // The lists of cranes asked of the archive and not yet shown.
+    int m_listings = 0;
 };

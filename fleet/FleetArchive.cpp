@@ -5,6 +5,8 @@
 #include "LifeInputsText.h"
 
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -40,9 +42,23 @@ private:
     int m_offset = 0;
 };
 
-ostrevik::FleetCrane FleetCraneOf(const ArchivedFleetCrane &f, LocalDays &days)
+// The life-inputs line, whole numbers and dashes, as the parser reads it; into a buffer of
+// the caller's, so that a fleet's lines are not each a string of their own. A character
+// beyond Latin-1 is none of the line's and leaves it unread.
+std::string_view Latin1(const QString &text, std::string &buffer)
 {
-    ostrevik::FleetCrane c;
+    buffer.resize(static_cast<std::size_t>(text.size()));
+    const QChar *from = text.constData();
+    for (std::size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] = from[i].unicode() < 0x100 ? static_cast<char>(from[i].unicode()) : '\x01';
+    return buffer;
+}
+
+// The crane as the fleet view assesses it; `c` and `line` are the caller's, so that a fleet's
+// cranes and lines are not each made anew.
+void FillFleetCrane(ostrevik::FleetCrane &c, const ArchivedFleetCrane &f, LocalDays &days,
+                    std::string &line)
+{
     c.limiterId = f.crane.limiterId;
     c.installDate = f.crane.installDate;
     c.name = f.crane.details.name.toStdString();
@@ -51,30 +67,31 @@ ostrevik::FleetCrane FleetCraneOf(const ArchivedFleetCrane &f, LocalDays &days)
     // The day on this computer's calendar, as the window "Ресурс" takes the day a key
     // is loaded.
     c.readoutDate = days.of(f.archivedAt);
-    c.summary = ostrevik::ParseLifeInputs(f.lifeInputs.toStdString());
-    if (f.design)
-        c.design = f.design->toStdString();
+    c.summary = ostrevik::ParseLifeInputs(Latin1(f.lifeInputs, line));
+    c.design = f.design ? std::optional(f.design->toStdString()) : std::nullopt;
     // The earlier readout's day as "Ресурс" takes it from the archive: on this computer's
     // calendar.
+    c.earlier.reset();
     if (f.earlierArchivedAt.isValid()) {
-        if (auto earlier = ostrevik::ParseLifeInputs(f.earlierLifeInputs.toStdString()))
+        if (auto earlier = ostrevik::ParseLifeInputs(Latin1(f.earlierLifeInputs, line)))
             c.earlier =
                 ostrevik::EarlierReadout{std::move(*earlier), days.of(f.earlierArchivedAt), {}};
     }
-    return c;
 }
 
 } // namespace
 
-std::vector<ostrevik::FleetCrane> FleetCranes(const KeyArchive &archive)
+void ForEachFleetRow(const KeyArchive &archive,
+                     const std::optional<std::chrono::year_month_day> &asOf,
+                     const std::function<void(const ostrevik::FleetRow &)> &each)
 {
-    const std::vector<ArchivedFleetCrane> fleet = archive.fleet();
-    std::vector<ostrevik::FleetCrane> cranes;
-    cranes.reserve(fleet.size());
     LocalDays days;
-    for (const ArchivedFleetCrane &f : fleet)
-        cranes.push_back(FleetCraneOf(f, days));
-    return cranes;
+    std::string line;
+    ostrevik::FleetCrane c;
+    archive.fleet([&](const ArchivedFleetCrane &f) {
+        FillFleetCrane(c, f, days, line);
+        each(ostrevik::AssessFleetCrane(c, asOf));
+    });
 }
 
 std::optional<ostrevik::FleetRow>
@@ -85,16 +102,8 @@ FleetCraneRow(const KeyArchive &archive, std::uint16_t limiterId, std::uint16_t 
     if (!crane)
         return std::nullopt;
     LocalDays days;
-    return ostrevik::AssessFleetCrane(FleetCraneOf(*crane, days), asOf);
-}
-
-std::vector<ostrevik::FleetRow> FleetRows(const KeyArchive &archive,
-                                          const std::optional<std::chrono::year_month_day> &asOf)
-{
-    const std::vector<ostrevik::FleetCrane> cranes = FleetCranes(archive);
-    std::vector<ostrevik::FleetRow> rows;
-    rows.reserve(cranes.size());
-    for (const ostrevik::FleetCrane &crane : cranes)
-        rows.push_back(ostrevik::AssessFleetCrane(crane, asOf));
-    return rows;
+    std::string line;
+    ostrevik::FleetCrane c;
+    FillFleetCrane(c, *crane, days, line);
+    return ostrevik::AssessFleetCrane(c, asOf);
 }

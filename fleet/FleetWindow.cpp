@@ -186,7 +186,7 @@ void FleetWindow::openSelectedReadout()
     const QModelIndex current = m_shown->mapToSource(m_table->currentIndex());
     if (!current.isValid())
         return;
-    emit readoutChosen(QString::fromStdString(m_model->fleetRow(current.row()).crane.hash));
+    emit readoutChosen(QString::fromStdString(m_model->fleetRow(current.row()).hash));
 }
 
 void FleetWindow::exportCsv()
@@ -201,7 +201,7 @@ void FleetWindow::exportCsv()
     std::string text = ostrevik::CsvRecord(ostrevik::FleetColumnTitles());
     for (int r = 0; r < m_shown->rowCount(); ++r) {
         const int source = m_shown->mapToSource(m_shown->index(r, 0)).row();
-        text += ostrevik::CsvRecord(ostrevik::FleetRowTexts(m_model->fleetRow(source), "."));
+        text += ostrevik::CsvRecord(m_model->table().texts(m_model->tableRow(source), "."));
     }
     QSaveFile file(*path);
     if (!file.open(QIODevice::WriteOnly) ||

@@ -55,10 +55,13 @@ void BM_FleetComputed(benchmark::State &state)
         return;
     const KeyArchive &archive = Fleet(postgres);
     for (auto _ : state) {
-        const std::vector<ostrevik::FleetRow> rows = FleetRows(archive, std::nullopt);
-        if (rows.size() != kCranes)
+        int rows = 0;
+        ForEachFleetRow(archive, std::nullopt, [&rows](const ostrevik::FleetRow &row) {
+            benchmark::DoNotOptimize(&row);
+            ++rows;
+        });
+        if (rows != kCranes)
             state.SkipWithError("not every crane assessed");
-        benchmark::DoNotOptimize(rows.data());
     }
 }
 BENCHMARK(BM_FleetComputed)
@@ -81,12 +84,16 @@ void BM_FleetShown(benchmark::State &state)
     const ErrorDisplay errors(messages);
     QWidget main;
     // The rows asked for here, as the archive's thread makes them for the program.
-    FleetWindow window(
-        main,
-        [&](const QString &decimalSeparator, const auto &done) {
-            done(std::make_shared<FleetTable>(FleetRows(archive, std::nullopt), decimalSeparator));
-        },
-        {messages, dialogs, errors});
+    FleetWindow window(main,
+                       [&](const QString &decimalSeparator, const auto &done) {
+                           auto table = std::make_shared<FleetTable>(decimalSeparator);
+                           ForEachFleetRow(
+                               archive, std::nullopt,
+                               [&table](const ostrevik::FleetRow &row) { table->append(row); });
+                           table->placeColumns();
+                           done(table);
+                       },
+                       {messages, dialogs, errors});
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {

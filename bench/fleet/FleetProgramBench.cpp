@@ -117,7 +117,12 @@ void BM_ArchiveListAndFleet(benchmark::State &state)
         });
         fleet = Timed([&] {
             const KeyArchive archive(address);
-            if (FleetRows(archive, std::nullopt).size() != kCranes)
+            int rows = 0;
+            ForEachFleetRow(archive, std::nullopt, [&rows](const ostrevik::FleetRow &row) {
+                benchmark::DoNotOptimize(&row);
+                ++rows;
+            });
+            if (rows != kCranes)
                 state.SkipWithError("not every crane assessed");
         });
     }

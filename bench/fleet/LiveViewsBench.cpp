@@ -102,8 +102,8 @@ void BM_ChangeShownInAnotherProgram(benchmark::State &state)
             archiveRow[cranes.index(r, 0).data().toInt()] = r;
     std::map<int, int> fleetRow;
     for (int r = 0; r < fleet.rowCount(); ++r)
-        if (fleet.fleetRow(r).crane.installDate == kInstalled)
-            fleetRow[fleet.fleetRow(r).crane.limiterId] = r;
+        if (fleet.fleetRow(r).installDate == kInstalled)
+            fleetRow[fleet.fleetRow(r).limiterId] = r;
 
     std::vector<double> latencies;
     double held = 0.0;

@@ -125,7 +125,7 @@ private slots:
         // The crane is on show: its readouts follow.
         QTRY_COMPARE_WITH_TIMEOUT(readoutsGrid().rowCount(), 2, kLimitMs);
         // The fleet's row is of the crane's latest readout now.
-        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(fleet.fleetRow(0).crane.hash),
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(fleet.fleetRow(0).hash),
                                   KeyArchive::hashOf(Key(8, 2)), kLimitMs);
 
         // A readout the user chose stays chosen while the crane is renamed elsewhere.

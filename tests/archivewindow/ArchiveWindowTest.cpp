@@ -8,6 +8,7 @@
 #include "ProgramFixture.h"
 #include "TestPaths.h"
 
+#include "ArchiveCranesModel.h"
 #include "ArchiveGrid.h"
 #include "ArchiveRecorder.h"
 #include "ArchiveSettings.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -723,11 +725,57 @@ private slots:
             QCOMPARE(order(6, Qt::AscendingOrder), QStringList({u"30"_s, u"5"_s, u"400"_s}));
             QCOMPARE(order(6, Qt::DescendingOrder), QStringList({u"400"_s, u"5"_s, u"30"_s}));
             QCOMPARE(order(0, Qt::AscendingOrder), QStringList({u"5"_s, u"30"_s, u"400"_s}));
+            // Equal names, either way in the order of the cranes.
+            QCOMPARE(order(2, Qt::DescendingOrder), QStringList({u"5"_s, u"30"_s, u"400"_s}));
+            QCOMPARE(order(2, Qt::AscendingOrder), QStringList({u"5"_s, u"30"_s, u"400"_s}));
             // The header and its sort mark stay whole.
             const QHeaderView &header = *grid.horizontalHeader();
             for (int c = 0; c + 1 < header.count(); ++c)
                 QVERIFY2(header.sectionSize(c) >= header.sectionSizeHint(c),
                          qPrintable(QString::number(c)));
+        });
+    }
+
+    // Cranes renamed elsewhere while the list is sorted by name: each row moves to its place,
+    // no list read anew, and a later sort by name places them by their new names, not by the
+    // places made when the list came.
+    void changedCranesTakeTheirPlacesInTheSort()
+    {
+        const std::pair<std::uint16_t, QString> cranes[] = {
+            {1, u"Б"_s}, {2, u"В"_s}, {3, u"Г"_s}, {4, u"Д"_s}};
+        for (const auto &[limiter, name] : cranes) {
+            recorder->keep(Key(limiter, 1, 1), ReadoutOrigin::Device, u"COM1"_s);
+            InArchive(*recorder, [limiter, name](KeyArchive &archive) {
+                archive.setCraneDetails(limiter, 2104, {name, {}, {}});
+            });
+        }
+        whileShown([&] {
+            QTableView &grid = cranesGrid();
+            QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
+            const auto order = [&] {
+                QStringList limiters;
+                for (int r = 0; r < Rows(grid); ++r)
+                    limiters << Cell(grid, r, 0);
+                return limiters;
+            };
+            grid.sortByColumn(ArchiveCranesModel::Name, Qt::AscendingOrder);
+            const std::pair<std::pair<std::uint16_t, QString>, QStringList> steps[] = {
+                {{1, u"Е"_s}, {u"2"_s, u"3"_s, u"4"_s, u"1"_s}},  // the first to the end
+                {{4, u"а"_s}, {u"4"_s, u"2"_s, u"3"_s, u"1"_s}},  // to the front, any case
+                {{3, u"Вб"_s}, {u"4"_s, u"2"_s, u"3"_s, u"1"_s}}, // stays
+                {{2, u"Ж"_s}, {u"4"_s, u"3"_s, u"1"_s, u"2"_s}}};
+            for (const auto &[renamed, rows] : steps) {
+                const auto &[limiter, name] = renamed;
+                InArchive(*recorder, [limiter, name](KeyArchive &archive) {
+                    archive.setCraneDetails(limiter, 2104, {name, {}, {}});
+                });
+                window->craneChanged(limiter, 2104);
+                QTRY_COMPARE_WITH_TIMEOUT(order(), rows, 60000);
+            }
+            grid.sortByColumn(ArchiveCranesModel::Limiter, Qt::AscendingOrder);
+            grid.sortByColumn(ArchiveCranesModel::Name, Qt::DescendingOrder);
+            QCOMPARE(order(), QStringList({u"2"_s, u"1"_s, u"3"_s, u"4"_s}));
+            QCOMPARE(reset.count(), 0);
         });
     }
 

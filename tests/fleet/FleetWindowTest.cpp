@@ -10,6 +10,7 @@
 
 #include "ArchiveWindow.h"
 #include "CraneAssessment.h"
+#include "FleetArchive.h"
 #include "FleetFilterModel.h"
 #include "FleetModel.h"
 #include "FleetWindow.h"
@@ -26,12 +27,15 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <set>
+#include <stdexcept>
 
 using ostrevik::KeyImage;
 
@@ -52,7 +56,7 @@ KeyImage SampleKey(const QString &name)
 int RowOf(const FleetModel &model, std::uint16_t limiterId)
 {
     for (int r = 0; r < model.rowCount(); ++r) {
-        if (model.fleetRow(r).crane.limiterId == limiterId)
+        if (model.fleetRow(r).limiterId == limiterId)
             return r;
     }
     return -1;
@@ -83,6 +87,21 @@ class FleetWindowTest : public QObject
     FleetWindow *fleet = nullptr;
 
     QString archiveAddress() const { return QString::fromUtf8(qgetenv("OSTREVIK_ARCHIVE")); }
+    // The whole assessment the window's row of a crane is made of; the window keeps only
+    // what it shows of it.
+    ostrevik::FleetRow assessedRow(std::uint16_t limiterId)
+    {
+        return InArchive(program->program.recorder, [limiterId](KeyArchive &archive) {
+            std::optional<ostrevik::FleetRow> found;
+            ForEachFleetRow(archive, std::nullopt, [&](const ostrevik::FleetRow &row) {
+                if (row.crane.limiterId == limiterId)
+                    found = row;
+            });
+            if (!found)
+                throw std::runtime_error("the crane has no row in the fleet");
+            return *found;
+        });
+    }
     // A fleet of generated cranes in the program's archive, shown.
     void showGenerated(int cranes)
     {
@@ -95,6 +114,47 @@ class FleetWindowTest : public QObject
         QTRY_VERIFY(fleet->isVisible());
         QVERIFY(!fleet->isModal());
         QCOMPARE(fleet->model().rowCount(), cranes);
+    }
+
+    // Whether the rows shown are in the column's order, equal figures in the cranes' order.
+    bool inOrder(int column, Qt::SortOrder order) const
+    {
+        const FleetFilterModel &shown = fleet->shown();
+        for (int r = 1; r < shown.rowCount(); ++r) {
+            const QVariant a = shown.index(r - 1, column).data(FleetModel::kSortRole);
+            const QVariant b = shown.index(r, column).data(FleetModel::kSortRole);
+            const int compared =
+                a.typeId() == QMetaType::QString
+                    ? QString::localeAwareCompare(a.toString().toLower(), b.toString().toLower())
+                    : (QVariant::compare(a, b) == QPartialOrdering::Less      ? -1
+                       : QVariant::compare(a, b) == QPartialOrdering::Greater ? 1
+                                                                              : 0);
+            if (order == Qt::AscendingOrder ? compared > 0 : compared < 0)
+                return false;
+            // Equal figures, many of them in the state's column, either way in the order
+            // of the cranes.
+            if (compared == 0 && shown.index(r - 1, ostrevik::kFleetLimiter)
+                                         .data(FleetModel::kSortRole)
+                                         .toLongLong() > shown.index(r, ostrevik::kFleetLimiter)
+                                                             .data(FleetModel::kSortRole)
+                                                             .toLongLong())
+                return false;
+        }
+        return true;
+    }
+    // Every column in either order.
+    void sortsEveryColumn(const QString &filter)
+    {
+        auto *table = Child<QTableView>(*fleet, "fleetTable");
+        for (int c = 0; c < fleet->shown().columnCount(); ++c) {
+            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                table->sortByColumn(c, order);
+                QVERIFY2(
+                    inOrder(c, order),
+                    qPrintable(
+                        QStringLiteral("column %1, %2, «%3»").arg(c).arg(int(order)).arg(filter)));
+            }
+        }
     }
 
 private slots:
@@ -145,7 +205,8 @@ private slots:
         const FleetModel &model = fleet->model();
         const int r = RowOf(model, image.LimiterId());
         QVERIFY(r >= 0);
-        const ostrevik::FleetRow &row = model.fleetRow(r);
+        const ostrevik::FleetRow row = assessedRow(image.LimiterId());
+        QCOMPARE(model.fleetRow(r).state, row.state);
         // The same day: the window "Ресурс" takes the day the key came in, as the fleet does.
         QCOMPARE(Shown(model, r, ostrevik::kFleetReadout),
                  Child<QDateEdit>(life, "readoutDate")->date().toString(Qt::ISODate));
@@ -260,6 +321,8 @@ private slots:
         QCOMPARE(shown.rowCount(), 20);
         Child<QLineEdit>(*fleet, "filterEdit")->setText(QStringLiteral("Кран 17"));
         QCOMPARE(shown.rowCount(), 11); // 17 and 170 to 179
+        Child<QLineEdit>(*fleet, "filterEdit")->setText(QStringLiteral("КРАН 17"));
+        QCOMPARE(shown.rowCount(), 11);
         Child<QLineEdit>(*fleet, "filterEdit")->clear();
         QCOMPARE(shown.rowCount(), 200);
     }
@@ -269,36 +332,57 @@ private slots:
     void everyColumnSortsByItsFigures()
     {
         showGenerated(120);
-        auto *table = Child<QTableView>(*fleet, "fleetTable");
-        const FleetFilterModel &shown = fleet->shown();
-        const auto inOrder = [&](int column, Qt::SortOrder order) {
-            for (int r = 1; r < shown.rowCount(); ++r) {
-                const QVariant a = shown.index(r - 1, column).data(FleetModel::kSortRole);
-                const QVariant b = shown.index(r, column).data(FleetModel::kSortRole);
-                const int compared =
-                    a.typeId() == QMetaType::QString
-                        ? QString::localeAwareCompare(a.toString().toLower(),
-                                                      b.toString().toLower())
-                        : (QVariant::compare(a, b) == QPartialOrdering::Less      ? -1
-                           : QVariant::compare(a, b) == QPartialOrdering::Greater ? 1
-                                                                                  : 0);
-                if (order == Qt::AscendingOrder ? compared > 0 : compared < 0)
-                    return false;
-            }
-            return true;
-        };
         for (const QString &filter : {QString(), QStringLiteral("объект 3")}) {
             Child<QLineEdit>(*fleet, "filterEdit")->setText(filter);
-            for (int c = 0; c < shown.columnCount(); ++c) {
-                for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-                    table->sortByColumn(c, order);
-                    QVERIFY2(inOrder(c, order), qPrintable(QStringLiteral("column %1, %2, «%3»")
-                                                               .arg(c)
-                                                               .arg(int(order))
-                                                               .arg(filter)));
-                }
-            }
+            sortsEveryColumn(filter);
+            if (QTest::currentTestFailed())
+                return;
         }
+    }
+
+    // Cranes renamed elsewhere while the fleet is sorted by name: each row moves to its
+    // place, no list read anew, and every later sort places the changed rows too, whose
+    // places the archive's thread made before the change.
+    void changedCranesTakeTheirPlacesInEverySort()
+    {
+        showGenerated(120);
+        Child<QTableView>(*fleet, "fleetTable")
+            ->sortByColumn(ostrevik::kFleetName, Qt::AscendingOrder);
+        QSignalSpy reset(&fleet->model(), &QAbstractItemModel::modelReset);
+        const FleetModel &model = fleet->model();
+        // The first to the end and the last to the front, two to the middle, one in capitals.
+        const std::vector<std::pair<int, QString>> renamed{{0, QStringLiteral("Яя")},
+                                                           {119, QStringLiteral("аа")},
+                                                           {60, QStringLiteral("Кран 0")},
+                                                           {61, QStringLiteral("КРАН 5")}};
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> cranes;
+        for (const auto &[row, name] : renamed)
+            cranes.emplace_back(model.fleetRow(row).limiterId, model.fleetRow(row).installDate);
+        const auto rowOf = [&model](std::pair<std::uint16_t, std::uint16_t> crane) {
+            for (int r = 0; r < model.rowCount(); ++r) {
+                if (model.fleetRow(r).limiterId == crane.first &&
+                    model.fleetRow(r).installDate == crane.second)
+                    return r;
+            }
+            return -1;
+        };
+        for (std::size_t i = 0; i < renamed.size(); ++i) {
+            const auto [limiterId, installDate] = cranes[i];
+            InArchive(program->program.recorder, [&, limiterId, installDate](KeyArchive &archive) {
+                CraneDetails details = *archive.craneDetails(limiterId, installDate);
+                details.name = renamed[i].second;
+                archive.setCraneDetails(limiterId, installDate, details);
+            });
+            fleet->craneChanged(limiterId, installDate);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                Shown(model, std::max(rowOf(cranes[i]), 0), ostrevik::kFleetName),
+                renamed[i].second, 60000);
+            QVERIFY2(inOrder(ostrevik::kFleetName, Qt::AscendingOrder),
+                     qPrintable(renamed[i].second));
+        }
+        QCOMPARE(model.rowCount(), 120);
+        QCOMPARE(reset.count(), 0);
+        sortsEveryColumn(QString());
     }
 
     // A crane with an earlier readout of fewer motor minutes: "Ресурс" forecasts by the rate
@@ -341,7 +425,8 @@ private slots:
         QTRY_VERIFY(life.assessment().inputs.earlier.has_value());
 
         const ostrevik::CraneAssessment &shown = life.assessment();
-        const ostrevik::FleetRow &row = fleet->model().fleetRow(r);
+        const ostrevik::FleetRow row = assessedRow(77);
+        QCOMPARE(fleet->model().fleetRow(r).state, row.state);
         QVERIFY(shown.assessment.crane.figure.forecastSinceEarlier);
         QVERIFY(row.assessment == shown.assessment);
         QCOMPARE(row.craneShareTenths, shown.craneShareTenths);

@@ -75,8 +75,9 @@ public:
     // holds it open while the program works; remove it by its name afterwards.
     static QSqlDatabase rawConnection(const ArchiveAddress &address, const QString &name)
     {
+        // On the archive's own server, which for a benchmark is not the suites' fixture.
         if (address.engine() == ArchiveAddress::Engine::PostgreSQL)
-            return connection(address.databaseName(), name);
+            return connection(address.databaseName(), name, address.host(), address.port());
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(address.sqlitePath());
         if (!db.open())
@@ -97,10 +98,13 @@ public:
 
 private:
     static QSqlDatabase connection(const QString &database,
-                                   const QString &name = QStringLiteral("test-admin"))
+                                   const QString &name = QStringLiteral("test-admin"),
+                                   const QString &host = socketFolder(), int port = 0)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(socketFolder());
+        db.setHostName(host);
+        if (port != 0)
+            db.setPort(port);
         db.setUserName(QStringLiteral("postgres"));
         db.setDatabaseName(database);
         if (!db.open())

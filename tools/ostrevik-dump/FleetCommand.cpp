@@ -10,6 +10,7 @@
 #include "FleetArchive.h"
 
 #include <ostream>
+#include <sstream>
 
 namespace ostrevik::dump
 {
@@ -24,16 +25,21 @@ void WriteFleet(KeyArchive &archive, const CommandArguments &args, std::ostream 
     const std::optional<std::string> asOf = args.option("--as-of");
     const std::optional<std::chrono::year_month_day> day =
         asOf ? std::optional(AsOfDate(*asOf)) : std::nullopt;
-    const std::vector<FleetRow> rows = ArchiveStep([&] { return FleetRows(archive, day); });
+    // The rows written as they are assessed, none kept; the text goes out only once the
+    // archive gave every row, so that a failed query prints no part of a fleet.
+    std::ostringstream text;
     if (format == "csv")
-        out << CsvRecord(FleetColumnTitles());
-    for (const FleetRow &row : rows) {
-        const std::vector<std::string> texts = FleetRowTexts(row, ".");
-        if (format == "csv")
-            out << CsvRecord(texts);
-        else
-            WriteTabRow(out, std::span<const std::string>(texts));
-    }
+        text << CsvRecord(FleetColumnTitles());
+    ArchiveStep([&] {
+        ForEachFleetRow(archive, day, [&](const FleetRow &row) {
+            const std::vector<std::string> texts = FleetRowTexts(row, ".");
+            if (format == "csv")
+                text << CsvRecord(texts);
+            else
+                WriteTabRow(text, std::span<const std::string>(texts));
+        });
+    });
+    out << text.view();
 }
 
 } // namespace ostrevik::dump
