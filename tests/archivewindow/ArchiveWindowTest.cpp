@@ -237,7 +237,9 @@ private slots:
         recorder->keep(Key(20, 100, 10), ReadoutOrigin::File, QStringLiteral("/k/b.512"));
         recorder->keep(Key(20, 100, 10), ReadoutOrigin::File, QStringLiteral("/k/copy.512"));
         QTRY_VERIFY(Idle(*program));
-        QVERIFY(messages->messages.empty());
+        QVERIFY2(
+            messages->messages.empty(),
+            qPrintable(messages->messages.empty() ? QString() : messages->messages.front().text));
         whileShown([&] {
             QCOMPARE(Rows(cranesGrid()), 2);
             QCOMPARE(Cell(cranesGrid(), 1, 0), QStringLiteral("20"));

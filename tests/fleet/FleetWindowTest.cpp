@@ -235,7 +235,10 @@ private slots:
             QVERIFY(Child<QProgressBar>(life, "craneBar")
                         ->styleSheet()
                         .contains(share.data(Qt::BackgroundRole).value<QColor>().name()));
-        QVERIFY(program->messages.messages.empty());
+        QVERIFY2(program->messages.messages.empty(),
+                 qPrintable(program->messages.messages.empty()
+                                ? QString()
+                                : program->messages.messages.front().text));
     }
 
     void windowAndToolAgreeOnAGeneratedFleet()

@@ -474,6 +474,22 @@ void LifeWindowTest::report3IsWrittenAsPdfWhenTheNameAsks()
 // Report 3 of a readout with an earlier one, both archived: the check makes it again from
 // the archive, its design, readout date and earlier readout taken from the report's metadata;
 // it and report 1 of the report window name the journal's "add" of their key.
+namespace
+{
+
+// What `report check` answers for an untouched report: the Windows tool reads no PDF text.
+QString CheckedAnswer(const QString &path)
+{
+#ifdef Q_OS_WIN
+    if (path.endsWith(u".pdf"_qs))
+        return u"key matches; this ostrevik-dump reads no PDF text: only the key is checked"_qs;
+#endif
+    Q_UNUSED(path);
+    return u"matches"_qs;
+}
+
+} // namespace
+
 void LifeWindowTest::reportsOfAnArchivedKeyNameItsAddAndMatchTheArchive()
 {
     LifeFixture f;
@@ -495,7 +511,7 @@ void LifeWindowTest::reportsOfAnArchivedKeyNameItsAddAndMatchTheArchive()
         QCOMPARE(DumpLines(QStringLiteral(OSTREVIK_DUMP),
                            {u"report"_qs, u"check"_qs, path, u"--archive"_qs,
                             u"sqlite:"_qs + f.archive.path}),
-                 QStringList{u"matches"_qs});
+                 QStringList{CheckedAnswer(path)});
     }
     QVERIFY(f.life.report3().key().earlier.starts_with(
         ostrevik::Sha256Hex(earlier.image().bytes()) + "@2013-12-01"));
@@ -525,7 +541,7 @@ void LifeWindowTest::reportsOfAnArchivedKeyNameItsAddAndMatchTheArchive()
     QCOMPARE(
         DumpLines(QStringLiteral(OSTREVIK_DUMP), {u"report"_qs, u"check"_qs, report1,
                                                   u"--archive"_qs, u"sqlite:"_qs + f.archive.path}),
-        QStringList{u"matches"_qs});
+        QStringList{CheckedAnswer(report1)});
 }
 
 void LifeWindowTest::report3ThatCannotBeWrittenShowsTheError()
