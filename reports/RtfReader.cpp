@@ -1,5 +1,6 @@
 #include "RtfReader.h"
 
+#include "AppendUtf8.h"
 #include "Cp1251.h"
 
 #include <charconv>
@@ -21,25 +22,6 @@ constexpr std::string_view kPage =
 constexpr std::string_view kBody = "\\viewkind4\\uc1\\pard\\f0\\fs20";
 constexpr std::string_view kParagraph = "\\par\r\n";
 constexpr std::string_view kEnd = "\r\n}\r\n";
-
-void appendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 bool take(std::string_view &rtf, std::string_view prefix)
 {
@@ -72,7 +54,7 @@ std::optional<std::string> readText(std::string_view text)
         } else if (take(text, "\\'")) {
             if (text.size() < 2 || hexDigit(text[0]) < 0 || hexDigit(text[1]) < 0)
                 return std::nullopt;
-            appendUtf8(out, Cp1251CodePoint(static_cast<std::uint8_t>(hexDigit(text[0]) * 16 +
+            AppendUtf8(out, Cp1251CodePoint(static_cast<std::uint8_t>(hexDigit(text[0]) * 16 +
                                                                       hexDigit(text[1]))));
             text.remove_prefix(2);
         } else if (take(text, "\\u")) {
@@ -88,9 +70,9 @@ std::optional<std::string> readText(std::string_view text)
                 continue;
             }
             if (unit >= 0xDC00 && unit < 0xE000 && high != 0)
-                appendUtf8(out, 0x10000 + ((char32_t(high) - 0xD800) << 10) + (unit - 0xDC00));
+                AppendUtf8(out, 0x10000 + ((char32_t(high) - 0xD800) << 10) + (unit - 0xDC00));
             else
-                appendUtf8(out, unit);
+                AppendUtf8(out, unit);
         } else if (text.size() >= 2 && (text[1] == '\\' || text[1] == '{' || text[1] == '}')) {
             out += text[1];
             text.remove_prefix(2);

@@ -1,5 +1,6 @@
 #include "ReportCheckCommand.h"
 
+#include "AppendUtf8.h"
 #include "BlockRangeReport.h"
 #include "CommandArguments.h"
 #include "CommandError.h"
@@ -56,20 +57,6 @@ std::string readAll(const std::filesystem::path &path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void appendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // Qt writes the information dictionary's strings as "(", the byte order mark FE FF, UTF-16BE
 // with a backslash before each byte that is "(", ")" or "\", and ")": the key's note is read
 // from the creator's string in the file itself, on every system.
@@ -102,7 +89,7 @@ std::optional<ReportKey> pdfKey(const std::string &pdf)
         const char32_t unit = char32_t{*high} << 8 | *low;
         if (unit >= 0xD800 && unit < 0xE000)
             return std::nullopt;
-        appendUtf8(note, unit);
+        AppendUtf8(note, unit);
     }
     return ReportKey::parse(note);
 }
