@@ -5,7 +5,7 @@
 #include "FakeFileDialogService.h"
 #include "FakeMessageService.h"
 #include "FakePrintDialogService.h"
-#include "ImageBuilder.h"
+#include "SmallCraneKey.h"
 #include "TestPaths.h"
 
 #include "FleetModel.h"
@@ -27,20 +27,12 @@
 
 using namespace Qt::StringLiterals;
 using ostrevik::KeyImage;
-using ostrevik::testing::ImageBuilder;
 
 namespace
 {
 
 constexpr int kLimitMs = 60000;
-
-KeyImage Key(std::uint16_t limiterId, std::uint16_t motorHours)
-{
-    ImageBuilder key;
-    key.u16(7, limiterId).u16(9, 2104).hoursMinutes(51, motorHours, 0).blockCount(2);
-    key.record(0, {.day = 1, .rawLoad = 1100}).record(1, {.day = 2, .rawLoad = motorHours});
-    return key.image();
-}
+constexpr auto Key = ostrevik::testing::SmallCraneKey;
 
 // The program as start-up builds it on the archive OSTREVIK_ARCHIVE names at its start.
 struct Program {

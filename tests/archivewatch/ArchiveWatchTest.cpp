@@ -2,8 +2,8 @@
 // what changed, a connection lost is opened again and what was missed meanwhile is read from
 // the audit log, and the dump tool prints the changes as they come.
 #include "ArchiveEngine.h"
-#include "ImageBuilder.h"
 #include "SilentServer.h"
+#include "SmallCraneKey.h"
 
 #include "ArchiveError.h"
 #include "ArchiveWatch.h"
@@ -19,20 +19,12 @@
 
 using namespace Qt::StringLiterals;
 using ostrevik::KeyImage;
-using ostrevik::testing::ImageBuilder;
 
 namespace
 {
 
 constexpr int kLimitMs = 60000;
-
-KeyImage Key(std::uint16_t limiterId, std::uint16_t motorHours)
-{
-    ImageBuilder key;
-    key.u16(7, limiterId).u16(9, 2104).hoursMinutes(51, motorHours, 0).blockCount(2);
-    key.record(0, {.day = 1, .rawLoad = 1100}).record(1, {.day = 2, .rawLoad = motorHours});
-    return key.image();
-}
+constexpr auto Key = ostrevik::testing::SmallCraneKey;
 
 // Every change the watch told, in the order told.
 struct Heard {
