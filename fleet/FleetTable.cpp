@@ -6,6 +6,29 @@
 #include <future>
 #include <numeric>
 
+namespace
+{
+
+// Wine's LCMapStringW makes no sort keys (every key is equal, with a warning each): there the
+// texts themselves are compared, slower but in the same order.
+bool SortKeysWork(const QCollator &collator)
+{
+    static const bool work =
+        collator.sortKey(QStringLiteral("а")).compare(collator.sortKey(QStringLiteral("б"))) < 0;
+    return work;
+}
+
+struct CollatedText {
+    QString text;
+    const QCollator *collator;
+    bool operator<(const CollatedText &other) const
+    {
+        return collator->compare(text, other.text) < 0;
+    }
+};
+
+} // namespace
+
 void FleetTable::append(const ostrevik::FleetRow &row)
 {
     m_rows.push_back(made(row));
@@ -165,11 +188,19 @@ std::vector<int> FleetTable::places(int column) const
     } else {
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(rows);
-        for (std::size_t r = 0; r < rows; ++r)
-            keys.push_back(collator.sortKey(text(static_cast<int>(r), column).toString()));
-        place(keys);
+        if (SortKeysWork(collator)) {
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(rows);
+            for (std::size_t r = 0; r < rows; ++r)
+                keys.push_back(collator.sortKey(text(static_cast<int>(r), column).toString()));
+            place(keys);
+        } else {
+            std::vector<CollatedText> keys;
+            keys.reserve(rows);
+            for (std::size_t r = 0; r < rows; ++r)
+                keys.push_back({text(static_cast<int>(r), column).toString(), &collator});
+            place(keys);
+        }
     }
     return places;
 }
