@@ -12,7 +12,10 @@ namespace
 // The program's own settings, also when the dump tool, which has another name, reads them.
 QSettings ProgramSettings()
 {
-    return QSettings(u"Ostrevik"_s, u"Ostrevik"_s);
+    // In the default format, which is the system's own (the registry on Windows) unless a test
+    // suite points it at a folder of its own.
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, u"Ostrevik"_s,
+                     u"Ostrevik"_s);
 }
 
 const QString kAddressKey = u"archive/address"_s;

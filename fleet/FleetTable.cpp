@@ -9,13 +9,18 @@
 namespace
 {
 
-// Wine's LCMapStringW makes no sort keys (every key is equal, with a warning each): there the
-// texts themselves are compared, slower but in the same order.
-bool SortKeysWork(const QCollator &collator)
+// Windows' sort keys (LCMapStringW) under wine order Cyrillic texts otherwise than its own
+// comparison does, with a warning each: there, and wherever a system makes no sort keys, the
+// texts themselves are compared, slower but in the order every other view of them has.
+bool SortKeysWork([[maybe_unused]] const QCollator &collator)
 {
+#ifdef Q_OS_WIN
+    return false;
+#else
     static const bool work =
         collator.sortKey(QStringLiteral("а")).compare(collator.sortKey(QStringLiteral("б"))) < 0;
     return work;
+#endif
 }
 
 struct CollatedText {

@@ -21,7 +21,8 @@ const QString kOtherFile = u"sqlite:/srv/keys/env.sqlite"_s;
 
 QSettings Program()
 {
-    return QSettings(u"Ostrevik"_s, u"Ostrevik"_s);
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, u"Ostrevik"_s,
+                     u"Ostrevik"_s);
 }
 
 void Put(const char *variable, const QString &value)
