@@ -10,18 +10,13 @@ namespace
 {
 
 // Windows' sort keys (LCMapStringW) under wine order Cyrillic texts otherwise than its own
-// comparison does, with a warning each: there, and wherever a system makes no sort keys, the
-// texts themselves are compared, slower but in the order every other view of them has.
-bool SortKeysWork([[maybe_unused]] const QCollator &collator)
-{
+// comparison does, with a warning each: there the texts themselves are compared, slower but in
+// the order every other view of them has.
 #ifdef Q_OS_WIN
-    return false;
+constexpr bool kSortKeys = false;
 #else
-    static const bool work =
-        collator.sortKey(QStringLiteral("а")).compare(collator.sortKey(QStringLiteral("б"))) < 0;
-    return work;
+constexpr bool kSortKeys = true;
 #endif
-}
 
 struct CollatedText {
     QString text;
@@ -193,7 +188,7 @@ std::vector<int> FleetTable::places(int column) const
     } else {
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        if (SortKeysWork(collator)) {
+        if (kSortKeys) {
             std::vector<QCollatorSortKey> keys;
             keys.reserve(rows);
             for (std::size_t r = 0; r < rows; ++r)
