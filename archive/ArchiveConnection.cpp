@@ -40,14 +40,17 @@ QString ErrorText(const QSqlError &error)
 // driver would make a space).
 QString ConnectOptions(const ArchiveAddress &address)
 {
-    // The server's notices (a table that is there already, say) are no news for the user.
-    QStringList options{u"connect_timeout=5"_s,
-                        u"options='-c client_min_messages=warning -c statement_timeout=15000'"_s,
-                        u"keepalives=1"_s,
-                        u"keepalives_idle=5"_s,
-                        u"keepalives_interval=2"_s,
-                        u"keepalives_count=3"_s,
-                        u"tcp_user_timeout=15000"_s};
+    // The server's notices (a table that is there already, say) are no news for the user. Its
+    // compiling of statements to machine code spends more than the archive's statements take
+    // (0.18 s before the first row of a fleet of 100,000 cranes, whose lookups it costs high).
+    QStringList options{
+        u"connect_timeout=5"_s,
+        u"options='-c client_min_messages=warning -c statement_timeout=15000 -c jit=off'"_s,
+        u"keepalives=1"_s,
+        u"keepalives_idle=5"_s,
+        u"keepalives_interval=2"_s,
+        u"keepalives_count=3"_s,
+        u"tcp_user_timeout=15000"_s};
     const auto add = [&options](const QString &name, QString value) {
         if (value.isEmpty())
             return;
@@ -376,6 +379,26 @@ QSqlQuery ArchiveConnection::prepared(const QString &sql) const
     ArchiveHeartbeat::beat();
     if (!ready)
         fail(u"подготовка запроса"_s, query.lastError());
+    return query;
+}
+
+QSqlQuery ArchiveConnection::rows(const QString &sql, const QVariantList &bound) const
+{
+    if (!bound.isEmpty()) {
+        QSqlQuery query = prepared(sql);
+        query.setForwardOnly(true);
+        for (const QVariant &value : bound)
+            query.addBindValue(value);
+        execute(query);
+        return query;
+    }
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    ArchiveHeartbeat::beat();
+    const bool done = query.exec(sql);
+    ArchiveHeartbeat::beat();
+    if (!done)
+        fail(u"запрос"_s, query.lastError());
     return query;
 }
 

@@ -33,6 +33,10 @@ public:
     // Runs the work in one transaction, rolled back when it throws.
     void inTransaction(const std::function<void()> &work);
     QSqlQuery prepared(const QString &sql) const;
+    // A statement's rows, read forward as they come. With nothing bound it is run at once: the
+    // server keeps every row of a prepared statement before it sends the first, and a long list
+    // is better read while the server finds the rest.
+    QSqlQuery rows(const QString &sql, const QVariantList &bound = {}) const;
     void execute(QSqlQuery &query) const;
     void execute(const QString &sql) const;
     [[noreturn]] void fail(const QString &what, const QSqlError &error) const;

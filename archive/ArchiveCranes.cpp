@@ -31,16 +31,24 @@ ArchivedCrane ArchiveCranes::row(const QSqlQuery &query)
     return c;
 }
 
+QString ArchiveCranes::readoutJoin(bool postgres, const QString &name, const QString &condition)
+{
+    const QString latest =
+        u"FROM readout r WHERE r.crane_id = c.id"_s + condition +
+        u" ORDER BY r.motor_minutes DESC, r.archived_at DESC, r.id DESC LIMIT 1"_s;
+    if (postgres)
+        return u"LATERAL (SELECT r.* "_s + latest + u") "_s + name + u" ON true"_s;
+    return u"readout "_s + name + u" ON "_s + name + u".id = (SELECT r.id "_s + latest + u')';
+}
+
 std::vector<ArchivedCrane> ArchiveCranes::cranes(const std::optional<CraneKey> &only) const
 {
-    QSqlQuery query = m_db.prepared(u"SELECT "_s + kColumns + u" FROM crane c LEFT JOIN "_s +
-                                    kLatestReadout + (only ? kOnlyCrane : QString()) +
-                                    u" ORDER BY c.limiter_id, c.install_date"_s);
-    if (only) {
-        query.addBindValue(int{only->first});
-        query.addBindValue(int{only->second});
-    }
-    m_db.execute(query);
+    const QString sql = u"SELECT "_s + kColumns + u" FROM crane c LEFT JOIN "_s +
+                        readoutJoin(m_db.isPostgres(), u"last"_s) +
+                        (only ? kOnlyCrane : QString()) +
+                        u" ORDER BY c.limiter_id, c.install_date"_s;
+    QSqlQuery query =
+        m_db.rows(sql, only ? QVariantList{int{only->first}, int{only->second}} : QVariantList{});
     std::vector<ArchivedCrane> cranes;
     while (query.next())
         cranes.push_back(row(query));

@@ -46,9 +46,11 @@ public:
                        "(SELECT count(*) FROM readout r WHERE r.crane_id = c.id), "
                        "last.motor_minutes, last.reading_time, last.archived_at");
     static constexpr int kColumnCount = 9;
-    static inline const QString kLatestReadout = QStringLiteral(
-        "readout last ON last.id = (SELECT r.id FROM readout r WHERE r.crane_id = c.id "
-        "ORDER BY r.motor_minutes DESC, r.archived_at DESC, r.id DESC LIMIT 1)");
+    // The crane's readout of most motor hours, the newest of those, joined as `name` among
+    // those that meet `condition` (" AND …", of `r`, or empty). PostgreSQL looks it up in its
+    // index as it walks the cranes (a lateral join, which SQLite has not), so that its rows
+    // stream; as a join on the subquery's id it would join every readout first.
+    static QString readoutJoin(bool postgres, const QString &name, const QString &condition = {});
     static ArchivedCrane row(const QSqlQuery &query);
     // A limiter number and an installation date.
     using CraneKey = std::pair<std::uint16_t, std::uint16_t>;

@@ -141,6 +141,7 @@ void BM_WindowsFromTheMenu(benchmark::State &state)
     FakeMessageService messages;
     FakeFileDialogService dialogs;
     FakePrintDialogService printDialogs;
+    RestartPeak();
     for (auto _ : state) {
         OstrevikProgram program{{messages, dialogs, printDialogs}};
         program.show();

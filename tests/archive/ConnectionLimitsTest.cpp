@@ -44,6 +44,8 @@ private slots:
             << QStringLiteral("statement_timeout") << QStringLiteral("15s");
         QTest::newRow("notices") << QStringLiteral("client_min_messages")
                                  << QStringLiteral("warning");
+        QTest::newRow("no compiling of statements")
+            << QStringLiteral("jit") << QStringLiteral("off");
     }
     void serverSettings()
     {

@@ -29,6 +29,35 @@ std::filesystem::path TempPath(const std::string &name)
     return std::filesystem::path(::testing::TempDir()) / (std::to_string(::getpid()) + "-" + name);
 }
 
+// Every file of a run (keys, outputs, archives) in a folder of the run's own, removed at its
+// end: in the system's temporary folder they were left by the thousand. Every user may pass
+// through it, as a tool run as another user must reach its test's folder inside.
+class RunFolder : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        std::string pattern =
+            (std::filesystem::path(::testing::TempDir()) / "ostrevik-tools-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << pattern;
+        m_folder = pattern;
+        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all |
+                                                   std::filesystem::perms::group_exec |
+                                                   std::filesystem::perms::others_exec);
+        ::setenv("TEST_TMPDIR", m_folder.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+private:
+    std::filesystem::path m_folder;
+};
+
+const ::testing::Environment *const kRunFolder = ::testing::AddGlobalTestEnvironment(new RunFolder);
+
 } // namespace
 
 ToolResult RunTool(const std::string &program, const std::vector<std::string> &arguments,
