@@ -30,12 +30,7 @@ OstrevikProgram::OstrevikProgram(const ProgramServices &services)
                  std::function<void(const FleetWindow::Rows &)> done) {
               archiveWindow.archiveCall(
                   [decimalSeparator](KeyArchive &archive) {
-                      auto table = std::make_shared<FleetTable>(decimalSeparator);
-                      ForEachFleetRow(
-                          archive, std::nullopt,
-                          [&table](const ostrevik::FleetRow &row) { table->append(row); });
-                      table->placeColumns();
-                      return table;
+                      return ReadFleetTable(archive, decimalSeparator);
                   },
                   std::move(done));
           },

@@ -1,12 +1,18 @@
 #include "FleetArchive.h"
 
+#include "FleetTable.h"
 #include "KeyArchive.h"
 
 #include "LifeInputsText.h"
 
+#include <algorithm>
+#include <deque>
+#include <future>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -54,30 +60,40 @@ std::string_view Latin1(const QString &text, std::string &buffer)
     return buffer;
 }
 
-// The crane as the fleet view assesses it; `c` and `line` are the caller's, so that a fleet's
-// cranes and lines are not each made anew.
-void FillFleetCrane(ostrevik::FleetCrane &c, const ArchivedFleetCrane &f, LocalDays &days,
-                    std::string &line)
+// Assesses the archive's cranes one after another into one crane and one line buffer, so that
+// a fleet's cranes and lines are not each made anew.
+class FleetAssessor
 {
-    c.limiterId = f.crane.limiterId;
-    c.installDate = f.crane.installDate;
-    c.name = f.crane.details.name.toStdString();
-    c.site = f.crane.details.site.toStdString();
-    c.hash = f.hash.toStdString();
-    // The day on this computer's calendar, as the window "Ресурс" takes the day a key
-    // is loaded.
-    c.readoutDate = days.of(f.archivedAt);
-    c.summary = ostrevik::ParseLifeInputs(Latin1(f.lifeInputs, line));
-    c.design = f.design ? std::optional(f.design->toStdString()) : std::nullopt;
-    // The earlier readout's day as "Ресурс" takes it from the archive: on this computer's
-    // calendar.
-    c.earlier.reset();
-    if (f.earlierArchivedAt.isValid()) {
-        if (auto earlier = ostrevik::ParseLifeInputs(Latin1(f.earlierLifeInputs, line)))
-            c.earlier =
-                ostrevik::EarlierReadout{std::move(*earlier), days.of(f.earlierArchivedAt), {}};
+public:
+    ostrevik::FleetRow operator()(const ArchivedFleetCrane &f,
+                                  const std::optional<std::chrono::year_month_day> &asOf)
+    {
+        m_crane.limiterId = f.crane.limiterId;
+        m_crane.installDate = f.crane.installDate;
+        m_crane.name = f.crane.details.name.toStdString();
+        m_crane.site = f.crane.details.site.toStdString();
+        m_crane.hash = f.hash.toStdString();
+        // The day on this computer's calendar, as the window "Ресурс" takes the day a key
+        // is loaded.
+        m_crane.readoutDate = m_days.of(f.archivedAt);
+        m_crane.summary = ostrevik::ParseLifeInputs(Latin1(f.lifeInputs, m_line));
+        m_crane.design = f.design ? std::optional(f.design->toStdString()) : std::nullopt;
+        // The earlier readout's day as "Ресурс" takes it from the archive: on this computer's
+        // calendar.
+        m_crane.earlier.reset();
+        if (f.earlierArchivedAt.isValid()) {
+            if (auto earlier = ostrevik::ParseLifeInputs(Latin1(f.earlierLifeInputs, m_line)))
+                m_crane.earlier = ostrevik::EarlierReadout{
+                    std::move(*earlier), m_days.of(f.earlierArchivedAt), {}};
+        }
+        return ostrevik::AssessFleetCrane(m_crane, asOf);
     }
-}
+
+private:
+    LocalDays m_days;
+    std::string m_line;
+    ostrevik::FleetCrane m_crane;
+};
 
 } // namespace
 
@@ -85,13 +101,8 @@ void ForEachFleetRow(const KeyArchive &archive,
                      const std::optional<std::chrono::year_month_day> &asOf,
                      const std::function<void(const ostrevik::FleetRow &)> &each)
 {
-    LocalDays days;
-    std::string line;
-    ostrevik::FleetCrane c;
-    archive.fleet([&](const ArchivedFleetCrane &f) {
-        FillFleetCrane(c, f, days, line);
-        each(ostrevik::AssessFleetCrane(c, asOf));
-    });
+    FleetAssessor assess;
+    archive.fleet([&](const ArchivedFleetCrane &f) { each(assess(f, asOf)); });
 }
 
 std::optional<ostrevik::FleetRow>
@@ -101,9 +112,46 @@ FleetCraneRow(const KeyArchive &archive, std::uint16_t limiterId, std::uint16_t 
     const std::optional<ArchivedFleetCrane> crane = archive.fleetCrane(limiterId, installDate);
     if (!crane)
         return std::nullopt;
-    LocalDays days;
-    std::string line;
-    ostrevik::FleetCrane c;
-    FillFleetCrane(c, *crane, days, line);
-    return ostrevik::AssessFleetCrane(c, asOf);
+    return FleetAssessor()(*crane, asOf);
+}
+
+std::shared_ptr<FleetTable> ReadFleetTable(const KeyArchive &archive,
+                                           const QString &decimalSeparator)
+{
+    // The assessments and texts take longer than the reading: a batch is made on a thread of
+    // its own while the next ones are read. Three such threads keep up with the reading; more
+    // would only hold more cranes read in memory.
+    constexpr std::size_t kBatch = 1024;
+    constexpr std::size_t kInHand = 4;
+    auto table = std::make_shared<FleetTable>(decimalSeparator);
+    std::deque<std::future<FleetTable>> made;
+    const auto keepFirst = [&] {
+        table->append(made.front().get());
+        made.pop_front();
+    };
+    std::vector<ArchivedFleetCrane> batch;
+    const auto makeBatch = [&] {
+        made.push_back(
+            std::async(std::launch::async, [decimalSeparator, cranes = std::exchange(batch, {})] {
+                FleetTable rows(decimalSeparator);
+                FleetAssessor assess;
+                for (const ArchivedFleetCrane &f : cranes)
+                    rows.append(assess(f, std::nullopt));
+                return rows;
+            }));
+        batch.reserve(kBatch);
+        if (made.size() >= kInHand)
+            keepFirst();
+    };
+    archive.fleet([&](const ArchivedFleetCrane &f) {
+        batch.push_back(f);
+        if (batch.size() == kBatch)
+            makeBatch();
+    });
+    if (!batch.empty())
+        makeBatch();
+    while (!made.empty())
+        keepFirst();
+    table->placeColumns();
+    return table;
 }

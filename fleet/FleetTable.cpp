@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <future>
+#include <iterator>
 #include <numeric>
 
 namespace
@@ -32,6 +33,12 @@ struct CollatedText {
 void FleetTable::append(const ostrevik::FleetRow &row)
 {
     m_rows.push_back(made(row));
+}
+
+void FleetTable::append(FleetTable &&rows)
+{
+    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.m_rows.begin()),
+                  std::make_move_iterator(rows.m_rows.end()));
 }
 
 FleetTable::Row FleetTable::made(const ostrevik::FleetRow &row) const

@@ -44,6 +44,8 @@ public:
     }
 
     void append(const ostrevik::FleetRow &row);
+    // The rows of a table made with the same separator, after these.
+    void append(FleetTable &&rows);
 
     int size() const { return static_cast<int>(m_rows.size()); }
     const Row &row(int r) const { return m_rows[static_cast<std::size_t>(r)]; }

@@ -13,6 +13,7 @@
 #include "FleetArchive.h"
 #include "FleetFilterModel.h"
 #include "FleetModel.h"
+#include "FleetTable.h"
 #include "FleetWindow.h"
 #include "KeyArchive.h"
 #include "ServiceLifeTable.h"
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <set>
@@ -241,9 +243,28 @@ private slots:
                                 : program->messages.messages.front().text));
     }
 
+    // More cranes than the window's rows are made of at once on one thread: the batches
+    // come together in the cranes' order.
     void windowAndToolAgreeOnAGeneratedFleet()
     {
-        showGenerated(200);
+        const int cranes = 2500;
+        showGenerated(cranes);
+        // The window's table is the one made row by row, in the cranes' order.
+        const int differing = InArchive(program->program.recorder, [](KeyArchive &archive) {
+            const std::shared_ptr<FleetTable> made = ReadFleetTable(archive, QStringLiteral("."));
+            FleetTable oneByOne(QStringLiteral("."));
+            ForEachFleetRow(archive, std::nullopt,
+                            [&oneByOne](const ostrevik::FleetRow &row) { oneByOne.append(row); });
+            if (made->size() != oneByOne.size())
+                return std::min(made->size(), oneByOne.size());
+            for (int r = 0; r < made->size(); ++r) {
+                if (made->row(r).texts != oneByOne.row(r).texts ||
+                    made->row(r).hash != oneByOne.row(r).hash)
+                    return r;
+            }
+            return -1;
+        });
+        QCOMPARE(differing, -1);
         const FleetModel &model = fleet->model();
         std::set<int> states;
         for (int r = 0; r < model.rowCount(); ++r)
@@ -257,7 +278,7 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray csv = file.readAll();
-        QCOMPARE(csv.count('\n'), 201);
+        QCOMPARE(csv.count('\n'), cranes + 1);
         QCOMPARE(ToolOutput({QStringLiteral("archive"), QStringLiteral("fleet"),
                              QStringLiteral("--format"), QStringLiteral("csv"),
                              QStringLiteral("--archive"), archiveAddress()}),
