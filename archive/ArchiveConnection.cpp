@@ -394,11 +394,7 @@ QSqlQuery ArchiveConnection::rows(const QString &sql, const QVariantList &bound)
     }
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    ArchiveHeartbeat::beat();
-    const bool done = query.exec(sql);
-    ArchiveHeartbeat::beat();
-    if (!done)
-        fail(u"запрос"_s, query.lastError());
+    execute(query, sql);
     return query;
 }
 
@@ -414,6 +410,11 @@ void ArchiveConnection::execute(QSqlQuery &query) const
 void ArchiveConnection::execute(const QString &sql) const
 {
     QSqlQuery query(m_db);
+    execute(query, sql);
+}
+
+void ArchiveConnection::execute(QSqlQuery &query, const QString &sql) const
+{
     ArchiveHeartbeat::beat();
     const bool done = query.exec(sql);
     ArchiveHeartbeat::beat();

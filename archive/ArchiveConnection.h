@@ -50,6 +50,7 @@ public:
     QString nowValue() const;
 
 private:
+    void execute(QSqlQuery &query, const QString &sql) const;
     void open();
     void closeConnection();
     void checkSqliteFile() const;
