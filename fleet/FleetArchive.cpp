@@ -116,12 +116,11 @@ FleetCraneRow(const KeyArchive &archive, std::uint16_t limiterId, std::uint16_t 
 }
 
 std::shared_ptr<FleetTable> ReadFleetTable(const KeyArchive &archive,
-                                           const QString &decimalSeparator)
+                                           const QString &decimalSeparator, std::size_t batch)
 {
     // The assessments and texts take longer than the reading: a batch is made on a thread of
     // its own while the next ones are read. Three such threads keep up with the reading; more
     // would only hold more cranes read in memory.
-    constexpr std::size_t kBatch = 1024;
     constexpr std::size_t kInHand = 4;
     auto table = std::make_shared<FleetTable>(decimalSeparator);
     std::deque<std::future<FleetTable>> made;
@@ -129,26 +128,26 @@ std::shared_ptr<FleetTable> ReadFleetTable(const KeyArchive &archive,
         table->append(made.front().get());
         made.pop_front();
     };
-    std::vector<ArchivedFleetCrane> batch;
+    std::vector<ArchivedFleetCrane> cranes;
     const auto makeBatch = [&] {
         made.push_back(
-            std::async(std::launch::async, [decimalSeparator, cranes = std::exchange(batch, {})] {
+            std::async(std::launch::async, [decimalSeparator, read = std::exchange(cranes, {})] {
                 FleetTable rows(decimalSeparator);
                 FleetAssessor assess;
-                for (const ArchivedFleetCrane &f : cranes)
+                for (const ArchivedFleetCrane &f : read)
                     rows.append(assess(f, std::nullopt));
                 return rows;
             }));
-        batch.reserve(kBatch);
+        cranes.reserve(batch);
         if (made.size() >= kInHand)
             keepFirst();
     };
     archive.fleet([&](const ArchivedFleetCrane &f) {
-        batch.push_back(f);
-        if (batch.size() == kBatch)
+        cranes.push_back(f);
+        if (cranes.size() >= batch)
             makeBatch();
     });
-    if (!batch.empty())
+    if (!cranes.empty())
         makeBatch();
     while (!made.empty())
         keepFirst();

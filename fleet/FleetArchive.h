@@ -2,6 +2,7 @@
 
 #include "FleetAssessment.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,8 @@ FleetCraneRow(const KeyArchive &archive, std::uint16_t limiterId, std::uint16_t 
               const std::optional<std::chrono::year_month_day> &asOf);
 
 // The whole fleet's table as "Ресурс парка" shows it, its columns' places made: the archive
-// read on this thread while its cranes are assessed and their rows made by batches on others.
+// read on this thread while its cranes are assessed and their rows made by batches of `batch`
+// cranes on others.
 std::shared_ptr<FleetTable> ReadFleetTable(const KeyArchive &archive,
-                                           const QString &decimalSeparator);
+                                           const QString &decimalSeparator,
+                                           std::size_t batch = 1024);

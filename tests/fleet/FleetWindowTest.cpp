@@ -243,15 +243,15 @@ private slots:
                                 : program->messages.messages.front().text));
     }
 
-    // More cranes than the window's rows are made of at once on one thread: the batches
-    // come together in the cranes' order.
     void windowAndToolAgreeOnAGeneratedFleet()
     {
-        const int cranes = 2500;
+        const int cranes = 200;
         showGenerated(cranes);
-        // The window's table is the one made row by row, in the cranes' order.
+        // The table made by batches on other threads (of 16 cranes here, the last one short,
+        // more batches than are kept in hand) is the one made row by row, in the cranes' order.
         const int differing = InArchive(program->program.recorder, [](KeyArchive &archive) {
-            const std::shared_ptr<FleetTable> made = ReadFleetTable(archive, QStringLiteral("."));
+            const std::shared_ptr<FleetTable> made =
+                ReadFleetTable(archive, QStringLiteral("."), 16);
             FleetTable oneByOne(QStringLiteral("."));
             ForEachFleetRow(archive, std::nullopt,
                             [&oneByOne](const ostrevik::FleetRow &row) { oneByOne.append(row); });
