@@ -1,6 +1,7 @@
 #include "ArchiveCranesModel.h"
 
 #include "ArchiveGrid.h"
+#include "SortedOrder.h"
 
 #include <algorithm>
 #include <limits>
@@ -165,11 +166,7 @@ bool ArchiveCranesModel::before(std::size_t a, std::size_t b) const
 
 int ArchiveCranesModel::placeAmong(std::size_t i, int from, int to) const
 {
-    const auto first = m_order.begin();
-    return static_cast<int>(
-        std::upper_bound(first + from, first + to, i,
-                         [this](std::size_t a, std::size_t b) { return before(a, b); }) -
-        first);
+    return PlaceAmong(m_order, i, from, to, lessThan());
 }
 
 void ArchiveCranesModel::sortOrder()
@@ -237,22 +234,12 @@ void ArchiveCranesModel::replaceCrane(std::uint16_t limiterId, std::uint16_t ins
     if (std::find(m_stale.begin(), m_stale.end(), index) == m_stale.end())
         m_stale.push_back(index);
     // The others stay in their order: the crane's place is among them.
-    const auto here = static_cast<std::size_t>(row);
-    int to = row;
-    if (row > 0 && before(index, m_order[here - 1]))
-        to = placeAmong(index, 0, row);
-    else if (row + 1 < rows && before(m_order[here + 1], index))
-        to = placeAmong(index, row + 1, rows);
-    if (to != row) {
+    int placed = row;
+    if (const int to = ChangedPlace(m_order, row, lessThan()); to != row) {
         // Moved, not taken away and put back: the selection and the view's place stay with it.
         beginMoveRows({}, row, row, {}, to);
-        const auto first = m_order.begin();
-        if (to < row)
-            std::rotate(first + to, first + row, first + row + 1);
-        else
-            std::rotate(first + row, first + row + 1, first + to);
+        placed = MoveRow(m_order, row, to);
         endMoveRows();
     }
-    const int placed = to > row ? to - 1 : to;
     emit dataChanged(this->index(placed, 0), this->index(placed, ColumnCount - 1));
 }

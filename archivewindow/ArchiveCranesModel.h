@@ -60,6 +60,11 @@ private:
     // Whether the crane at `a` of m_cranes comes before the one at `b` in the present order,
     // by the texts themselves where a place among all may be out of date.
     bool before(std::size_t a, std::size_t b) const;
+    // before() as a comparison to hand over.
+    auto lessThan() const
+    {
+        return [this](std::size_t a, std::size_t b) { return before(a, b); };
+    }
     // Where the crane at `i` goes among the rows in [from, to).
     int placeAmong(std::size_t i, int from, int to) const;
 

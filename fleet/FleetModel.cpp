@@ -1,6 +1,7 @@
 #include "FleetModel.h"
 
 #include "LifeMarkColors.h"
+#include "SortedOrder.h"
 
 #include <QColor>
 
@@ -51,21 +52,12 @@ void FleetModel::replaceCrane(std::uint16_t limiterId, std::uint16_t installDate
     }
     m_table->setRow(r, std::move(now));
     // The others stay in their order: the row's place is among them.
-    const auto at = static_cast<std::size_t>(shown);
-    int to = shown;
-    if (shown > 0 && before(r, m_order[at - 1]))
-        to = placeAmong(r, 0, shown);
-    else if (shown + 1 < rows && before(m_order[at + 1], r))
-        to = placeAmong(r, shown + 1, rows);
-    if (to != shown) {
+    int placed = shown;
+    if (const int to = ChangedPlace(m_order, shown, lessThan()); to != shown) {
         beginMoveRows({}, shown, shown, {}, to);
-        if (to < shown)
-            std::rotate(m_order.begin() + to, m_order.begin() + shown, m_order.begin() + shown + 1);
-        else
-            std::rotate(m_order.begin() + shown, m_order.begin() + shown + 1, m_order.begin() + to);
+        placed = MoveRow(m_order, shown, to);
         endMoveRows();
     }
-    const int placed = to > shown ? to - 1 : to;
     emit dataChanged(index(placed, 0), index(placed, ostrevik::kFleetColumnCount - 1));
 }
 
@@ -86,10 +78,7 @@ bool FleetModel::before(int a, int b) const
 
 int FleetModel::placeAmong(int r, int from, int to) const
 {
-    const auto first = m_order.begin();
-    return static_cast<int>(std::upper_bound(first + from, first + to, r,
-                                             [this](int a, int b) { return before(a, b); }) -
-                            first);
+    return PlaceAmong(m_order, r, from, to, lessThan());
 }
 
 int FleetModel::rowCount(const QModelIndex &parent) const

@@ -46,6 +46,11 @@ private:
     // Whether table row `a` is shown before `b` in the sort, by their figures or texts
     // themselves: for a row whose place the table has not made.
     bool before(int a, int b) const;
+    // before() as a comparison to hand over.
+    auto lessThan() const
+    {
+        return [this](int a, int b) { return before(a, b); };
+    }
     // Where table row `r` goes among the shown rows in [from, to).
     int placeAmong(int r, int from, int to) const;
 

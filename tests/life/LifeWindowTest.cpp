@@ -71,6 +71,18 @@ struct LifeFixture : MainWindowFixture {
         QTRY_COMPARE(program.recorder.pending(), 0);
         SetArchivedDay(archive.path, image, day);
     }
+    // Crane 7 installed 2003-12 (CraneKey(7, 312, …)): the earlier key came in 2013-12-01 and
+    // this one 2014-12-01; shown with the crane's design group A1 chosen.
+    void shownWithAnEarlierReadout(const ostrevik::KeyImage &earlier, const ostrevik::KeyImage &now)
+    {
+        load(earlier);
+        archivedOn(earlier, QDate(2013, 12, 1));
+        load(now);
+        archivedOn(now, QDate(2014, 12, 1));
+        action->trigger();
+        QTRY_COMPARE(program.recorder.pending(), 0);
+        choose(*Child<DesignEditor>(life, "craneDesign"), 1);
+    }
     void choose(DesignEditor &editor, int group)
     {
         Child<QComboBox>(editor, "group")->setCurrentIndex(group);
@@ -495,13 +507,7 @@ void LifeWindowTest::reportsOfAnArchivedKeyNameItsAddAndMatchTheArchive()
     LifeFixture f;
     const ImageBuilder earlier = CraneKey(7, 312, 1000).u16(51, 50000);
     const ImageBuilder now = CraneKey(7, 312, 2000);
-    f.load(earlier);
-    f.archivedOn(earlier, QDate(2013, 12, 1));
-    f.load(now);
-    f.archivedOn(now, QDate(2014, 12, 1));
-    f.action->trigger();
-    QTRY_COMPARE(f.program.recorder.pending(), 0);
-    f.choose(*Child<DesignEditor>(f.life, "craneDesign"), 1);
+    f.shownWithAnEarlierReadout(earlier, now);
     QCOMPARE(f.figure(u"Расход с прошлого считывания, % в год:"_qs, 1), u"12,5"_qs);
     for (const QString &name : {u"оценка.rtf"_qs, u"оценка.pdf"_qs}) {
         const QString path = QDir(f.folder.path()).filePath(name);
@@ -665,15 +671,7 @@ void LifeWindowTest::readoutDateComesFromTheReadoutAndSaysWhence()
 void LifeWindowTest::earlierArchivedReadoutGivesTheSecondRate()
 {
     LifeFixture f;
-    const ImageBuilder earlier = CraneKey(7, 312, 1000).u16(51, 50000);
-    const ImageBuilder now = CraneKey(7, 312, 2000);
-    f.load(earlier);
-    f.archivedOn(earlier, QDate(2013, 12, 1));
-    f.load(now);
-    f.archivedOn(now, QDate(2014, 12, 1));
-    f.action->trigger();
-    QTRY_COMPARE(f.program.recorder.pending(), 0);
-    f.choose(*Child<DesignEditor>(f.life, "craneDesign"), 1);
+    f.shownWithAnEarlierReadout(CraneKey(7, 312, 1000).u16(51, 50000), CraneKey(7, 312, 2000));
     QCOMPARE(Child<QDateEdit>(f.life, "readoutDate")->date(), QDate(2014, 12, 1));
     // 25 % x 365.25 / 3988 = 2.29 % a year; 12.5 % in 365 days is 12.51 %.
     QCOMPARE(f.figure(u"Расход ресурса крана, % в год:"_qs, 1), u"2,3"_qs);
